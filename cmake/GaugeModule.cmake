@@ -1,0 +1,184 @@
+# gauge_module(): one declaration per module yields the real 32-bit `.gau`
+# on the win32 target and a shared library on the native target.
+#
+#   gauge_module(<file name>
+#       SOURCES <gauge sources>
+#       BITMAPS <id>:<width>x<height>:<depth> ...   # resource bitmaps
+#       DESCRIPTION "<file description>"             # names the host version
+#       [FILE_VERSION <text>]                         # default 1.0.0
+#       [DEFINITIONS <compile definitions>]           # for shared sources
+#       [SOUND]             # imports the click-sound library by ordinal
+#       [LIBRARY_LOADER]    # reaches a library at run time (the compass)
+#       [TEST_ONLY])        # a fixture module, never staged for shipping
+#       [EXPORTS <names>]   # fixture modules only: other exports than the two
+#
+# Every declared module is recorded in the manifest that the packaging test
+# checks the built files against.
+
+set(GAUGE_ART_SCRIPT ${PROJECT_SOURCE_DIR}/art/placeholder_bitmaps.py)
+set(GAUGE_MANIFEST ${CMAKE_BINARY_DIR}/gauge_modules.manifest)
+file(WRITE ${GAUGE_MANIFEST} "")
+
+# Flags of every module's code, both targets: no exceptions, RTTI or guard
+# variables, so a module needs no runtime support.
+set(GAUGE_CODE_FLAGS -fno-exceptions -fno-rtti -fno-threadsafe-statics
+    -fno-stack-protector -Wall -Wextra -Werror)
+if(GAUGE_TARGET_WIN32)
+    # Doubles in SSE2 registers: IEEE binary64 whatever the x87 precision
+    # mode the host leaves behind.
+    list(APPEND GAUGE_CODE_FLAGS -msse2 -mfpmath=sse -fno-asynchronous-unwind-tables
+         -fno-ident)
+else()
+    list(APPEND GAUGE_CODE_FLAGS -fvisibility=hidden -fvisibility-inlines-hidden)
+endif()
+
+function(gauge_module name)
+    cmake_parse_arguments(GM "SOUND;LIBRARY_LOADER;TEST_ONLY" "DESCRIPTION;FILE_VERSION"
+                          "SOURCES;BITMAPS;DEFINITIONS;EXPORTS" ${ARGN})
+    if(NOT GM_EXPORTS)
+        set(GM_EXPORTS ImportTable Linkage)
+    endif()
+    if(NOT GM_SOURCES)
+        message(FATAL_ERROR "gauge_module(${name}): no SOURCES")
+    endif()
+    if(NOT GM_DESCRIPTION)
+        message(FATAL_ERROR "gauge_module(${name}): no DESCRIPTION")
+    endif()
+    if(NOT GM_FILE_VERSION)
+        set(GM_FILE_VERSION 1.0.0)
+    endif()
+
+    # Bitmaps: placeholders until artwork is drawn for the module.
+    set(bitmap_dir ${CMAKE_BINARY_DIR}/bitmaps/${name})
+    set(bitmap_files "")
+    set(bitmap_ids "")
+    foreach(spec IN LISTS GM_BITMAPS)
+        string(REGEX MATCH "^(0x[0-9A-Fa-f]+):([0-9]+)x([0-9]+):(8|24)$" ok "${spec}")
+        if(NOT ok)
+            message(FATAL_ERROR "gauge_module(${name}): bad bitmap '${spec}'")
+        endif()
+        list(APPEND bitmap_files ${bitmap_dir}/${CMAKE_MATCH_1}.bmp)
+        list(APPEND bitmap_ids ${CMAKE_MATCH_1})
+    endforeach()
+    if(GM_BITMAPS)
+        add_custom_command(
+            OUTPUT ${bitmap_files}
+            COMMAND ${Python3_EXECUTABLE} ${GAUGE_ART_SCRIPT} ${bitmap_dir} ${GM_BITMAPS}
+            DEPENDS ${GAUGE_ART_SCRIPT}
+            COMMENT "Bitmaps of ${name}"
+            VERBATIM)
+    endif()
+
+    add_library(${name} SHARED ${GM_SOURCES})
+    target_link_libraries(${name} PRIVATE gauge_framework)
+    target_compile_options(${name} PRIVATE ${GAUGE_CODE_FLAGS})
+    target_compile_definitions(${name} PRIVATE ${GM_DEFINITIONS})
+    target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+    set_target_properties(${name} PROPERTIES PREFIX "" OUTPUT_NAME ${name})
+
+    if(GAUGE_TARGET_WIN32)
+        _gauge_module_win32(${name})
+    else()
+        _gauge_module_native(${name})
+    endif()
+
+    string(REPLACE ";" "," bitmaps_text "${GM_BITMAPS}")
+    set(imports "")
+    if(GM_SOUND)
+        set(imports "FSSound.dll")
+    endif()
+    if(GM_LIBRARY_LOADER)
+        set(imports "KERNEL32.dll")
+    endif()
+    file(APPEND ${GAUGE_MANIFEST}
+         "${name}|${GM_DESCRIPTION}|${GM_FILE_VERSION}|${imports}|${bitmaps_text}|${GM_TEST_ONLY}\n")
+    set_property(GLOBAL APPEND PROPERTY GAUGE_MODULES ${name})
+endfunction()
+
+# The .gau: resources, exports by name through a .def, no C runtime, and the
+# library entry chosen explicitly.
+macro(_gauge_module_win32 name)
+    set(gen ${CMAKE_CURRENT_BINARY_DIR}/${name}.gen)
+    set(rc_text "// Generated from the declaration of ${name}.\n")
+    foreach(id IN LISTS bitmap_ids)
+        string(APPEND rc_text "${id} BITMAP \"${bitmap_dir}/${id}.bmp\"\n")
+    endforeach()
+    string(REPLACE "." "," version_words "${GM_FILE_VERSION}")
+    string(REGEX MATCHALL "," commas "${version_words}")
+    list(LENGTH commas comma_count)
+    while(comma_count LESS 3)
+        string(APPEND version_words ",0")
+        math(EXPR comma_count "${comma_count} + 1")
+    endwhile()
+    string(APPEND rc_text
+        "1 VERSIONINFO\n"
+        "FILEVERSION ${version_words}\n"
+        "PRODUCTVERSION ${version_words}\n"
+        "FILEOS 0x4\nFILETYPE 0x2\n"
+        "BEGIN\n"
+        "  BLOCK \"StringFileInfo\"\n  BEGIN\n    BLOCK \"040904B0\"\n    BEGIN\n"
+        "      VALUE \"CompanyName\", \"Kesk Ravik panel project\"\n"
+        "      VALUE \"FileDescription\", \"${GM_DESCRIPTION}\"\n"
+        "      VALUE \"FileVersion\", \"${GM_FILE_VERSION}\"\n"
+        "      VALUE \"InternalName\", \"${name}\"\n"
+        "      VALUE \"LegalCopyright\", \"Free to use in any panel\"\n"
+        "      VALUE \"OriginalFilename\", \"${name}.gau\"\n"
+        "      VALUE \"ProductName\", \"Kesk Ravik panel gauges\"\n"
+        "      VALUE \"ProductVersion\", \"${GM_FILE_VERSION}\"\n"
+        "    END\n  END\n"
+        "  BLOCK \"VarFileInfo\"\n  BEGIN\n    VALUE \"Translation\", 0x409, 1200\n  END\n"
+        "END\n")
+    file(WRITE ${gen}/${name}.rc "${rc_text}")
+    set(def_text "LIBRARY \"${name}.gau\"\nEXPORTS\n")
+    foreach(export IN LISTS GM_EXPORTS)
+        string(APPEND def_text "    ${export} DATA\n")
+    endforeach()
+    file(WRITE ${gen}/${name}.def "${def_text}")
+    target_sources(${name} PRIVATE ${gen}/${name}.rc ${gen}/${name}.def)
+    set_source_files_properties(${gen}/${name}.rc PROPERTIES OBJECT_DEPENDS "${bitmap_files}")
+    set_target_properties(${name} PROPERTIES SUFFIX ".gau"
+        RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/modules
+        LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/modules)
+    target_link_options(${name} PRIVATE -nostdlib -Wl,-e,_GaugeModuleEntry@12
+                        -Wl,--no-insert-timestamp)
+    if(GM_SOUND)
+        target_link_libraries(${name} PRIVATE fssound_import)
+    endif()
+    if(GM_LIBRARY_LOADER)
+        target_link_libraries(${name} PRIVATE kernel32)
+    endif()
+    add_custom_command(TARGET ${name} POST_BUILD
+        COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DMODULE=$<TARGET_FILE:${name}>
+                -P ${PROJECT_SOURCE_DIR}/cmake/check_no_initialisers.cmake
+        VERBATIM)
+    if(NOT GM_TEST_ONLY)
+        add_custom_command(TARGET ${name} POST_BUILD
+            COMMAND ${CMAKE_COMMAND} -E make_directory ${GAUGE_DIST_DIR}/Gauges
+            COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:${name}>
+                    ${GAUGE_DIST_DIR}/Gauges/
+            VERBATIM)
+    endif()
+endmacro()
+
+# The native module: the same sources as a shared library; its bitmaps are
+# files beside it, in <module>.bitmaps/, named by resource id.
+macro(_gauge_module_native name)
+    set_target_properties(${name} PROPERTIES SUFFIX ".so"
+        LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/modules)
+    target_link_options(${name} PRIVATE -Wl,-Bsymbolic -Wl,--no-undefined)
+    if(GM_SOUND)
+        target_link_libraries(${name} PRIVATE FSSound)
+    endif()
+    if(GM_LIBRARY_LOADER)
+        target_link_libraries(${name} PRIVATE ${CMAKE_DL_LIBS})
+    endif()
+    if(GM_BITMAPS)
+        add_custom_target(${name}_bitmaps ALL
+            COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/modules/${name}.bitmaps
+            COMMAND ${CMAKE_COMMAND} -E copy_if_different ${bitmap_files}
+                    ${CMAKE_BINARY_DIR}/modules/${name}.bitmaps/
+            DEPENDS ${bitmap_files}
+            VERBATIM)
+        add_dependencies(${name} ${name}_bitmaps)
+    endif()
+endmacro()

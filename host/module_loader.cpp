@@ -1,0 +1,172 @@
+#include "module_loader.h"
+
+#include <cstring>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
+namespace panel_host {
+
+namespace {
+
+#if defined(_WIN32)
+
+std::string last_error_text() {
+    char text[256] = {};
+    DWORD code = GetLastError();
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                  nullptr, code, 0, text, sizeof text, nullptr);
+    while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r' ||
+                          text[length - 1] == '.' || text[length - 1] == ' '))
+        text[--length] = '\0';
+    return length > 0 ? std::string(text) : "error " + std::to_string(code);
+}
+
+void* open_library(const std::string& path, std::string& why) {
+    // Dependencies (the click-sound library) are searched beside the host
+    // program first, as the simulator finds its own libraries.
+    UINT old_mode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    HMODULE library = LoadLibraryA(path.c_str());
+    if (library == nullptr) why = last_error_text();
+    SetErrorMode(old_mode);
+    return library;
+}
+
+void* find_symbol(void* library, const char* name) {
+    return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name));
+}
+
+void close_library(void* library) { FreeLibrary(static_cast<HMODULE>(library)); }
+
+ImageRange image_of(void* library) {
+    auto* base = static_cast<unsigned char*>(library);
+    auto* dos = reinterpret_cast<IMAGE_DOS_HEADER*>(base);
+    auto* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    ImageRange range;
+    range.begin = reinterpret_cast<std::uintptr_t>(base);
+    range.end = range.begin + nt->OptionalHeader.SizeOfImage;
+    return range;
+}
+
+#else
+
+void* open_library(const std::string& path, std::string& why) {
+    // A path without a slash would be searched for; a module is always a file.
+    std::string file = path.find('/') == std::string::npos ? "./" + path : path;
+    void* library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+        const char* text = dlerror();
+        why = text != nullptr ? text : "cannot be loaded";
+        // dlerror repeats the path; keep only what follows it.
+        auto colon = why.rfind(": ");
+        if (colon != std::string::npos) why = why.substr(colon + 2);
+    }
+    return library;
+}
+
+void* find_symbol(void* library, const char* name) { return dlsym(library, name); }
+
+void close_library(void* library) { dlclose(library); }
+
+ImageRange image_of(void* library) {
+    struct link_map* map = nullptr;
+    ImageRange range;
+    if (dlinfo(library, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr) return range;
+    struct Search {
+        ElfW(Addr) base;
+        ImageRange* range;
+    } search{map->l_addr, &range};
+    dl_iterate_phdr(
+        [](struct dl_phdr_info* info, size_t, void* data) -> int {
+            auto* s = static_cast<Search*>(data);
+            if (info->dlpi_addr != s->base) return 0;
+            std::uintptr_t low = UINTPTR_MAX, high = 0;
+            for (int i = 0; i < info->dlpi_phnum; ++i) {
+                const auto& ph = info->dlpi_phdr[i];
+                if (ph.p_type != PT_LOAD) continue;
+                std::uintptr_t begin = info->dlpi_addr + ph.p_vaddr;
+                if (begin < low) low = begin;
+                if (begin + ph.p_memsz > high) high = begin + ph.p_memsz;
+            }
+            if (high > low) *s->range = ImageRange{low, high};
+            return 1;
+        },
+        &search);
+    return range;
+}
+
+#endif
+
+LoadResult failure(const std::string& path, const std::string& what) {
+    LoadResult result;
+    result.error = path + ": " + what;
+    return result;
+}
+
+}  // namespace
+
+std::string module_name_of(const std::string& path) {
+    auto slash = path.find_last_of("/\\");
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    auto dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0) name.resize(dot);
+    return name;
+}
+
+LoadResult load_module(const std::string& path, HOST_PANEL_TABLE* table) {
+    std::string why;
+    void* library = open_library(path, why);
+    if (library == nullptr) return failure(path, "not a loadable module (" + why + ")");
+
+    LoadedModule module;
+    module.path = path;
+    module.library = library;
+    module.image = image_of(library);
+    auto reject = [&](const std::string& what) {
+        close_library(library);
+        return failure(path, what);
+    };
+
+    module.import_table = static_cast<GAUGESIMPORT*>(find_symbol(library, "ImportTable"));
+    module.linkage = static_cast<GAUGESLINKAGE*>(find_symbol(library, "Linkage"));
+    if (module.import_table == nullptr) return reject("exports no ImportTable");
+    if (module.linkage == nullptr) return reject("exports no Linkage");
+    if (!module.image.contains(module.import_table, sizeof(GAUGESIMPORT)))
+        return reject("ImportTable lies outside the module's image");
+    if (!module.image.contains(module.linkage, sizeof(GAUGESLINKAGE)))
+        return reject("Linkage lies outside the module's image");
+    if (module.linkage->ModuleID != GAUGE_MODULE_ID)
+        return reject("Linkage identifier is " + std::to_string(module.linkage->ModuleID) +
+                      ", not " + std::to_string(GAUGE_MODULE_ID));
+
+    GAUGESIMPORT_ENTRY* panels = nullptr;
+    for (auto& entry : module.import_table->entries) {
+        if (entry.fnID == IMPORT_ID_PANELS) panels = &entry;
+        if (entry.fnID == 0) break;
+    }
+    if (panels == nullptr) return reject("ImportTable has no entry 0x0F");
+
+    GAUGE_HEADER* header = module.linkage->gauge_table[0];
+    if (header == nullptr) return reject("Linkage names no gauge header (empty gauge table)");
+    if (!module.image.contains(header, sizeof(GAUGE_HEADER)))
+        return reject("the gauge header lies outside the module's image");
+
+    // Before anything in the module runs, it must see the host table.
+    panels->fnptr = table;
+    module.header = header;
+
+    LoadResult result;
+    result.module = module;
+    return result;
+}
+
+void unload_module(LoadedModule& module) {
+    if (module.library != nullptr) close_library(module.library);
+    module = LoadedModule{};
+}
+
+}  // namespace panel_host

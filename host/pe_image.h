@@ -1,0 +1,57 @@
+// Reads what a built .gau carries without running it: its export and import
+// tables, bitmap and version resources, and the gauge header that Linkage
+// names. Every read is bounds-checked; a malformed file gives one error.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace panel_host {
+
+struct PeImport {
+    std::string library;
+    std::vector<std::string> entries;  // names, or "#<ordinal>"
+};
+
+struct PeBitmap {
+    std::uint32_t id = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::uint16_t depth = 0;
+    std::vector<std::uint8_t> dib;  // the resource data: header, palette, pixels
+};
+
+struct PeGauge {
+    std::uint32_t linkage_id = 0;
+    std::uint32_t module_version = 0;
+    std::uint32_t header_version = 0;
+    std::string name;
+};
+
+struct PeImage {
+    bool is_32bit = false;
+    std::string export_name;              // the name the export directory bears
+    std::vector<std::string> exports;     // by name
+    std::vector<std::uint32_t> export_ordinals_without_name;
+    std::vector<PeImport> imports;
+    std::vector<PeBitmap> bitmaps;
+    bool has_version = false;
+    std::string file_version;             // FileVersion string
+    std::uint16_t fixed_version[4] = {};  // from the fixed file info
+    std::map<std::string, std::string> version_strings;
+    bool has_gauge = false;
+    PeGauge gauge;
+};
+
+struct PeReadResult {
+    PeImage image;
+    std::string error;  // "<file>: <what is wrong>", empty on success
+    bool ok() const { return error.empty(); }
+};
+
+PeReadResult read_pe_file(const std::string& path);
+PeReadResult read_pe_bytes(const std::vector<std::uint8_t>& bytes, const std::string& label);
+
+}  // namespace panel_host

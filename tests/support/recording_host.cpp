@@ -1,0 +1,104 @@
+#include "recording_host.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <utility>
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
+namespace test_support {
+
+namespace {
+
+RecordingHost host;
+
+void record(int entry, const void* root, std::uintptr_t argument = 0) {
+    host.calls.push_back(HostCall{entry, root, argument});
+}
+
+void GAUGE_CALL query(ELEMENT_HEADER* root) { record(24, root); }
+void GAUGE_CALL install(ELEMENT_HEADER* root, void* handle) {
+    record(25, root, reinterpret_cast<std::uintptr_t>(handle));
+}
+void GAUGE_CALL initialize(ELEMENT_HEADER* root) { record(26, root); }
+void GAUGE_CALL update(ELEMENT_HEADER* root) { record(27, root); }
+void GAUGE_CALL generate(ELEMENT_HEADER* root, GENERATE_PHASE phase) { record(28, root, phase); }
+void GAUGE_CALL plot(ELEMENT_HEADER* root) { record(29, root); }
+void GAUGE_CALL erase(ELEMENT_HEADER* root) { record(30, root); }
+void GAUGE_CALL kill(ELEMENT_HEADER* root) { record(31, root); }
+void GAUGE_CALL trigger_key_event(UINT32 event, UINT32 value) {
+    record(36, nullptr, event);
+    host.key_events.emplace_back(event, value);
+}
+void GAUGE_CALL lookup_var(MODULE_VAR* var) {
+    record(40, var);
+    auto found = host.tokens.find(var->id);
+    var->var_value = found != host.tokens.end() ? found->second : 0.0;
+}
+
+template <int Entry>
+void GAUGE_CALL trap(void*) {
+    host.traps.push_back(Entry);
+}
+
+template <int... Entries>
+void fill_traps(std::integer_sequence<int, Entries...>) {
+    auto* slots = reinterpret_cast<UNUSED_ENTRY*>(&host.table);
+    ((slots[Entries] = &trap<Entries>), ...);
+}
+
+}  // namespace
+
+RecordingHost& recording_host() { return host; }
+
+void reset_recording_host() {
+    host.calls.clear();
+    host.key_events.clear();
+    host.tokens.clear();
+    host.traps.clear();
+    fill_traps(std::make_integer_sequence<int, HOST_PANEL_TABLE_ENTRIES>());
+    host.table.element_list_query = query;
+    host.table.element_list_install = install;
+    host.table.element_list_initialize = initialize;
+    host.table.element_list_update = update;
+    host.table.element_list_generate = generate;
+    host.table.element_list_plot = plot;
+    host.table.element_list_erase = erase;
+    host.table.element_list_kill = kill;
+    host.table.trigger_key_event = trigger_key_event;
+    host.table.lookup_var = lookup_var;
+}
+
+std::string module_path(const std::string& name) {
+    return std::string(GAUGE_MODULE_DIR) + "/" + name + GAUGE_MODULE_SUFFIX;
+}
+
+void set_environment(const std::string& name, const std::string& value) {
+#if defined(_WIN32)
+    SetEnvironmentVariableA(name.c_str(), value.empty() ? nullptr : value.c_str());
+#else
+    if (value.empty())
+        unsetenv(name.c_str());
+    else
+        setenv(name.c_str(), value.c_str(), 1);
+#endif
+}
+
+// Each test program runs in a folder of its own, which ctest makes current.
+std::string work_file(const std::string& name) { return name; }
+
+std::vector<std::string> read_lines(const std::string& path) {
+    std::vector<std::string> lines;
+    std::ifstream file(path);
+    std::string line;
+    while (std::getline(file, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+}  // namespace test_support
