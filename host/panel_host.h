@@ -1,0 +1,121 @@
+// The panel host: our stand-in for the simulator's panel system. It loads
+// gauge modules, feeds them simulator values, drives their life cycle, runs
+// their element trees, passes clicks to them and records what they send.
+//
+// One PanelHost is one panel. Modules are driven one call at a time, in the
+// order they were loaded (panel order).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gauge_records.h"
+
+namespace panel_host {
+
+// The host's own choices that a panel may tune.
+struct HostOptions {
+    // A held button's first repeat comes this many panel updates after the
+    // press, then one every repeat_interval_updates.
+    int repeat_delay_updates = 4;
+    int repeat_interval_updates = 2;
+};
+
+struct KeyEvent {
+    UINT32 event = 0;
+    UINT32 value = 0;
+};
+
+// A call into an entry of the host table that no gauge may call.
+struct TrapRecord {
+    std::string module;  // module file name without folder and extension
+    int entry = 0;
+};
+
+// What the host made of one element at the last update pass.
+struct ElementView {
+    UINT32 kind = 0;             // ELEMENT_TYPE_...
+    UINT32 bitmap_id = 0;        // the bitmap drawn: for an icon, id + picture
+    double value = 0.0;          // the value shown (x value for a slider)
+    double value_y = 0.0;        // a slider's y value
+    bool visible = false;        // drawn: not ImageHidden
+    UINT32 image_flags = 0;
+    bool failed = false;         // a failure of its table is active
+    double needle_degrees = 0.0; // direction from the pivot, clockwise from the +x axis (y down)
+    int picture = 0;             // an icon's picture index
+    double offset_x = 0.0;       // a slider's displacement in pixels
+    double offset_y = 0.0;
+};
+
+struct LoadOutcome {
+    int gauge = -1;     // index of the loaded gauge in panel order
+    std::string error;  // one line naming the file and what is wrong
+    bool ok() const { return error.empty(); }
+};
+
+class PanelHost {
+public:
+    explicit PanelHost(HostOptions options = {});
+    ~PanelHost();
+    PanelHost(const PanelHost&) = delete;
+    PanelHost& operator=(const PanelHost&) = delete;
+
+    // Loads a module (a .gau on win32, a .so natively) and registers its
+    // gauge; nothing in the module runs yet.
+    LoadOutcome load(const std::string& path);
+    int gauge_count() const;
+    std::string gauge_name(int gauge) const;
+    std::string module_name(int gauge) const;
+    GAUGE_HEADER* header(int gauge) const;
+
+    // Life cycle, in panel order: post-install (3), install, pre-initialize
+    // (4), initialize. Then per update(): pre-update (6), the update pass,
+    // pre-draw (10), draw, and the repeat of a held button. stop(): pre-kill
+    // (12), kill. A gauge without header routines is processed directly.
+    void start();
+    void update(int count = 1);
+    void stop();
+    bool running() const;
+
+    // Simulation values and what the gauges send.
+    void set_token(SINT32 token, double value);
+    double token(SINT32 token) const;
+    const std::vector<KeyEvent>& key_events() const;
+    void clear_key_events();
+    // Called for every key event after it is logged (the aircraft model).
+    void set_key_handler(std::function<void(const KeyEvent&)> handler);
+    // A published named variable's current value as a 64-bit float, if any.
+    std::optional<double> named_variable(const std::string& name) const;
+
+    // Elements, by chain index from the root.
+    int element_count(int gauge) const;
+    std::optional<ElementView> element(int gauge, int index) const;
+
+    // Input in the gauge's background pixels. click() is a press and a
+    // release; press() holds the button across update() calls.
+    void click(int gauge, int x, int y);
+    void press(int gauge, int x, int y);
+    void release();
+    int cursor_at(int gauge, int x, int y) const;  // Cursor...; CursorNone outside every box
+    UINT32 tooltip(int gauge) const;                // the parent row's help id
+
+    // Failures by key; elements whose failure table names the key apply its action.
+    void set_failure(UINT32 key, bool active);
+
+    // Entries that no gauge may call, each call recorded.
+    const std::vector<TrapRecord>& traps() const;
+    // Problems the host found while running (a malformed element chain, a
+    // missing bitmap...): one line each, naming the module.
+    const std::vector<std::string>& problems() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace panel_host
