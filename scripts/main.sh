@@ -5,4 +5,10 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh
 echo "== modules in build/dist/Gauges"
-build/native/bin/gauge-inspect build/dist/Gauges/*.gau
+shopt -s nullglob
+modules=(build/dist/Gauges/*.gau)
+if [ ${#modules[@]} -eq 0 ]; then
+    echo "no modules are built yet"
+else
+    build/native/bin/gauge-inspect "${modules[@]}"
+fi

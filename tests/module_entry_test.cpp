@@ -6,6 +6,10 @@
 #include <deque>
 #include <fstream>
 
+#if defined(__i386__)
+#include <float.h>
+#endif
+
 #include "fssound_control.h"
 #include "module_loader.h"
 #include "probe_events.h"
@@ -121,6 +125,22 @@ TEST_F(ModuleTest, TwoModulesWithOneGaugeNameLoadSideBySide) {
     EXPECT_EQ(recording_host().calls[0].root, b.header->elements_list[0]);
 }
 
+TEST_F(ModuleTest, DoublesAreBinary64WhateverThePrecisionTheHostLeaves) {
+    LoadedModule& module = load("probe_a");
+    auto* needle = reinterpret_cast<ELEMENT_NEEDLE*>(module.header->elements_list[0]->next_element[0]);
+    needle->source_var.var_value = 100.0;
+#if defined(__i386__)
+    // A host may leave the x87 unit rounding to 24 bits.
+    unsigned int old_control = _controlfp(0, 0);
+    _controlfp(_PC_24, _MCW_PC);
+#endif
+    double shown = needle->update_cb(needle);
+#if defined(__i386__)
+    _controlfp(old_control, _MCW_PC);
+#endif
+    EXPECT_EQ(shown, 0x1.7266666666667p+7);  // 100 x 1.852 in binary64: 185.20000000000002
+}
+
 TEST_F(ModuleTest, BadModulesGiveOneClearErrorNamingTheFile) {
     const std::string not_a_library = test_support::work_file("not_a_module.gau");
     std::ofstream(not_a_library) << "this is no library\n";
@@ -132,6 +152,7 @@ TEST_F(ModuleTest, BadModulesGiveOneClearErrorNamingTheFile) {
         {module_path("no_such_module"), "not a loadable module"},
         {not_a_library, "not a loadable module"},
         {module_path("probe_no_linkage"), "exports no Linkage"},
+        {module_path("probe_no_import_table"), "exports no ImportTable"},
         {module_path("probe_bad_id"), "Linkage identifier is 20, not 19"},
         {module_path("probe_empty_table"), "empty gauge table"},
     };

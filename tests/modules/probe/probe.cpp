@@ -19,7 +19,9 @@ ClickSound ProbeSound = {0, 0, "SOUND\\Kesk_Ravik_sw1.wav"};
 
 FAILURE_ENTRY ProbeFailures[] = {{20, 2}, {0, 0}};
 
-FLOAT64 GAUGE_CALL ProbeNeedleValue(ELEMENT_NEEDLE* element) { return element->source_var.var_value * 2.0; }
+// Knots to km/h: a product whose binary64 result differs from what a
+// reduced-precision x87 unit would give.
+FLOAT64 GAUGE_CALL ProbeNeedleValue(ELEMENT_NEEDLE* element) { return element->source_var.var_value * 1.852; }
 
 SINT32 GAUGE_CALL ProbeClick(PIXPOINT* point, UINT32 flags) {
     (void)point;
