@@ -90,8 +90,14 @@ function(gauge_module name)
     if(GM_LIBRARY_LOADER)
         set(imports "KERNEL32.dll")
     endif()
+    # Last field: TRUE for a fixture, empty for a shipped module (the checker
+    # skips a module whose field is not empty).
+    set(test_only "")
+    if(GM_TEST_ONLY)
+        set(test_only TRUE)
+    endif()
     file(APPEND ${GAUGE_MANIFEST}
-         "${name}|${GM_DESCRIPTION}|${GM_FILE_VERSION}|${imports}|${bitmaps_text}|${GM_TEST_ONLY}\n")
+         "${name}|${GM_DESCRIPTION}|${GM_FILE_VERSION}|${imports}|${bitmaps_text}|${test_only}\n")
     set_property(GLOBAL APPEND PROPERTY GAUGE_MODULES ${name})
 endfunction()
 

@@ -11,10 +11,15 @@ __declspec(dllimport) int __stdcall FreeLibrary(void* module);
 
 LIBRARY_HANDLE PlatformLoadLibrary(const char* name) { return LoadLibraryA(name); }
 LIBRARY_HANDLE PlatformFindLibrary(const char* name) { return GetModuleHandleA(name); }
+// A null handle would name the main program; without a library there is
+// nothing to look up or give back.
 GAUGE_LIBRARY_ENTRY* PlatformLookup(LIBRARY_HANDLE library, const char* entry_name) {
+    if (library == 0) return 0;
     return reinterpret_cast<GAUGE_LIBRARY_ENTRY*>(GetProcAddress(library, entry_name));
 }
-void PlatformFreeLibrary(LIBRARY_HANDLE library) { FreeLibrary(library); }
+void PlatformFreeLibrary(LIBRARY_HANDLE library) {
+    if (library != 0) FreeLibrary(library);
+}
 
 #else
 
@@ -47,11 +52,14 @@ LIBRARY_HANDLE PlatformFindLibrary(const char* name) {
     return library;
 }
 
+// dlsym on a null handle would search every loaded library.
 GAUGE_LIBRARY_ENTRY* PlatformLookup(LIBRARY_HANDLE library, const char* entry_name) {
     if (library == 0) return 0;
     return reinterpret_cast<GAUGE_LIBRARY_ENTRY*>(dlsym(library, entry_name));
 }
 
-void PlatformFreeLibrary(LIBRARY_HANDLE library) { dlclose(library); }
+void PlatformFreeLibrary(LIBRARY_HANDLE library) {
+    if (library != 0) dlclose(library);
+}
 
 #endif

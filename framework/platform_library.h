@@ -10,7 +10,7 @@ typedef void(GAUGE_LIBRARY_ENTRY)(void);
 LIBRARY_HANDLE PlatformLoadLibrary(const char* name);
 // The library if it is loaded already, without taking a reference; else 0.
 LIBRARY_HANDLE PlatformFindLibrary(const char* name);
-// An entry point by name, or 0.
+// An entry point by name, or 0; 0 without a library.
 GAUGE_LIBRARY_ENTRY* PlatformLookup(LIBRARY_HANDLE library, const char* entry_name);
-// Gives back one reference taken by PlatformLoadLibrary.
+// Gives back one reference taken by PlatformLoadLibrary; nothing for 0.
 void PlatformFreeLibrary(LIBRARY_HANDLE library);
