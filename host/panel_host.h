@@ -21,7 +21,7 @@ namespace panel_host {
 // The host's own choices that a panel may tune.
 struct HostOptions {
     // A held button's first repeat comes this many panel updates after the
-    // press, then one every repeat_interval_updates.
+    // press, then one every repeat_interval_updates (below 1 counts as 1).
     int repeat_delay_updates = 4;
     int repeat_interval_updates = 2;
 };
@@ -37,7 +37,8 @@ struct TrapRecord {
     int entry = 0;
 };
 
-// What the host made of one element at the last update pass.
+// What the host made of one element at the last update pass; the image
+// flags and visibility are read from the element as they are now.
 struct ElementView {
     UINT32 kind = 0;             // ELEMENT_TYPE_...
     UINT32 bitmap_id = 0;        // the bitmap drawn: for an icon, id + picture
@@ -52,6 +53,18 @@ struct ElementView {
     double offset_y = 0.0;
 };
 
+// How often the host ran each element-list pass over a gauge's tree, from
+// the header's routines or directly.
+struct GaugePasses {
+    int query = 0;
+    int install = 0;
+    int initialize = 0;
+    int update = 0;
+    int generate = 0;
+    int plot = 0;  // the tree was drawn
+    int kill = 0;
+};
+
 struct LoadOutcome {
     int gauge = -1;     // index of the loaded gauge in panel order
     std::string error;  // one line naming the file and what is wrong
@@ -61,6 +74,7 @@ struct LoadOutcome {
 class PanelHost {
 public:
     explicit PanelHost(HostOptions options = {});
+    // Stops a running panel (pre-kill, kill), then unloads every module.
     ~PanelHost();
     PanelHost(const PanelHost&) = delete;
     PanelHost& operator=(const PanelHost&) = delete;
@@ -72,11 +86,21 @@ public:
     std::string gauge_name(int gauge) const;
     std::string module_name(int gauge) const;
     GAUGE_HEADER* header(int gauge) const;
+    // The gauge of a module (file name without folder and extension), or -1.
+    int find_gauge(const std::string& module_name) const;
+    // The size of the gauge's background (its root's bitmap) in pixels, once
+    // installed; 0 before or when the bitmap is missing.
+    int background_width(int gauge) const;
+    int background_height(int gauge) const;
+    GaugePasses passes(int gauge) const;
+    const HostOptions& options() const;
 
     // Life cycle, in panel order: post-install (3), install, pre-initialize
     // (4), initialize. Then per update(): pre-update (6), the update pass,
     // pre-draw (10), draw, and the repeat of a held button. stop(): pre-kill
     // (12), kill. A gauge without header routines is processed directly.
+    // update() and clicks do nothing unless the panel is running (a line in
+    // problems() says so); a panel loads modules only while stopped.
     void start();
     void update(int count = 1);
     void stop();
@@ -87,7 +111,8 @@ public:
     double token(SINT32 token) const;
     const std::vector<KeyEvent>& key_events() const;
     void clear_key_events();
-    // Called for every key event after it is logged (the aircraft model).
+    // Called for every key event after it is logged (the aircraft model);
+    // not called by the destructor's stop.
     void set_key_handler(std::function<void(const KeyEvent&)> handler);
     // A published named variable's current value as a 64-bit float, if any.
     std::optional<double> named_variable(const std::string& name) const;
@@ -113,8 +138,10 @@ public:
     // missing bitmap...): one line each, naming the module.
     const std::vector<std::string>& problems() const;
 
-private:
+    // The host's inner state, for the host's own parts (panel_state.h).
     struct State;
+
+private:
     std::unique_ptr<State> state_;
 };
 

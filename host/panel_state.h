@@ -1,0 +1,150 @@
+// The panel host's inner records: what it keeps of each loaded gauge, read
+// and checked once at load, and the state of one panel. Shared by the parts
+// of the host (life cycle, host table, element passes, input); not part of
+// the public interface.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "bitmap_resources.h"
+#include "gauge_check.h"
+#include "module_loader.h"
+#include "panel_host.h"
+
+namespace panel_host {
+
+// What an element shows, computed by the update pass.
+struct ElementShown {
+    double value = 0.0;
+    double value_y = 0.0;
+    double needle_degrees = 0.0;
+    int picture = 0;
+    double offset_x = 0.0;
+    double offset_y = 0.0;
+};
+
+struct ElementState {
+    CheckedElement record;  // read at load
+    ElementShown shown;
+};
+
+struct Gauge {
+    LoadedModule module;
+    std::string module_name;  // file name without folder and extension
+    CheckedGauge record;      // read at load
+    std::vector<ElementState> elements;
+    std::map<UINT32, Bitmap> bitmaps;  // loaded by the install pass
+    bool installed = false;
+    GaugePasses passes;
+    int background_width = 0;  // the root's bitmap, once installed; 0 unknown
+    int background_height = 0;
+};
+
+struct NamedVariable {
+    void* address = nullptr;
+    VAR_TYPE type = 0;
+    int owner = -1;  // gauge index of the publishing module
+};
+
+struct HeldButton {
+    int gauge = -1;
+    int row = -1;  // index into the gauge's mouse rows
+    PIXPOINT point{0, 0};
+    int updates_held = 0;
+};
+
+struct PanelHost::State {
+    HostOptions options;
+    HOST_PANEL_TABLE table{};
+    std::vector<Gauge> gauges;
+    bool running = false;
+
+    std::map<SINT32, double> tokens;
+    std::vector<KeyEvent> key_events;
+    std::function<void(const KeyEvent&)> key_handler;
+    std::map<std::string, NamedVariable> named;
+    std::set<UINT32> failures;
+
+    std::vector<TrapRecord> traps;
+    std::vector<std::string> problems;
+    std::set<std::string> problem_set;  // each problem is reported once
+    HeldButton held;
+
+    void problem(const std::string& line);
+    void problem(int gauge, const std::string& what);
+    double token_value(SINT32 token) const;
+
+    // The life-cycle steps, each over every gauge in panel order.
+    void service(SINT32 id);
+    void install_all();
+    void initialize_all();
+    void update_all();
+    void draw_all();
+    void kill_all();
+
+    // The element-list passes, run for one gauge (from the header's
+    // routines through the host table, or directly).
+    void query_pass(int gauge);
+    void install_pass(int gauge, void* resource_handle);
+    void initialize_pass(int gauge);
+    void update_pass(int gauge);
+    void generate_pass(int gauge, GENERATE_PHASE phase);
+    void plot_pass(int gauge);
+    void kill_pass(int gauge);
+
+    // Input.
+    int hit_row(int gauge, int x, int y, bool clickable_only) const;
+    void call_mouse_row(int gauge, int row, PIXPOINT point);
+    void repeat_held();
+
+    // The gauge that owns an address, or -1.
+    int gauge_of_address(const void* address) const;
+    int gauge_of_root(const ELEMENT_HEADER* root) const;
+    void withdraw_names_of(int gauge);
+};
+
+// The module the host is calling into: the host runs one call at a time, so
+// a host-table entry knows its caller from this. Nested calls (a header
+// routine calling back into the host, which calls element routines) save
+// and restore it.
+struct CallContext {
+    PanelHost::State* host = nullptr;
+    int gauge = -1;
+};
+
+CallContext& current_call();
+
+class CallingModule {
+public:
+    CallingModule(PanelHost::State* host, int gauge) : saved_(current_call()) {
+        current_call() = CallContext{host, gauge};
+    }
+    ~CallingModule() { current_call() = saved_; }
+    CallingModule(const CallingModule&) = delete;
+    CallingModule& operator=(const CallingModule&) = delete;
+
+private:
+    CallContext saved_;
+};
+
+// Type codes of named variables the host can read back: a 64-bit float and
+// a signed 32-bit integer (the code the fuel switch publishes selpos with).
+inline constexpr VAR_TYPE kVarTypeFloat64 = TYPE_FLOAT64;
+inline constexpr VAR_TYPE kVarTypeSint32 = 19;
+// Bytes of a published variable of `type`; 0 for a type the host does not know.
+std::size_t variable_width(VAR_TYPE type);
+
+// Fills a host table: the named entries and a trap in every other.
+void fill_host_table(HOST_PANEL_TABLE& table);
+
+// Every live panel, so that a call from a module outside any host call (a
+// test calling a module routine itself) still finds its panel.
+void register_panel(PanelHost::State* host);
+void unregister_panel(PanelHost::State* host);
+const std::vector<PanelHost::State*>& live_panels();
+
+}  // namespace panel_host
