@@ -182,7 +182,9 @@ int check_manifest(const std::string& manifest_path, const std::string& dir) {
         failures += problems.empty() ? 0 : 1;
     }
     std::printf("%d modules checked, %d with problems\n", checked, failures);
-    return failures == 0 ? 0 : 1;
+    // A manifest with no shipped module means the build declared none, or the
+    // fields were misread: either way nothing was checked.
+    return failures == 0 && checked > 0 ? 0 : 1;
 }
 
 }  // namespace
