@@ -12,3 +12,12 @@ if [ ${#modules[@]} -eq 0 ]; then
 else
     build/native/bin/gauge-inspect "${modules[@]}"
 fi
+
+# Until the whole-panel demo exists: the four flight instruments through a
+# few seconds of a short flight, on the native modules and then on the real
+# .gau files under Wine.
+echo "== flight instruments, native modules"
+build/native/bin/gauge-host --modules build/native/modules panel/flight_instruments.scn
+echo "== flight instruments, the .gau files under Wine"
+cmake/wine-run build/win32/bin/gauge-host.exe --modules "Z:$PWD/build/dist/Gauges" \
+    "Z:$PWD/panel/flight_instruments.scn"
