@@ -16,6 +16,9 @@
 #include <sstream>
 #include <vector>
 
+#include "environment.h"
+#include "text_file.h"
+
 #if defined(_WIN32)
 #include <windows.h>
 #else
@@ -192,30 +195,6 @@ std::string join_path(const std::string& folder, const std::string& path) {
     return is_absolute(path) || folder.empty() ? path : folder + "/" + path;
 }
 
-std::optional<std::string> get_environment(const char* name) {
-#if defined(_WIN32)
-    char value[4096];
-    DWORD length = GetEnvironmentVariableA(name, value, sizeof value);
-    if (length == 0 || length >= sizeof value) return std::nullopt;
-    return std::string(value, length);
-#else
-    const char* value = std::getenv(name);
-    if (value == nullptr) return std::nullopt;
-    return std::string(value);
-#endif
-}
-
-void set_environment(const char* name, const std::optional<std::string>& value) {
-#if defined(_WIN32)
-    SetEnvironmentVariableA(name, value ? value->c_str() : nullptr);
-#else
-    if (value)
-        setenv(name, value->c_str(), 1);
-    else
-        unsetenv(name);
-#endif
-}
-
 std::string temporary_sound_log() {
 #if defined(_WIN32)
     unsigned long id = GetCurrentProcessId();
@@ -226,17 +205,6 @@ std::string temporary_sound_log() {
     std::filesystem::path folder = std::filesystem::temp_directory_path(error);
     if (error) folder = ".";
     return (folder / ("gauge-host-" + std::to_string(id) + "-sound.log")).string();
-}
-
-std::vector<std::string> read_lines(const std::string& path) {
-    std::vector<std::string> lines;
-    std::ifstream file(path);
-    std::string line;
-    while (std::getline(file, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
 }
 
 // ---------------------------------------------------------------------------

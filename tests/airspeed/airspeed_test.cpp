@@ -3,17 +3,19 @@
 // lit-set switching and the needle placement on the falling dial.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <limits>
 #include <string>
 
+#include "gauge_panel.h"
 #include "panel_host.h"
 #include "recording_host.h"
 
 namespace {
 
-using panel_host::ElementView;
 using panel_host::PanelHost;
+using test_support::direction_to;
+using test_support::times;
+using test_support::turn_between;
 
 constexpr SINT32 LightToken = 10;
 constexpr SINT32 AirspeedToken = 61;
@@ -29,84 +31,32 @@ constexpr int LowMarkNormal = 6;
 constexpr int ChainLength = 7;
 
 // A point inside each quarter of the face, clear of the overlap.
-struct Point {
-    int x;
-    int y;
-};
-constexpr Point UpperLeft{100, 100};   // LowMark down
-constexpr Point UpperRight{300, 100};  // LowMark up
-constexpr Point LowerLeft{100, 300};   // HighMark down
-constexpr Point LowerRight{300, 300};  // HighMark up
+constexpr PIXPOINT UpperLeft{100, 100};   // LowMark down
+constexpr PIXPOINT UpperRight{300, 100};  // LowMark up
+constexpr PIXPOINT LowerLeft{100, 300};   // HighMark down
+constexpr PIXPOINT LowerRight{300, 300};  // HighMark up
+
+// The needle's pivot on the face.
+constexpr PIXPOINT Pivot{193, 193};
 
 // One airspeed indicator on a panel of its own, started and updated once
-// with the panel light at 0.
-struct SpeedPanel {
-    SpeedPanel() {
-        auto outcome = host.load(test_support::module_path("Kesk_Ravik_spd_100"));
-        EXPECT_TRUE(outcome.ok()) << outcome.error;
-        gauge = outcome.gauge;
-        host.set_token(LightToken, 0.0);
-        host.start();
-        host.update();
-    }
-
-    ~SpeedPanel() {
-        for (const auto& trap : host.traps())
-            ADD_FAILURE() << "trap: " << trap.module << " called entry " << trap.entry;
-        for (const auto& problem : host.problems()) ADD_FAILURE() << "host problem: " << problem;
-        if (host.running()) host.stop();
-    }
-
-    ElementView view(int index) const {
-        auto found = host.element(gauge, index);
-        EXPECT_TRUE(found.has_value()) << "no element " << index;
-        return found.value_or(ElementView{});
-    }
-
-    // Runs a script of clicks and updates: 'a' LowMark up, 'z' LowMark
-    // down, 'A' HighMark up, 'Z' HighMark down, each a click in its
-    // quarter; '.' one panel update.
-    void run(const std::string& script) {
-        for (char op : script) {
-            switch (op) {
-            case 'a': host.click(gauge, UpperRight.x, UpperRight.y); break;
-            case 'z': host.click(gauge, UpperLeft.x, UpperLeft.y); break;
-            case 'A': host.click(gauge, LowerRight.x, LowerRight.y); break;
-            case 'Z': host.click(gauge, LowerLeft.x, LowerLeft.y); break;
-            case '.': host.update(); break;
-            default: ADD_FAILURE() << "bad script op " << op;
-            }
-        }
-    }
+// with the panel light at 0. Its scripts: 'a' LowMark up, 'z' LowMark down,
+// 'A' HighMark up, 'Z' HighMark down, each a click in its quarter; '.' one
+// panel update.
+struct SpeedPanel : test_support::GaugePanel {
+    SpeedPanel()
+        : GaugePanel("Kesk_Ravik_spd_100", {{LightToken, 0.0}},
+                     {{'a', UpperRight}, {'z', UpperLeft}, {'A', LowerRight}, {'Z', LowerLeft}}) {}
 
     double low_mark() const { return view(LowMarkNormal).value; }
     double high_mark() const { return view(HighMarkNormal).value; }
-
-    PanelHost host;
-    int gauge = -1;
 };
 
-class Airspeed : public ::testing::Test {
+class Airspeed : public test_support::GaugeTest<SpeedPanel> {
 protected:
-    ElementView view(int index) const { return panel.view(index); }
     double low_mark() const { return panel.low_mark(); }
     double high_mark() const { return panel.high_mark(); }
-    void run(const std::string& script) { panel.run(script); }
-
-    SpeedPanel panel;
-    PanelHost& host = panel.host;
-    const int gauge = panel.gauge;
 };
-
-std::string times(int count, char op) { return std::string(static_cast<std::size_t>(count), op); }
-
-// Difference of two directions in degrees, folded into -180..180.
-double turn_between(double a, double b) { return std::remainder(a - b, 360.0); }
-
-// Direction from the pivot (193,193) to a face pixel, clockwise from +x.
-double direction_to(double x, double y) {
-    return std::atan2(y - 193.0, x - 193.0) * 180.0 / 3.14159265358979323846;
-}
 
 TEST_F(Airspeed, IsTheGaugeSpeedWithItsChain) {
     EXPECT_EQ(host.gauge_name(gauge), "speed");
@@ -161,12 +111,13 @@ TEST_F(Airspeed, NeedlePointsAlongTheFallingDial) {
         double degrees;  // expected direction from the pivot
     };
     const Case cases[] = {
-        {0.0, direction_to(117, 64)},    // last row, upper left
-        {50.0, direction_to(96, 91)},
+        {0.0, direction_to(Pivot, 117, 64)},  // last row, upper left
+        {50.0, direction_to(Pivot, 96, 91)},
         // Between 50 and 0 the needle turns on clockwise from the 50 row.
-        {25.0, direction_to(96, 91) + turn_between(direction_to(117, 64), direction_to(96, 91)) / 2},
-        {150.0, direction_to(192, 328)},  // straight down
-        {250.0, direction_to(284, 95)},   // first row, upper right
+        {25.0, direction_to(Pivot, 96, 91) +
+                   turn_between(direction_to(Pivot, 117, 64), direction_to(Pivot, 96, 91)) / 2},
+        {150.0, direction_to(Pivot, 192, 328)},  // straight down
+        {250.0, direction_to(Pivot, 284, 95)},   // first row, upper right
     };
     for (const Case& c : cases) {
         host.set_token(AirspeedToken, c.kmh / 1.852);
@@ -176,8 +127,8 @@ TEST_F(Airspeed, NeedlePointsAlongTheFallingDial) {
     // 100 knots lies between the 190 and 180 rows.
     host.set_token(AirspeedToken, 100.0);
     host.update();
-    const double at190 = direction_to(306, 272);
-    const double at180 = direction_to(282, 294);
+    const double at190 = direction_to(Pivot, 306, 272);
+    const double at180 = direction_to(Pivot, 282, 294);
     const double expected = at190 + turn_between(at180, at190) * (190.0 - 185.2) / 10.0;
     EXPECT_NEAR(turn_between(view(SpeedNormal).needle_degrees, expected), 0.0, 0.5);
 }

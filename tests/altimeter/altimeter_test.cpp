@@ -3,18 +3,20 @@
 // the lit-set switching.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <limits>
 #include <string>
 
+#include "gauge_panel.h"
 #include "panel_host.h"
 #include "recording_host.h"
 
 namespace {
 
-using panel_host::ElementView;
 using panel_host::KeyEvent;
 using panel_host::PanelHost;
+using test_support::direction_to;
+using test_support::times;
+using test_support::turn_between;
 
 constexpr SINT32 LightToken = 10;
 constexpr SINT32 AltitudeToken = 74;
@@ -30,79 +32,30 @@ constexpr int AltitudeNormal = 4;
 constexpr int ReferenceNormal = 5;
 constexpr int ChainLength = 6;
 
-struct Point {
-    int x;
-    int y;
-};
-constexpr Point KnobLeft{180, 30};
-constexpr Point KnobRight{213, 30};
-constexpr Point RightHalf{300, 250};  // reference up
-constexpr Point LeftHalf{100, 250};   // reference down
+constexpr PIXPOINT KnobLeft{180, 30};
+constexpr PIXPOINT KnobRight{213, 30};
+constexpr PIXPOINT RightHalf{300, 250};  // reference up
+constexpr PIXPOINT LeftHalf{100, 250};   // reference down
+
+// The altitude needle's pivot on the face.
+constexpr PIXPOINT Pivot{200, 230};
 
 // One altimeter on a panel of its own, started and updated once with the
-// panel light at 0.
-struct AltimeterPanel {
-    AltimeterPanel() {
-        auto outcome = host.load(test_support::module_path("Kesk_Ravik_alt_100"));
-        EXPECT_TRUE(outcome.ok()) << outcome.error;
-        gauge = outcome.gauge;
-        host.set_token(LightToken, 0.0);
-        host.start();
-        host.update();
-    }
-
-    ~AltimeterPanel() {
-        for (const auto& trap : host.traps())
-            ADD_FAILURE() << "trap: " << trap.module << " called entry " << trap.entry;
-        for (const auto& problem : host.problems()) ADD_FAILURE() << "host problem: " << problem;
-        if (host.running()) host.stop();
-    }
-
-    ElementView view(int index) const {
-        auto found = host.element(gauge, index);
-        EXPECT_TRUE(found.has_value()) << "no element " << index;
-        return found.value_or(ElementView{});
-    }
-
-    // 'U' a click on the right half, 'D' on the left half, '.' one update.
-    void run(const std::string& script) {
-        for (char op : script) {
-            switch (op) {
-            case 'U': host.click(gauge, RightHalf.x, RightHalf.y); break;
-            case 'D': host.click(gauge, LeftHalf.x, LeftHalf.y); break;
-            case '.': host.update(); break;
-            default: ADD_FAILURE() << "bad script op " << op;
-            }
-        }
-    }
+// panel light at 0. Its scripts: 'U' a click on the right half, 'D' on the
+// left half, '.' one update.
+struct AltimeterPanel : test_support::GaugePanel {
+    AltimeterPanel()
+        : GaugePanel("Kesk_Ravik_alt_100", {{LightToken, 0.0}}, {{'U', RightHalf}, {'D', LeftHalf}}) {}
 
     double altitude() const { return view(AltitudeNormal).value; }
     double reference() const { return view(ReferenceNormal).value; }
-
-    PanelHost host;
-    int gauge = -1;
 };
 
-class Altimeter : public ::testing::Test {
+class Altimeter : public test_support::GaugeTest<AltimeterPanel> {
 protected:
-    ElementView view(int index) const { return panel.view(index); }
     double altitude() const { return panel.altitude(); }
     double reference() const { return panel.reference(); }
-    void run(const std::string& script) { panel.run(script); }
-
-    AltimeterPanel panel;
-    PanelHost& host = panel.host;
-    const int gauge = panel.gauge;
 };
-
-std::string times(int count, char op) { return std::string(static_cast<std::size_t>(count), op); }
-
-double turn_between(double a, double b) { return std::remainder(a - b, 360.0); }
-
-// Direction from the pivot (200,230) to a face pixel, clockwise from +x.
-double direction_to(double x, double y) {
-    return std::atan2(y - 230.0, x - 200.0) * 180.0 / 3.14159265358979323846;
-}
 
 TEST_F(Altimeter, IsTheGaugeAltimeterWithItsChain) {
     EXPECT_EQ(host.gauge_name(gauge), "altimeter");
@@ -159,12 +112,13 @@ TEST_F(Altimeter, NeedlePointsAlongTheDial) {
         double degrees;
     };
     const Case cases[] = {
-        {0.0, direction_to(179, 361)},     // just left of straight down
-        {4000.0, direction_to(199, 59)},   // straight up
-        {6000.0, direction_to(332, 220)},  // three o'clock
-        {8000.0, direction_to(218, 361)},  // just right of straight down
+        {0.0, direction_to(Pivot, 179, 361)},     // just left of straight down
+        {4000.0, direction_to(Pivot, 199, 59)},   // straight up
+        {6000.0, direction_to(Pivot, 332, 220)},  // three o'clock
+        {8000.0, direction_to(Pivot, 218, 361)},  // just right of straight down
         // No row between 1300 and 2000: halfway turns half that step.
-        {1650.0, direction_to(82, 286) + turn_between(direction_to(62, 220), direction_to(82, 286)) / 2},
+        {1650.0, direction_to(Pivot, 82, 286) +
+                     turn_between(direction_to(Pivot, 62, 220), direction_to(Pivot, 82, 286)) / 2},
     };
     for (const Case& c : cases) {
         host.set_token(AltitudeToken, c.metres / 0.3048);

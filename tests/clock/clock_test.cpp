@@ -2,19 +2,18 @@
 // and the two setting areas with the gauge's own carry into the hour.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <numbers>
-#include <optional>
 #include <vector>
 
 #include "clock_tables.h"
+#include "gauge_panel.h"
 #include "panel_host.h"
 #include "recording_host.h"
 
 namespace {
 
 using panel_host::ElementView;
-using panel_host::PanelHost;
+using test_support::angle_between;
+using test_support::direction_to;
 
 constexpr int kFace = 0;
 constexpr int kSecondHand = 1;
@@ -36,29 +35,11 @@ constexpr PIXPOINT kForwardPoint = {195, 10};
 constexpr int kBackRow = 1;
 constexpr int kForwardRow = 2;
 
-// Direction from a pivot to a face point, clockwise from +x with y down.
-double direction_degrees(PIXPOINT pivot, PIXPOINT point) {
-    double degrees = std::atan2(point.y - pivot.y, point.x - pivot.x) * 180.0 / std::numbers::pi;
-    return degrees < 0.0 ? degrees + 360.0 : degrees;
-}
-
-// The smaller angle between two directions.
-double angle_between(double a, double b) {
-    double d = std::fmod(std::fabs(a - b), 360.0);
-    return d > 180.0 ? 360.0 - d : d;
-}
-
-class ClockTest : public ::testing::Test {
+class ClockTest : public test_support::GaugeTest<> {
 protected:
-    void SetUp() override {
-        auto outcome = host.load(test_support::module_path("Kesk_Ravik_clk_100"));
-        ASSERT_TRUE(outcome.ok()) << outcome.error;
-        gauge = outcome.gauge;
-    }
-    void TearDown() override {
-        EXPECT_TRUE(host.traps().empty()) << "the clock called an entry no gauge may call";
-        EXPECT_TRUE(host.problems().empty()) << host.problems().front();
-    }
+    // Loaded, not started: each test starts the panel at its own time. The
+    // panel reports any trap and host problem as the test ends.
+    void SetUp() override { ASSERT_TRUE(panel.load("Kesk_Ravik_clk_100")); }
 
     void set_time(double hour, double minute, double second) {
         host.set_token(kHourToken, hour);
@@ -72,11 +53,7 @@ protected:
         host.update();
         host.clear_key_events();
     }
-    ElementView hand(int index) {
-        std::optional<ElementView> view = host.element(gauge, index);
-        EXPECT_TRUE(view.has_value()) << "no element " << index;
-        return view.value_or(ElementView{});
-    }
+    ElementView hand(int index) { return view(index); }
     std::vector<UINT32> events_sent() {
         std::vector<UINT32> events;
         for (const auto& key : host.key_events()) {
@@ -91,9 +68,6 @@ protected:
         PIXPOINT point = row == kBackRow ? kBackPoint : kForwardPoint;
         return host.header(gauge)->mouse_rect[row].mouse_function(&point, MouseLeftClick);
     }
-
-    PanelHost host;
-    int gauge = -1;
 };
 
 TEST_F(ClockTest, HandsShowTheHostsTimeUnchanged) {
@@ -123,21 +97,20 @@ TEST_F(ClockTest, EachHandPointsAtItsDialRows) {
     // (hour x 100), the minute and second hands as they are.
     for (UINT32 row = 0; row < HourDialRows; ++row) {
         show_time(row, 0);
-        EXPECT_NEAR(angle_between(hand(kHourHand).needle_degrees, direction_degrees(ClockCentre, HourDial[row].pt)),
+        EXPECT_NEAR(angle_between(hand(kHourHand).needle_degrees, direction_to(ClockCentre, HourDial[row].pt)),
                     0.0, 0.01)
             << "hour row " << row;
     }
     for (UINT32 row = 0; row < MinuteDialRows; ++row) {
         show_time(0, MinuteDial[row].value);
-        EXPECT_NEAR(
-            angle_between(hand(kMinuteHand).needle_degrees, direction_degrees(ClockCentre, MinuteDial[row].pt)),
-            0.0, 0.01)
+        EXPECT_NEAR(angle_between(hand(kMinuteHand).needle_degrees, direction_to(ClockCentre, MinuteDial[row].pt)),
+                    0.0, 0.01)
             << "minute row " << row;
     }
     for (UINT32 row = 0; row < SecondDialRows; ++row) {
         show_time(0, 0, SecondDial[row].value);
         EXPECT_NEAR(angle_between(hand(kSecondHand).needle_degrees,
-                                  direction_degrees(SecondDialCentre, SecondDial[row].pt)),
+                                  direction_to(SecondDialCentre, SecondDial[row].pt)),
                     0.0, 0.01)
             << "second row " << row;
     }

@@ -5,12 +5,12 @@
 
 #include <cmath>
 #include <filesystem>
-#include <numbers>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "compass_tables.h"
+#include "gauge_panel.h"
 #include "module_loader.h"
 #include "panel_host.h"
 #include "platform_library.h"
@@ -19,7 +19,8 @@
 namespace {
 
 using panel_host::ElementView;
-using panel_host::PanelHost;
+using test_support::angle_between;
+using test_support::direction_to;
 namespace fs = std::filesystem;
 
 constexpr int kNeedle = 1;
@@ -49,33 +50,21 @@ void offer_library(const char* build) {
     fs::copy_file(std::string(GAUGE_STAND_IN_DIR) + "/" + build + "/GaugeSound" GAUGE_LIBRARY_SUFFIX, kLibraryFile);
 }
 
-double direction_degrees(PIXPOINT pivot, PIXPOINT point) {
-    double degrees = std::atan2(point.y - pivot.y, point.x - pivot.x) * 180.0 / std::numbers::pi;
-    return degrees < 0.0 ? degrees + 360.0 : degrees;
-}
-
 // How far `to` lies clockwise from `from`, in [0, 360).
 double clockwise_from(double from, double to) { return std::fmod(to - from + 720.0, 360.0); }
 
-double angle_between(double a, double b) {
-    double d = clockwise_from(a, b);
-    return d > 180.0 ? 360.0 - d : d;
-}
-
-class CompassTest : public ::testing::Test {
+class CompassTest : public test_support::GaugeTest<> {
 protected:
     void SetUp() override {
         std::remove(log_file.c_str());
         test_support::set_environment("STAND_IN_SOUND_LOG", log_file);
         offer_library(nullptr);
-        auto outcome = host.load(test_support::module_path("Zo_Compass"));
-        ASSERT_TRUE(outcome.ok()) << outcome.error;
-        gauge = outcome.gauge;
+        ASSERT_TRUE(panel.load("Zo_Compass"));
     }
+    // The panel reports every trap and host problem as the test ends, those
+    // of this stop among them.
     void TearDown() override {
         if (host.running()) host.stop();
-        EXPECT_TRUE(host.traps().empty()) << "the compass called a host-table entry";
-        EXPECT_TRUE(host.problems().empty()) << host.problems().front();
         EXPECT_TRUE(host.key_events().empty());
     }
     static void TearDownTestSuite() {
@@ -84,18 +73,12 @@ protected:
     }
 
     Log log() { return test_support::read_lines(log_file); }
-    ElementView needle() {
-        std::optional<ElementView> view = host.element(gauge, kNeedle);
-        EXPECT_TRUE(view.has_value());
-        return view.value_or(ElementView{});
-    }
+    ElementView needle() { return view(kNeedle); }
     UINT32& word_50() {
         return GAUGE_HEADER_800_LAST_WORD(reinterpret_cast<GAUGE_HEADER_800*>(host.header(gauge)));
     }
 
     const std::string log_file = test_support::work_file("sound.log");
-    PanelHost host;
-    int gauge = -1;
 };
 
 TEST_F(CompassTest, NeedleShowsTheHeadingUnchanged) {
@@ -108,8 +91,8 @@ TEST_F(CompassTest, NeedleShowsTheHeadingUnchanged) {
 }
 
 TEST_F(CompassTest, NeedleTurnsClockwiseFromRowZeroToRowOne) {
-    const double row0 = direction_degrees(CompassPivot, CompassDial[0].pt);
-    const double row1 = direction_degrees(CompassPivot, CompassDial[1].pt);
+    const double row0 = direction_to(CompassPivot, CompassDial[0].pt);
+    const double row1 = direction_to(CompassPivot, CompassDial[1].pt);
     const double sweep = clockwise_from(row0, row1);  // about 355 degrees for 358 units
     host.start();
     struct Case {

@@ -1,13 +1,9 @@
 #include "recording_host.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
+#include <optional>
 #include <utility>
 
-#if defined(_WIN32)
-#include <windows.h>
-#endif
+#include "environment.h"
 
 namespace test_support {
 
@@ -77,28 +73,10 @@ std::string module_path(const std::string& name) {
 }
 
 void set_environment(const std::string& name, const std::string& value) {
-#if defined(_WIN32)
-    SetEnvironmentVariableA(name.c_str(), value.empty() ? nullptr : value.c_str());
-#else
-    if (value.empty())
-        unsetenv(name.c_str());
-    else
-        setenv(name.c_str(), value.c_str(), 1);
-#endif
+    panel_host::set_environment(name, value.empty() ? std::nullopt : std::optional<std::string>(value));
 }
 
 // Each test program runs in a folder of its own, which ctest makes current.
 std::string work_file(const std::string& name) { return name; }
-
-std::vector<std::string> read_lines(const std::string& path) {
-    std::vector<std::string> lines;
-    std::ifstream file(path);
-    std::string line;
-    while (std::getline(file, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
 
 }  // namespace test_support

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host_panel.h"
+#include "text_file.h"
 
 namespace test_support {
 
@@ -33,6 +34,6 @@ void reset_recording_host();
 std::string module_path(const std::string& name);
 void set_environment(const std::string& name, const std::string& value);
 std::string work_file(const std::string& name);
-std::vector<std::string> read_lines(const std::string& path);
+using panel_host::read_lines;
 
 }  // namespace test_support

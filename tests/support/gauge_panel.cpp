@@ -1,0 +1,65 @@
+#include "gauge_panel.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "recording_host.h"
+
+namespace test_support {
+
+GaugePanel::GaugePanel(const std::string& module, const Tokens& tokens, ClickOps click_ops)
+    : click_ops(std::move(click_ops)) {
+    EXPECT_TRUE(load(module));
+    for (const auto& [token, value] : tokens) host.set_token(token, value);
+    host.start();
+    host.update();
+}
+
+GaugePanel::~GaugePanel() {
+    for (const auto& trap : host.traps())
+        ADD_FAILURE() << "trap: " << trap.module << " called entry " << trap.entry;
+    for (const auto& problem : host.problems()) ADD_FAILURE() << "host problem: " << problem;
+    if (host.running()) host.stop();
+}
+
+::testing::AssertionResult GaugePanel::load(const std::string& module) {
+    auto outcome = host.load(module_path(module));
+    gauge = outcome.gauge;
+    if (!outcome.ok()) return ::testing::AssertionFailure() << outcome.error;
+    return ::testing::AssertionSuccess();
+}
+
+panel_host::ElementView GaugePanel::view(int index) const {
+    auto found = host.element(gauge, index);
+    EXPECT_TRUE(found.has_value()) << "no element " << index;
+    return found.value_or(panel_host::ElementView{});
+}
+
+void GaugePanel::run(const std::string& script) {
+    for (char op : script) {
+        if (op == '.') {
+            host.update();
+            continue;
+        }
+        auto found = click_ops.find(op);
+        if (found == click_ops.end()) {
+            ADD_FAILURE() << "bad script op " << op;
+            continue;
+        }
+        host.click(gauge, found->second.x, found->second.y);
+    }
+}
+
+std::string times(int count, char op) { return std::string(static_cast<std::size_t>(count), op); }
+
+double turn_between(double a, double b) { return std::remainder(a - b, 360.0); }
+
+double angle_between(double a, double b) { return std::fabs(turn_between(a, b)); }
+
+double direction_to(PIXPOINT pivot, double x, double y) {
+    return std::atan2(y - pivot.y, x - pivot.x) * 180.0 / std::numbers::pi;
+}
+
+double direction_to(PIXPOINT pivot, PIXPOINT point) { return direction_to(pivot, point.x, point.y); }
+
+}  // namespace test_support
