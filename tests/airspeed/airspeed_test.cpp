@@ -276,25 +276,8 @@ TEST_F(Airspeed, HoldingAButtonRepeatsTheStep) {
 }
 
 TEST_F(Airspeed, PanelLightSwitchesTheLitAndNormalSets) {
-    struct Step {
-        double light;
-        bool lit_visible;
-        bool normal_visible;
-    };
-    const Step steps[] = {
-        {1.0, true, false},  {0.5, true, false},  {0.0, false, true}, {2.0, false, true},
-        {-1.0, false, true}, {1.0, true, false},  {0.0, false, true},
-    };
-    for (const Step& step : steps) {
-        SCOPED_TRACE(testing::Message() << "light " << step.light);
-        host.set_token(LightToken, step.light);
-        host.update();
-        EXPECT_TRUE(view(Face).visible);
-        for (int index : {SpeedLit, HighMarkLit, LowMarkLit})
-            EXPECT_EQ(view(index).visible, step.lit_visible) << "index " << index;
-        for (int index : {SpeedNormal, HighMarkNormal, LowMarkNormal})
-            EXPECT_EQ(view(index).visible, step.normal_visible) << "index " << index;
-    }
+    test_support::expect_lit_set_switching(panel, {SpeedLit, HighMarkLit, LowMarkLit},
+                                           {SpeedNormal, HighMarkNormal, LowMarkNormal});
     // Switching changes nothing but ImageHidden.
     EXPECT_EQ(view(Face).image_flags, 0x1u);
     EXPECT_EQ(view(SpeedLit).image_flags, 0x40000007u);
@@ -303,16 +286,7 @@ TEST_F(Airspeed, PanelLightSwitchesTheLitAndNormalSets) {
 }
 
 TEST(AirspeedLight, OnlyTheFaceShowsUntilTheLightIsExactly0Or1) {
-    PanelHost host;
-    auto outcome = host.load(test_support::module_path("Kesk_Ravik_spd_100"));
-    ASSERT_TRUE(outcome.ok()) << outcome.error;
-    host.set_token(LightToken, 0.5);
-    host.start();
-    host.update(3);
-    for (int index = 0; index < ChainLength; ++index)
-        EXPECT_EQ(host.element(outcome.gauge, index)->visible, index == Face) << "index " << index;
-    host.stop();
-    EXPECT_TRUE(host.traps().empty());
+    test_support::expect_only_the_face_until_the_light_is_0_or_1("Kesk_Ravik_spd_100", 0.5);
 }
 
 TEST_F(Airspeed, FailureTwentyReachesEveryElement) {

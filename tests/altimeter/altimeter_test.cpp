@@ -252,23 +252,9 @@ TEST_F(Altimeter, AKnobClickIsSentAtTheClickNotAtTheUpdate) {
 }
 
 TEST_F(Altimeter, PanelLightSwitchesTheLitAndNormalSets) {
-    struct Step {
-        double light;
-        bool lit_visible;
-    };
-    const Step steps[] = {
-        {1.0, true}, {0.5, true}, {0.0, false}, {2.0, false}, {-1.0, false}, {1.0, true}, {0.0, false},
-    };
-    for (const Step& step : steps) {
-        SCOPED_TRACE(testing::Message() << "light " << step.light);
-        host.set_token(LightToken, step.light);
-        host.update();
-        EXPECT_TRUE(view(Face).visible);
-        for (int index : {Overlay, AltitudeLit, ReferenceLit})
-            EXPECT_EQ(view(index).visible, step.lit_visible) << "index " << index;
-        for (int index : {AltitudeNormal, ReferenceNormal})
-            EXPECT_EQ(view(index).visible, !step.lit_visible) << "index " << index;
-    }
+    test_support::expect_lit_set_switching(panel, {Overlay, AltitudeLit, ReferenceLit},
+                                           {AltitudeNormal, ReferenceNormal});
+    // Switching changes nothing but ImageHidden.
     EXPECT_EQ(view(Face).image_flags, 0x1u);
     EXPECT_EQ(view(Overlay).image_flags, 0x40000007u);
     EXPECT_EQ(view(AltitudeNormal).image_flags, 0x3u);
@@ -276,16 +262,7 @@ TEST_F(Altimeter, PanelLightSwitchesTheLitAndNormalSets) {
 }
 
 TEST(AltimeterLight, OnlyTheFaceShowsUntilTheLightIsExactly0Or1) {
-    PanelHost host;
-    auto outcome = host.load(test_support::module_path("Kesk_Ravik_alt_100"));
-    ASSERT_TRUE(outcome.ok()) << outcome.error;
-    host.set_token(LightToken, 0.25);
-    host.start();
-    host.update(3);
-    for (int index = 0; index < ChainLength; ++index)
-        EXPECT_EQ(host.element(outcome.gauge, index)->visible, index == Face) << "index " << index;
-    host.stop();
-    EXPECT_TRUE(host.traps().empty());
+    test_support::expect_only_the_face_until_the_light_is_0_or_1("Kesk_Ravik_alt_100", 0.25);
 }
 
 TEST_F(Altimeter, FailureTwentyReachesTheFaceAndNeedlesNotTheOverlay) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "element_chain.h"
 #include "recording_host.h"
 
 namespace test_support {
@@ -61,5 +62,34 @@ double direction_to(PIXPOINT pivot, double x, double y) {
 }
 
 double direction_to(PIXPOINT pivot, PIXPOINT point) { return direction_to(pivot, point.x, point.y); }
+
+void expect_lit_set_switching(GaugePanel& panel, std::initializer_list<int> lit,
+                              std::initializer_list<int> normal) {
+    struct Step {
+        double light;
+        bool lit_visible;
+    };
+    const Step steps[] = {
+        {1.0, true}, {0.5, true}, {0.0, false}, {2.0, false}, {-1.0, false}, {1.0, true}, {0.0, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(::testing::Message() << "light " << step.light);
+        panel.host.set_token(LIGHT_TOKEN, step.light);
+        panel.host.update();
+        EXPECT_TRUE(panel.view(0).visible) << "the face";
+        for (int index : lit) EXPECT_EQ(panel.view(index).visible, step.lit_visible) << "index " << index;
+        for (int index : normal) EXPECT_EQ(panel.view(index).visible, !step.lit_visible) << "index " << index;
+    }
+}
+
+void expect_only_the_face_until_the_light_is_0_or_1(const std::string& module, double light) {
+    GaugePanel panel;
+    ASSERT_TRUE(panel.load(module));
+    panel.host.set_token(LIGHT_TOKEN, light);
+    panel.host.start();
+    panel.host.update(3);
+    for (int index = 0; index < panel.host.element_count(panel.gauge); ++index)
+        EXPECT_EQ(panel.view(index).visible, index == 0) << "index " << index;
+}
 
 }  // namespace test_support

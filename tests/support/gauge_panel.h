@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <utility>
@@ -62,6 +63,16 @@ protected:
     panel_host::PanelHost& host = panel.host;
     const int& gauge = panel.gauge;
 };
+
+// The lit-set switching of a gauge: steps the panel light (token 10)
+// through 1, 0.5, 0, 2, -1, 1, 0, one update each, and checks that the face
+// always shows, the lit set exactly while the last 0 or 1 was 1, the normal
+// set otherwise.
+void expect_lit_set_switching(GaugePanel& panel, std::initializer_list<int> lit,
+                              std::initializer_list<int> normal);
+
+// A gauge whose panel light is never exactly 0 or 1 shows only its face.
+void expect_only_the_face_until_the_light_is_0_or_1(const std::string& module, double light);
 
 // The op repeated, for scripts.
 std::string times(int count, char op);
