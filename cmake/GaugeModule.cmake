@@ -171,7 +171,11 @@ endmacro()
 macro(_gauge_module_native name)
     set_target_properties(${name} PROPERTIES SUFFIX ".so"
         LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/modules)
-    target_link_options(${name} PRIVATE -Wl,-Bsymbolic -Wl,--no-undefined)
+    target_link_options(${name} PRIVATE -Wl,-Bsymbolic)
+    if(NOT GAUGE_SANITIZE)
+        # A sanitized module takes its runtime from the program that loads it.
+        target_link_options(${name} PRIVATE -Wl,--no-undefined)
+    endif()
     if(GM_SOUND)
         target_link_libraries(${name} PRIVATE FSSound)
     endif()

@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
 # Sets up, builds both targets and runs every test: natively, then the same
-# tests on the real .gau files under Wine.
+# tests on the real .gau files under Wine, then natively under the sanitizers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh
+echo "== build: native-asan"
+cmake --preset native-asan >/dev/null
+cmake --build --preset native-asan
 status=0
 ctest --preset native || status=1
 ctest --preset win32 || status=1
+# The same native tests once more under AddressSanitizer and
+# UndefinedBehaviorSanitizer: the host reads module files, bitmaps and
+# scenarios from outside.
+ctest --preset native-asan || status=1
 WINEPREFIX="$PWD/build/win32/wineprefix" wineserver -k >/dev/null 2>&1 || true
 exit $status

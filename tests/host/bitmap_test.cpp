@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include "bitmap_resources.h"
@@ -84,6 +85,35 @@ TEST(Bitmap, ABadHeaderIsOneErrorNamingTheId) {
     auto loaded = panel_host::read_dib(0x1000, short_pixels);
     ASSERT_TRUE(loaded.ok());
     EXPECT_FALSE(panel_host::pixel_colour(loaded.bitmap, 1, 1)) << "no read past the data";
+}
+
+// Damaged bitmaps either read or give one error naming the id; reading any
+// pixel of one that reads stays inside its data (the sanitizer build checks
+// every access).
+TEST(Bitmap, DamagedDataIsReadSafely) {
+    const std::uint32_t colours[4] = {0x102030, 0, 0xFFFFFF, 0x0000FF};
+    std::mt19937 random(1220);
+    for (int depth : {8, 24}) {
+        const auto original = dib(depth, colours);
+        std::uniform_int_distribution<std::size_t> where(0, original.size() - 1);
+        std::uniform_int_distribution<int> byte(0, 255);
+        for (int round = 0; round < 2000; ++round) {
+            auto damaged = original;
+            if (round % 5 == 0) damaged.resize(where(random));
+            for (int n = 0; n < 1 + round % 4 && !damaged.empty(); ++n)
+                damaged[where(random) % damaged.size()] = static_cast<std::uint8_t>(byte(random));
+            auto loaded = panel_host::read_dib(0x1000, damaged);
+            if (!loaded.ok()) {
+                EXPECT_EQ(loaded.error.rfind("bitmap 0x1000 ", 0), 0u) << loaded.error;
+                continue;
+            }
+            const Bitmap& b = loaded.bitmap;
+            const int xs[] = {-1, 0, 1, b.width / 2, b.width - 1, b.width};
+            const int ys[] = {-1, 0, 1, b.height / 2, b.height - 1, b.height};
+            for (int x : xs)
+                for (int y : ys) (void)panel_host::pixel_colour(b, x, y);
+        }
+    }
 }
 
 }  // namespace
