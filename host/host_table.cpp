@@ -83,6 +83,7 @@ void GAUGE_CALL element_list_pass(ELEMENT_HEADER* root) {
     PanelHost::State* host = nullptr;
     int gauge = pass_gauge(Entry, root, host);
     if (gauge < 0) return;
+    host->check_forward(gauge, Entry, 0);
     switch (Entry) {
         case 24: host->query_pass(gauge); break;
         case 26: host->initialize_pass(gauge); break;
@@ -96,13 +97,17 @@ void GAUGE_CALL element_list_pass(ELEMENT_HEADER* root) {
 void GAUGE_CALL element_list_install(ELEMENT_HEADER* root, void* resource_handle) {
     PanelHost::State* host = nullptr;
     int gauge = pass_gauge(25, root, host);
-    if (gauge >= 0) host->install_pass(gauge, resource_handle);
+    if (gauge < 0) return;
+    host->check_forward(gauge, 25, reinterpret_cast<std::uintptr_t>(resource_handle));
+    host->install_pass(gauge, resource_handle);
 }
 
 void GAUGE_CALL element_list_generate(ELEMENT_HEADER* root, GENERATE_PHASE phase) {
     PanelHost::State* host = nullptr;
     int gauge = pass_gauge(28, root, host);
-    if (gauge >= 0) host->generate_pass(gauge, phase);
+    if (gauge < 0) return;
+    host->check_forward(gauge, 28, phase);
+    host->generate_pass(gauge, phase);
 }
 
 void GAUGE_CALL trigger_key_event(UINT32 event, UINT32 value) {
@@ -149,6 +154,10 @@ void GAUGE_CALL initialize_var_by_name(MODULE_VAR* var, const char* name) {
     }
     auto found = host->named.find(text);
     var->var_ptr = found != host->named.end() ? found->second.address : nullptr;
+    // Not a fault: a gauge binds what another publishes, and panel order
+    // decides who comes first. A panel author wants to know.
+    if (found == host->named.end())
+        host->note(context.gauge, "InitializeVarByName(\"" + text + "\") found no gauge publishing that name");
 }
 
 // Also for a record never initialised (static or on the stack): only its

@@ -29,9 +29,20 @@ void PanelHost::State::problem(const std::string& line) {
     if (problem_set.insert(line).second) problems.push_back(line);
 }
 
-void PanelHost::State::problem(int gauge, const std::string& what) {
+namespace {
+
+std::string line_about(const std::vector<Gauge>& gauges, int gauge, const std::string& what) {
     bool known = gauge >= 0 && static_cast<std::size_t>(gauge) < gauges.size();
-    problem((known ? gauges[static_cast<std::size_t>(gauge)].module_name : std::string("panel")) + ": " + what);
+    return (known ? gauges[static_cast<std::size_t>(gauge)].module_name : std::string("panel")) + ": " + what;
+}
+
+}  // namespace
+
+void PanelHost::State::problem(int gauge, const std::string& what) { problem(line_about(gauges, gauge, what)); }
+
+void PanelHost::State::note(int gauge, const std::string& what) {
+    std::string line = line_about(gauges, gauge, what);
+    if (note_set.insert(line).second) notes.push_back(line);
 }
 
 double PanelHost::State::token_value(SINT32 token) const {
@@ -47,7 +58,7 @@ int PanelHost::State::gauge_of_address(const void* address) const {
 
 int PanelHost::State::gauge_of_root(const ELEMENT_HEADER* root) const {
     for (std::size_t i = 0; i < gauges.size(); ++i)
-        if (root != nullptr && gauges[i].record.root == root) return static_cast<int>(i);
+        if (root != nullptr && gauges[i].loaded() && gauges[i].record.root == root) return static_cast<int>(i);
     return -1;
 }
 
@@ -60,69 +71,168 @@ void PanelHost::State::withdraw_names_of(int gauge) {
 // Life cycle: each step over every gauge in panel order
 // ---------------------------------------------------------------------------
 
-void PanelHost::State::service(SINT32 id) {
-    for (std::size_t i = 0; i < gauges.size(); ++i) {
-        const CheckedGauge& record = gauges[i].record;
-        if (record.callback == nullptr) continue;
-        CallingModule calling(this, static_cast<int>(i));
-        record.callback(record.header, id, 0);
+namespace {
+
+const char* forward_entry_name(int entry) {
+    switch (entry) {
+        case 24: return "ElementListQuery (entry 24)";
+        case 25: return "ElementListInstall (entry 25)";
+        case 26: return "ElementListInitialize (entry 26)";
+        case 27: return "ElementListUpdate (entry 27)";
+        case 28: return "ElementListGenerate (entry 28)";
+        case 29: return "ElementListPlot (entry 29)";
+        case 31: return "ElementListKill (entry 31)";
+        default: return "an element-list entry";
     }
 }
 
-// A header routine where the gauge has one (it calls back into the host
-// table), else the host's own pass.
+const char* routine_of_entry(int entry) {
+    switch (entry) {
+        case 24: return "query";
+        case 25: return "install";
+        case 26: return "initialize";
+        case 27: return "update";
+        case 28: return "generate";
+        case 29: return "draw";
+        case 31: return "kill";
+        default: return "life-cycle";
+    }
+}
+
+}  // namespace
+
+void PanelHost::State::service_one(int gauge, SINT32 id) {
+    Gauge& g = gauges[static_cast<std::size_t>(gauge)];
+    if (!g.loaded() || g.record.callback == nullptr) return;
+    ++g.routines.services[id];
+    CallingModule calling(this, gauge);
+    g.record.callback(g.record.header, id, 0);
+}
+
+void PanelHost::State::service(SINT32 id) {
+    for (std::size_t i = 0; i < gauges.size(); ++i) service_one(static_cast<int>(i), id);
+}
+
+// Linkage words 2 and 3: the module's own hooks for its start and end; 0
+// calls nothing.
+void PanelHost::State::module_routine(int gauge, bool init) {
+    Gauge& g = gauges[static_cast<std::size_t>(gauge)];
+    MODULE_ROUTINE routine = init ? g.module.linkage->ModuleInit : g.module.linkage->ModuleDeinit;
+    if (routine == nullptr) return;
+    ++(init ? g.routines.init : g.routines.deinit);
+    CallingModule calling(this, gauge);
+    routine();
+}
+
+void PanelHost::State::check_forward(int gauge, int entry, std::uintptr_t argument) {
+    if (forward.gauge < 0 || forward.gauge != gauge) return;
+    const char* routine = routine_of_entry(forward.entry);
+    if (entry != forward.entry) {
+        problem(gauge, std::string("its ") + routine + " routine called " + forward_entry_name(entry) + " instead of " +
+                           forward_entry_name(forward.entry));
+        return;
+    }
+    forward.reached = true;
+    if (argument != forward.argument)
+        problem(gauge, std::string("its ") + routine + " routine passed " +
+                           (entry == 28 ? "phase " + std::to_string(argument) : std::string("another resource handle")) +
+                           " to " + forward_entry_name(entry) + "; the host gave it " +
+                           (entry == 28 ? "phase " + std::to_string(forward.argument) : std::string("its own module's")));
+}
+
+namespace {
+
+// Runs one of a gauge's header routines, or the host's pass where the
+// routine is 0. A routine must call its own entry back with the argument it
+// was given; where it calls none the host reports it and runs the pass
+// itself, so the panel goes on.
+template <typename Call, typename Pass>
+void run_step(PanelHost::State& s, int gauge, int entry, bool has_routine, int& count, std::uintptr_t argument,
+              Call call, Pass pass) {
+    if (!s.gauges[static_cast<std::size_t>(gauge)].loaded()) return;
+    CallingModule calling(&s, gauge);
+    if (!has_routine) {
+        pass();
+        return;
+    }
+    ++count;
+    ExpectedForward saved = s.forward;
+    s.forward = ExpectedForward{gauge, entry, argument, false};
+    call();
+    bool reached = s.forward.reached;
+    s.forward = saved;
+    if (!reached) {
+        s.problem(gauge, std::string("its ") + routine_of_entry(entry) + " routine returned without calling " +
+                             forward_entry_name(entry) + "; the host ran the pass itself");
+        pass();
+    }
+}
+
+}  // namespace
+
+void PanelHost::State::query_one(int g) {
+    Gauge& gauge = gauges[static_cast<std::size_t>(g)];
+    run_step(*this, g, 24, gauge.record.query != nullptr, gauge.routines.query, 0,
+             [&] { gauge.record.query(); }, [&] { query_pass(g); });
+}
+
 void PanelHost::State::install_all() {
     for (std::size_t i = 0; i < gauges.size(); ++i) {
         int g = static_cast<int>(i);
+        Gauge& gauge = gauges[i];
         // The resource handle: the module handle on win32, the loader's
         // handle natively; either way the install pass finds the module by it.
-        void* handle = gauges[i].module.library;
-        CallingModule calling(this, g);
-        if (gauges[i].record.install != nullptr)
-            gauges[i].record.install(handle);
-        else
-            install_pass(g, handle);
+        void* handle = gauge.module.library;
+        run_step(*this, g, 25, gauge.record.install != nullptr, gauge.routines.install,
+                 reinterpret_cast<std::uintptr_t>(handle), [&] { gauge.record.install(handle); },
+                 [&] { install_pass(g, handle); });
     }
 }
 
 void PanelHost::State::initialize_all() {
     for (std::size_t i = 0; i < gauges.size(); ++i) {
-        CallingModule calling(this, static_cast<int>(i));
-        if (gauges[i].record.initialize != nullptr)
-            gauges[i].record.initialize();
-        else
-            initialize_pass(static_cast<int>(i));
+        int g = static_cast<int>(i);
+        Gauge& gauge = gauges[i];
+        run_step(*this, g, 26, gauge.record.initialize != nullptr, gauge.routines.initialize, 0,
+                 [&] { gauge.record.initialize(); }, [&] { initialize_pass(g); });
+    }
+}
+
+void PanelHost::State::generate_all(GENERATE_PHASE phase) {
+    for (std::size_t i = 0; i < gauges.size(); ++i) {
+        int g = static_cast<int>(i);
+        Gauge& gauge = gauges[i];
+        run_step(*this, g, 28, gauge.record.generate != nullptr, gauge.routines.generate, phase,
+                 [&] { gauge.record.generate(phase); }, [&] { generate_pass(g, phase); });
     }
 }
 
 void PanelHost::State::update_all() {
     for (std::size_t i = 0; i < gauges.size(); ++i) {
-        CallingModule calling(this, static_cast<int>(i));
-        if (gauges[i].record.update != nullptr)
-            gauges[i].record.update();
-        else
-            update_pass(static_cast<int>(i));
+        int g = static_cast<int>(i);
+        Gauge& gauge = gauges[i];
+        run_step(*this, g, 27, gauge.record.update != nullptr, gauge.routines.update, 0,
+                 [&] { gauge.record.update(); }, [&] { update_pass(g); });
     }
 }
 
 void PanelHost::State::draw_all() {
     for (std::size_t i = 0; i < gauges.size(); ++i) {
-        CallingModule calling(this, static_cast<int>(i));
-        if (gauges[i].record.draw != nullptr)
-            gauges[i].record.draw();
-        else
-            plot_pass(static_cast<int>(i));
+        int g = static_cast<int>(i);
+        Gauge& gauge = gauges[i];
+        run_step(*this, g, 29, gauge.record.draw != nullptr, gauge.routines.draw, 0, [&] { gauge.record.draw(); },
+                 [&] { plot_pass(g); });
     }
 }
 
+void PanelHost::State::kill_one(int g) {
+    Gauge& gauge = gauges[static_cast<std::size_t>(g)];
+    run_step(*this, g, 31, gauge.record.kill != nullptr, gauge.routines.kill, 0, [&] { gauge.record.kill(); },
+             [&] { kill_pass(g); });
+}
+
 void PanelHost::State::kill_all() {
-    for (std::size_t i = 0; i < gauges.size(); ++i) {
-        CallingModule calling(this, static_cast<int>(i));
-        if (gauges[i].record.kill != nullptr)
-            gauges[i].record.kill();
-        else
-            kill_pass(static_cast<int>(i));
-    }
+    for (std::size_t i = 0; i < gauges.size(); ++i) kill_one(static_cast<int>(i));
 }
 
 // ---------------------------------------------------------------------------
@@ -142,7 +252,7 @@ void PanelHost::State::install_pass(int gauge, void* resource_handle) {
     ++target.passes.install;
     const Gauge* source = nullptr;
     for (const auto& g : gauges)
-        if (g.module.library == resource_handle) source = &g;
+        if (g.loaded() && g.module.library == resource_handle) source = &g;
     if (source == nullptr) {
         problem(gauge, "ElementListInstall was given a resource handle that is no loaded module's");
         return;
@@ -288,10 +398,11 @@ int PanelHost::State::hit_row(int gauge, int x, int y, bool clickable_only) cons
 }
 
 void PanelHost::State::call_mouse_row(int gauge, int row, PIXPOINT point) {
-    const MouseRow& r = gauges[static_cast<std::size_t>(gauge)].record.child_rows[static_cast<std::size_t>(row)];
+    Gauge& g = gauges[static_cast<std::size_t>(gauge)];
+    const MouseRow& r = g.record.child_rows[static_cast<std::size_t>(row)];
     if (r.routine == nullptr) return;
     CallingModule calling(this, gauge);
-    r.routine(&point, MouseLeftClick);
+    g.mouse_result = r.routine(&point, MouseLeftClick);
 }
 
 // A held button in a row with MouseRepeatWhileHeld: the first repeat comes
@@ -325,13 +436,20 @@ PanelHost::~PanelHost() {
     state_->key_handler = nullptr;
     stop();
     State& s = *state_;
-    for (std::size_t i = s.gauges.size(); i-- > 0;) {
-        s.withdraw_names_of(static_cast<int>(i));
-        unload_module(s.gauges[i].module);
-    }
+    for (std::size_t i = s.gauges.size(); i-- > 0;) unload(static_cast<int>(i));
     s.gauges.clear();
     unregister_panel(state_.get());
 }
+
+namespace {
+
+template <typename Gauges>
+auto* gauge_at(Gauges& gauges, int gauge) {
+    return gauge >= 0 && static_cast<std::size_t>(gauge) < gauges.size() ? &gauges[static_cast<std::size_t>(gauge)]
+                                                                          : nullptr;
+}
+
+}  // namespace
 
 LoadOutcome PanelHost::load(const std::string& path) {
     State& s = *state_;
@@ -358,27 +476,70 @@ LoadOutcome PanelHost::load(const std::string& path) {
         unload_module(loaded.module);
         return refuse(path + ": " + checked.error);
     }
+    // The module's init and deinit routines are called; they must be code of
+    // the module.
+    const GAUGESLINKAGE* linkage = loaded.module.linkage;
+    for (const auto& [routine, word] : {std::pair{linkage->ModuleInit, "init (Linkage word 2)"},
+                                        std::pair{linkage->ModuleDeinit, "deinit (Linkage word 3)"}})
+        if (routine != nullptr && !loaded.module.image.contains(reinterpret_cast<const void*>(routine))) {
+            unload_module(loaded.module);
+            return refuse(path + ": the module " + word + " routine lies outside the module's image");
+        }
     Gauge gauge;
     gauge.module = loaded.module;
     gauge.module_name = module_name_of(path);
     gauge.record = std::move(checked.gauge);
     for (const auto& element : gauge.record.elements) gauge.elements.push_back(ElementState{element, initial_shown(element)});
     s.gauges.push_back(std::move(gauge));
-    outcome.gauge = static_cast<int>(s.gauges.size() - 1);
+    int g = static_cast<int>(s.gauges.size() - 1);
+    outcome.gauge = g;
+    // Only an 800-version header may leave its life-cycle routines 0; the
+    // host runs those passes itself either way, so the panel goes on.
+    const CheckedGauge& record = s.gauges.back().record;
+    if (record.version == GAUGE_HEADER_VERSION_700) {
+        const std::pair<bool, const char*> routines[] = {
+            {record.query != nullptr, "query"},       {record.install != nullptr, "install"},
+            {record.initialize != nullptr, "initialize"}, {record.update != nullptr, "update"},
+            {record.generate != nullptr, "generate"}, {record.draw != nullptr, "draw"},
+            {record.kill != nullptr, "kill"}};
+        for (const auto& [present, name] : routines)
+            if (!present)
+                s.problem(g, "gauge \"" + record.name + "\": its 700-version header leaves the " + name +
+                                 " routine 0 (only an 800-version header may); the host runs the pass itself");
+    }
+    s.module_routine(g, true);
+    s.query_one(g);
     return outcome;
+}
+
+bool PanelHost::unload(int gauge) {
+    State& s = *state_;
+    Gauge* g = gauge_at(s.gauges, gauge);
+    if (g == nullptr || !g->loaded()) return false;
+    if (s.held.gauge == gauge) release();
+    if (s.running) {
+        s.service_one(gauge, ServicePreKill);
+        s.kill_one(gauge);
+    }
+    // Nothing may point into the image once it is gone.
+    s.withdraw_names_of(gauge);
+    s.module_routine(gauge, false);
+    unload_module(g->module);
+    g->elements.clear();
+    g->bitmaps.clear();
+    g->installed = false;
+    g->background_width = 0;
+    g->background_height = 0;
+    return true;
+}
+
+bool PanelHost::loaded(int gauge) const {
+    const Gauge* g = gauge_at(state_->gauges, gauge);
+    return g != nullptr && g->loaded();
 }
 
 int PanelHost::gauge_count() const { return static_cast<int>(state_->gauges.size()); }
 
-namespace {
-
-template <typename Gauges>
-auto* gauge_at(Gauges& gauges, int gauge) {
-    return gauge >= 0 && static_cast<std::size_t>(gauge) < gauges.size() ? &gauges[static_cast<std::size_t>(gauge)]
-                                                                          : nullptr;
-}
-
-}  // namespace
 
 std::string PanelHost::gauge_name(int gauge) const {
     const Gauge* g = gauge_at(state_->gauges, gauge);
@@ -397,7 +558,7 @@ GAUGE_HEADER* PanelHost::header(int gauge) const {
 
 int PanelHost::find_gauge(const std::string& module_name) const {
     for (std::size_t i = 0; i < state_->gauges.size(); ++i)
-        if (state_->gauges[i].module_name == module_name) return static_cast<int>(i);
+        if (state_->gauges[i].loaded() && state_->gauges[i].module_name == module_name) return static_cast<int>(i);
     return -1;
 }
 
@@ -416,16 +577,22 @@ GaugePasses PanelHost::passes(int gauge) const {
     return g != nullptr ? g->passes : GaugePasses{};
 }
 
+GaugeRoutines PanelHost::routines(int gauge) const {
+    const Gauge* g = gauge_at(state_->gauges, gauge);
+    return g != nullptr ? g->routines : GaugeRoutines{};
+}
+
 const HostOptions& PanelHost::options() const { return state_->options; }
 
 void PanelHost::start() {
     State& s = *state_;
     if (s.running) return;
     s.running = true;
-    s.service(ServicePostInstall);
     s.install_all();
+    s.service(ServicePostInstall);  // the gauge's word that its installation is done
     s.service(ServicePreInitialize);
     s.initialize_all();
+    s.generate_all(kGeneratePhaseStart);
 }
 
 void PanelHost::update(int count) {
@@ -477,6 +644,22 @@ std::optional<double> PanelHost::named_variable(const std::string& name) const {
     }
 }
 
+bool PanelHost::set_named_variable(const std::string& name, double value) {
+    auto found = state_->named.find(name);
+    if (found == state_->named.end()) return false;
+    const NamedVariable& var = found->second;
+    switch (var.type) {
+        case kVarTypeFloat64: *static_cast<FLOAT64*>(var.address) = value; return true;
+        case kVarTypeSint32:
+            // Checked in double before the conversion, which is undefined
+            // outside the range.
+            if (!(value > -2147483649.0 && value < 2147483648.0)) return false;
+            *static_cast<SINT32*>(var.address) = static_cast<SINT32>(value);
+            return true;
+        default: return false;
+    }
+}
+
 int PanelHost::element_count(int gauge) const {
     const Gauge* g = gauge_at(state_->gauges, gauge);
     return g != nullptr ? static_cast<int>(g->elements.size()) : 0;
@@ -511,7 +694,7 @@ void PanelHost::click(int gauge, int x, int y) {
 void PanelHost::press(int gauge, int x, int y) {
     State& s = *state_;
     release();
-    if (gauge_at(s.gauges, gauge) == nullptr) {
+    if (gauge_at(s.gauges, gauge) == nullptr || !s.gauges[static_cast<std::size_t>(gauge)].loaded()) {
         s.problem("panel: a click on gauge " + std::to_string(gauge) + ", which is not in the panel");
         return;
     }
@@ -529,10 +712,19 @@ void PanelHost::press(int gauge, int x, int y) {
 void PanelHost::release() { state_->held = HeldButton{}; }
 
 int PanelHost::cursor_at(int gauge, int x, int y) const {
-    if (gauge_at(state_->gauges, gauge) == nullptr) return CursorNone;
-    int row = state_->hit_row(gauge, x, y, false);
+    const Gauge* g = gauge_at(state_->gauges, gauge);
+    if (g == nullptr || !g->loaded()) return CursorNone;
+    // The row a click would reach shows its cursor; where no row takes the
+    // click, the first row holding the point.
+    int row = state_->hit_row(gauge, x, y, true);
+    if (row < 0) row = state_->hit_row(gauge, x, y, false);
     if (row < 0) return CursorNone;
     return state_->gauges[static_cast<std::size_t>(gauge)].record.child_rows[static_cast<std::size_t>(row)].cursor;
+}
+
+std::optional<SINT32> PanelHost::mouse_result(int gauge) const {
+    const Gauge* g = gauge_at(state_->gauges, gauge);
+    return g != nullptr ? g->mouse_result : std::nullopt;
 }
 
 UINT32 PanelHost::tooltip(int gauge) const {
@@ -550,5 +742,7 @@ void PanelHost::set_failure(UINT32 key, bool active) {
 const std::vector<TrapRecord>& PanelHost::traps() const { return state_->traps; }
 
 const std::vector<std::string>& PanelHost::problems() const { return state_->problems; }
+
+const std::vector<std::string>& PanelHost::notes() const { return state_->notes; }
 
 }  // namespace panel_host

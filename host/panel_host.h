@@ -65,6 +65,25 @@ struct GaugePasses {
     int kill = 0;
 };
 
+// How often the host called each of a gauge's own routines: the module's
+// init and deinit routines, the header's seven life-cycle routines, and the
+// gauge callback by service id.
+struct GaugeRoutines {
+    int init = 0;
+    int deinit = 0;
+    int query = 0;
+    int install = 0;
+    int initialize = 0;
+    int update = 0;
+    int generate = 0;
+    int draw = 0;
+    int kill = 0;
+    std::map<SINT32, int> services;
+};
+
+// The phase the host passes to the generate routine at start.
+inline constexpr GENERATE_PHASE kGeneratePhaseStart = 1;
+
 struct LoadOutcome {
     int gauge = -1;     // index of the loaded gauge in panel order
     std::string error;  // one line naming the file and what is wrong
@@ -79,9 +98,17 @@ public:
     PanelHost(const PanelHost&) = delete;
     PanelHost& operator=(const PanelHost&) = delete;
 
-    // Loads a module (a .gau on win32, a .so natively) and registers its
-    // gauge; nothing in the module runs yet.
+    // Loads a module (a .gau on win32, a .so natively), checks its records
+    // and registers its gauge, then calls the module's init routine and the
+    // gauge's query routine (where they are not 0).
     LoadOutcome load(const std::string& path);
+    // Takes one gauge's module out of the panel: a running gauge gets its
+    // pre-kill and kill first, then its names are withdrawn, the module's
+    // deinit routine runs and the module is unloaded. The other gauges keep
+    // their indexes and run on; the unloaded one takes part in nothing more.
+    // False when the gauge is not loaded.
+    bool unload(int gauge);
+    bool loaded(int gauge) const;
     int gauge_count() const;
     std::string gauge_name(int gauge) const;
     std::string module_name(int gauge) const;
@@ -93,12 +120,15 @@ public:
     int background_width(int gauge) const;
     int background_height(int gauge) const;
     GaugePasses passes(int gauge) const;
+    GaugeRoutines routines(int gauge) const;
     const HostOptions& options() const;
 
-    // Life cycle, in panel order: post-install (3), install, pre-initialize
-    // (4), initialize. Then per update(): pre-update (6), the update pass,
-    // pre-draw (10), draw, and the repeat of a held button. stop(): pre-kill
-    // (12), kill. A gauge without header routines is processed directly.
+    // Life cycle, each step over every gauge in panel order: install,
+    // post-install (3), pre-initialize (4), initialize, generate (phase
+    // kGeneratePhaseStart). Then per update(): pre-update (6), the update
+    // pass, pre-draw (10), draw, and the repeat of a held button. stop():
+    // pre-kill (12), kill. A gauge without header routines is processed
+    // directly.
     // update() and clicks do nothing unless the panel is running (a line in
     // problems() says so); a panel loads modules only while stopped.
     void start();
@@ -116,6 +146,11 @@ public:
     void set_key_handler(std::function<void(const KeyEvent&)> handler);
     // A published named variable's current value as a 64-bit float, if any.
     std::optional<double> named_variable(const std::string& name) const;
+    // Writes a published named variable, converted to its type (a 32-bit
+    // integer takes the value truncated toward zero; a value outside its
+    // range or not a number is refused). False when the name is not
+    // published or the value cannot be stored.
+    bool set_named_variable(const std::string& name, double value);
 
     // Elements, by chain index from the root.
     int element_count(int gauge) const;
@@ -126,7 +161,12 @@ public:
     void click(int gauge, int x, int y);
     void press(int gauge, int x, int y);
     void release();
-    int cursor_at(int gauge, int x, int y) const;  // Cursor...; CursorNone outside every box
+    // The cursor of the row a left click at the point would reach; where no
+    // row takes the click, of the first row holding the point; CursorNone
+    // outside every box.
+    int cursor_at(int gauge, int x, int y) const;
+    // What the gauge's last mouse routine returned, if one has run.
+    std::optional<SINT32> mouse_result(int gauge) const;
     UINT32 tooltip(int gauge) const;                // the parent row's help id
 
     // Failures by key; elements whose failure table names the key apply its action.
@@ -137,6 +177,10 @@ public:
     // Problems the host found while running (a malformed element chain, a
     // missing bitmap...): one line each, naming the module.
     const std::vector<std::string>& problems() const;
+    // What a panel author may want to know that is not a fault of the gauge:
+    // a named variable asked for before any gauge published it. One line
+    // each, naming the module.
+    const std::vector<std::string>& notes() const;
 
     // The host's inner state, for the host's own parts (panel_state.h).
     struct State;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -40,14 +41,29 @@ struct Gauge {
     std::map<UINT32, Bitmap> bitmaps;  // loaded by the install pass
     bool installed = false;
     GaugePasses passes;
+    GaugeRoutines routines;
+    std::optional<SINT32> mouse_result;  // what the last mouse routine returned
     int background_width = 0;  // the root's bitmap, once installed; 0 unknown
     int background_height = 0;
+
+    // Unloaded gauges keep their index in the panel and take part in nothing.
+    bool loaded() const { return module.library != nullptr; }
 };
 
 struct NamedVariable {
     void* address = nullptr;
     VAR_TYPE type = 0;
     int owner = -1;  // gauge index of the publishing module
+};
+
+// A header routine the host is calling: the one host-table entry it must
+// call back, with the argument the host gave it (the resource handle of
+// install, the phase of generate).
+struct ExpectedForward {
+    int gauge = -1;  // -1: no header routine is running
+    int entry = 0;
+    std::uintptr_t argument = 0;
+    bool reached = false;
 };
 
 struct HeldButton {
@@ -72,19 +88,36 @@ struct PanelHost::State {
     std::vector<TrapRecord> traps;
     std::vector<std::string> problems;
     std::set<std::string> problem_set;  // each problem is reported once
+    std::vector<std::string> notes;
+    std::set<std::string> note_set;
+    ExpectedForward forward;
     HeldButton held;
 
     void problem(const std::string& line);
     void problem(int gauge, const std::string& what);
+    void note(int gauge, const std::string& what);
     double token_value(SINT32 token) const;
 
-    // The life-cycle steps, each over every gauge in panel order.
+    // The life-cycle steps, each over every gauge in panel order; the _one
+    // forms for one gauge. A step runs the header's routine where it has one
+    // (which must call back its own host-table entry with the argument it was
+    // given), else the host's pass directly.
     void service(SINT32 id);
+    void service_one(int gauge, SINT32 id);
+    void module_routine(int gauge, bool init);
+    void query_one(int gauge);
     void install_all();
     void initialize_all();
+    void generate_all(GENERATE_PHASE phase);
     void update_all();
     void draw_all();
     void kill_all();
+    void kill_one(int gauge);
+
+    // Checks a host-table call of an element-list entry against the header
+    // routine the host is running: the entry and the argument must be those
+    // the routine was given to pass on; anything else is a problem line.
+    void check_forward(int gauge, int entry, std::uintptr_t argument);
 
     // The element-list passes, run for one gauge (from the header's
     // routines through the host table, or directly).

@@ -1,11 +1,13 @@
 #include "scenario.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -44,10 +46,12 @@ struct ScenarioError {
 
 [[noreturn]] void stop_with(const std::string& what) { throw ScenarioError{what}; }
 
+// The shortest text that reads back as exactly this double, so a wrong
+// last digit of a constant shows.
 std::string number_text(double value) {
     char text[64];
-    std::snprintf(text, sizeof text, "%.10g", value + 0.0);  // + 0.0: no "-0"
-    return text;
+    auto result = std::to_chars(text, text + sizeof text, value + 0.0);  // + 0.0: no "-0"
+    return std::string(text, result.ptr);
 }
 
 std::string hex_text(UINT32 value) {
@@ -133,9 +137,14 @@ SINT32 parse_int32(const std::string& text, const char* what) {
     return static_cast<SINT32>(value);
 }
 
+// Counts are bounded so that no one line can run for minutes or build a
+// list larger than memory: updates, repeats and expected events.
+constexpr int kMaxCount = 100000;
+
 int parse_count(const std::string& text, const char* what) {
     long long value = parse_integer(text, what);
-    if (value < 0 || value > 10000000) stop_with("number '" + text + "' for " + what + " is out of range");
+    if (value < 0 || value > kMaxCount)
+        stop_with("number '" + text + "' for " + what + " is out of range (0 to " + std::to_string(kMaxCount) + ")");
     return static_cast<int>(value);
 }
 
@@ -315,6 +324,11 @@ public:
         out_ << "problems:" << (panel().problems().empty() ? " none" : "") << "\n";
         for (const auto& p : panel().problems()) out_ << "  " << p << "\n";
     }
+
+    void print_notes() {
+        out_ << "notes:" << (panel().notes().empty() ? " none" : "") << "\n";
+        for (const auto& n : panel().notes()) out_ << "  " << n << "\n";
+    }
 };
 
 using Action = std::function<void(Runner&)>;
@@ -326,23 +340,31 @@ struct Step {
 
 // Words that cannot name a gauge, since they follow `expect` or `print`.
 const std::set<std::string> kReserved = {"events", "event", "variable", "sound", "no-sound", "no-traps", "trap",
-                                         "no-problems", "problem", "traps", "problems"};
+                                         "no-problems", "problem", "traps", "problems", "note", "notes",
+                                         "no-notes"};
 
-// Tolerance of a value comparison: an explicit "~T", else one millionth of
-// the expected value (at least 1e-6), so that a value written with a few
-// decimals matches what the gauge computed.
-double tolerance_of(std::vector<Word>& words, double expected) {
+// Values the gauges compute compare exactly, as the gauges compare them;
+// geometry the host computes (needle directions, slider offsets) within
+// kGeometryTolerance. An explicit "~T" sets the tolerance.
+constexpr double kGeometryTolerance = 1e-6;
+
+double tolerance_of(std::vector<Word>& words, double by_default) {
     if (!words.empty() && !words.back().quoted && words.back().text.size() > 1 && words.back().text[0] == '~') {
         double t = parse_number(words.back().text.substr(1), "a tolerance");
+        if (!(t >= 0.0)) stop_with("a tolerance is a number of 0 or more");
         words.pop_back();
         return t;
     }
-    return 1e-6 * std::max(1.0, std::fabs(expected));
+    return by_default;
+}
+
+std::string within_text(double tolerance) {
+    return tolerance == 0.0 ? std::string(" (exactly)") : " (within " + number_text(tolerance) + ")";
 }
 
 bool close_to(double actual, double expected, double tolerance) {
     if (std::isnan(expected)) return std::isnan(actual);
-    if (std::isinf(expected)) return actual == expected;
+    if (std::isinf(expected) || tolerance == 0.0) return actual == expected;
     return std::fabs(actual - expected) <= tolerance;
 }
 
@@ -362,6 +384,7 @@ public:
         if (command == "load") return load();
         if (command == "repeat") return repeat();
         if (command == "token") return token();
+        if (command == "var") return var();
         if (command == "start") return simple(1, [](Runner& r) { r.panel().start(); });
         if (command == "stop") return simple(1, [](Runner& r) { r.panel().stop(); });
         if (command == "release") return simple(1, [](Runner& r) { r.panel().release(); });
@@ -372,7 +395,7 @@ public:
         if (command == "expect") return expect();
         if (command == "print") return print();
         stop_with("unknown command '" + command +
-                  "' (known: modules, load, repeat, token, start, update, stop, click, press, release, fail, "
+                  "' (known: modules, load, repeat, token, var, start, update, stop, click, press, release, fail, "
                   "restore, clear, expect, print)");
     }
 
@@ -434,6 +457,17 @@ private:
         return [token, value](Runner& r) { r.panel().set_token(token, value); };
     }
 
+    Action var() {
+        count(3, "var NAME VALUE");
+        std::string name = word(1);
+        double value = parse_number(word(2), "a variable value");
+        return [name, value](Runner& r) {
+            if (!r.panel().named_variable(name)) stop_with("variable " + name + " is not published by any gauge");
+            if (!r.panel().set_named_variable(name, value))
+                stop_with("variable " + name + " cannot hold " + number_text(value));
+        };
+    }
+
     Action update() {
         if (words_.size() > 2) stop_with("expected: update [COUNT]");
         int n = words_.size() == 2 ? parse_count(word(1), "an update count") : 1;
@@ -475,13 +509,15 @@ private:
                 r.print_events();
                 r.print_traps();
                 r.print_problems();
+                r.print_notes();
             };
-        count(2, "print [NAME | events | sound | traps | problems]");
+        count(2, "print [NAME | events | sound | traps | problems | notes]");
         const std::string what = word(1);
         if (what == "events") return [](Runner& r) { r.print_events(); };
         if (what == "sound") return [](Runner& r) { r.print_sound(); };
         if (what == "traps") return [](Runner& r) { r.print_traps(); };
         if (what == "problems") return [](Runner& r) { r.print_problems(); };
+        if (what == "notes") return [](Runner& r) { r.print_notes(); };
         std::string name = alias(1);
         return [name](Runner& r) { r.print_gauge(name); };
     }
@@ -527,13 +563,22 @@ private:
                 r.check(problems.empty(), problems.empty() ? "" : "the host reported: " + problems.front());
             };
         }
-        if (what == "problem") {
-            count(3, "expect problem \"TEXT\"");
+        if (what == "problem" || what == "note") {
+            bool note = what == "note";
+            count(3, note ? "expect note \"TEXT\"" : "expect problem \"TEXT\"");
             std::string text = word(2);
-            return [text](Runner& r) {
+            return [text, note](Runner& r) {
                 bool found = false;
-                for (const auto& p : r.panel().problems()) found = found || p.find(text) != std::string::npos;
-                r.check(found, "no problem reported contains \"" + text + "\"");
+                for (const auto& p : note ? r.panel().notes() : r.panel().problems())
+                    found = found || p.find(text) != std::string::npos;
+                r.check(found, std::string("no ") + (note ? "note" : "problem") + " reported contains \"" + text + "\"");
+            };
+        }
+        if (what == "no-notes") {
+            count(2, "expect no-notes");
+            return [](Runner& r) {
+                const auto& notes = r.panel().notes();
+                r.check(notes.empty(), notes.empty() ? "" : "the host noted: " + notes.front());
             };
         }
         return expect_gauge();
@@ -555,6 +600,8 @@ private:
             event.event = static_cast<UINT32>(parse_int32(text.substr(0, colon), "a key event"));
             if (colon != std::string::npos)
                 event.value = static_cast<UINT32>(parse_int32(text.substr(colon + 1), "a key event value"));
+            if (expected.size() + static_cast<std::size_t>(repeat) > static_cast<std::size_t>(kMaxCount))
+                stop_with("more than " + std::to_string(kMaxCount) + " expected key events on one line");
             for (int k = 0; k < repeat; ++k) expected.push_back(event);
         }
         return [expected](Runner& r) {
@@ -599,7 +646,7 @@ private:
             };
         }
         double expected = parse_number(word(3), "a variable value");
-        double tolerance = tolerance_of(words_, expected);
+        double tolerance = tolerance_of(words_, 0.0);
         if (words_.size() != 4) stop_with("expected: expect variable NAME VALUE [~TOLERANCE]");
         return [name, expected, tolerance](Runner& r) {
             auto value = r.panel().named_variable(name);
@@ -608,7 +655,8 @@ private:
                 return;
             }
             r.check(close_to(*value, expected, tolerance),
-                    "variable " + name + " is " + number_text(*value) + ", expected " + number_text(expected));
+                    "variable " + name + " is " + number_text(*value) + ", expected " + number_text(expected) +
+                        within_text(tolerance));
         };
     }
 
@@ -636,6 +684,75 @@ private:
         };
     }
 
+    // expect NAME passes|routines|services WHAT COUNT [WHAT COUNT ...]: how
+    // often the host ran each element-list pass over the gauge's tree, called
+    // each of its routines, or called its gauge callback with each service.
+    Action expect_counts(const std::string& name, const std::string& kind) {
+        static const std::vector<std::string> pass_names = {"query", "install", "initialize", "update",
+                                                            "generate", "plot", "kill"};
+        static const std::vector<std::string> routine_names = {"init",   "deinit",   "query", "install", "initialize",
+                                                               "update", "generate", "draw",  "kill"};
+        static const std::map<std::string, SINT32> service_names = {
+            {"post-install", ServicePostInstall}, {"pre-initialize", ServicePreInitialize},
+            {"pre-update", ServicePreUpdate},     {"pre-draw", ServicePreDraw},
+            {"pre-kill", ServicePreKill}};
+        const std::string usage = "expect NAME " + kind + " WHAT COUNT [WHAT COUNT ...]";
+        if (words_.size() < 5 || words_.size() % 2 == 0) stop_with("expected: " + usage);
+        struct Expected {
+            std::string what;
+            SINT32 service = 0;
+            int count = 0;
+        };
+        std::vector<Expected> expected;
+        for (std::size_t i = 3; i + 1 < words_.size(); i += 2) {
+            const std::string& what = word(i);
+            SINT32 service = 0;
+            if (kind == "services") {
+                auto found = service_names.find(what);
+                service = found != service_names.end()
+                              ? found->second
+                              : parse_int32(what, "a service (post-install, pre-initialize, pre-update, pre-draw, "
+                                                  "pre-kill or a number)");
+            } else {
+                const auto& names = kind == "passes" ? pass_names : routine_names;
+                if (std::find(names.begin(), names.end(), what) == names.end()) {
+                    std::string known;
+                    for (const auto& n : names) known += (known.empty() ? "" : ", ") + n;
+                    stop_with("unknown " + std::string(kind == "passes" ? "pass" : "routine") + " '" + what +
+                              "' (known: " + known + ")");
+                }
+            }
+            expected.push_back(Expected{what, service, parse_count(word(i + 1), "a count")});
+        }
+        return [name, kind, expected](Runner& r) {
+            int g = r.gauge(name);
+            GaugePasses p = r.panel().passes(g);
+            GaugeRoutines routines = r.panel().routines(g);
+            for (const auto& [what, service, count] : expected) {
+                int actual = 0;
+                if (kind == "passes") {
+                    const std::map<std::string, int> counts = {
+                        {"query", p.query}, {"install", p.install}, {"initialize", p.initialize}, {"update", p.update},
+                        {"generate", p.generate}, {"plot", p.plot}, {"kill", p.kill}};
+                    actual = counts.at(what);
+                } else if (kind == "routines") {
+                    const std::map<std::string, int> counts = {
+                        {"init", routines.init},         {"deinit", routines.deinit},
+                        {"query", routines.query},       {"install", routines.install},
+                        {"initialize", routines.initialize}, {"update", routines.update},
+                        {"generate", routines.generate}, {"draw", routines.draw},
+                        {"kill", routines.kill}};
+                    actual = counts.at(what);
+                } else {
+                    auto found = routines.services.find(service);
+                    actual = found != routines.services.end() ? found->second : 0;
+                }
+                r.check(actual == count, name + " " + kind + ": " + what + " ran " + std::to_string(actual) +
+                                             " times, expected " + std::to_string(count));
+            }
+        };
+    }
+
     Action expect_gauge() {
         std::string name = alias(1);
         if (words_.size() < 3) stop_with("expected: expect NAME INDEX WHAT ..., expect NAME cursor X Y CURSOR or expect NAME tooltip ID");
@@ -658,6 +775,18 @@ private:
                 r.check(actual == id, name + " tooltip is " + std::to_string(actual) + ", expected " + std::to_string(id));
             };
         }
+        if (second == "returned") {
+            count(4, "expect NAME returned VALUE");
+            SINT32 expected = parse_int32(word(3), "a mouse routine's result");
+            return [name, expected](Runner& r) {
+                auto actual = r.panel().mouse_result(r.gauge(name));
+                r.check(actual && *actual == expected,
+                        name + (actual ? "'s last mouse routine returned " + std::to_string(*actual)
+                                       : std::string(": no mouse routine has run")) +
+                            ", expected " + std::to_string(expected));
+            };
+        }
+        if (second == "passes" || second == "routines" || second == "services") return expect_counts(name, second);
         if (second == "elements") {
             count(4, "expect NAME elements COUNT");
             int n = parse_count(word(3), "an element count");
@@ -704,20 +833,20 @@ private:
         if (property == "offset") {
             if (words_.size() != 6 && words_.size() != 7) stop_with("expected: expect NAME INDEX offset X Y [~TOLERANCE]");
             double x = parse_number(word(4), "an x offset"), y = parse_number(word(5), "a y offset");
-            double tolerance = tolerance_of(words_, std::max(std::fabs(x), std::fabs(y)));
+            double tolerance = tolerance_of(words_, kGeometryTolerance);
             count(6, "expect NAME INDEX offset X Y [~TOLERANCE]");
             return [name, index, x, y, tolerance, where](Runner& r) {
                 ElementView v = r.element(name, index);
                 r.check(close_to(v.offset_x, x, tolerance) && close_to(v.offset_y, y, tolerance),
                         where + " offset is " + number_text(v.offset_x) + " " + number_text(v.offset_y) +
-                            ", expected " + number_text(x) + " " + number_text(y));
+                            ", expected " + number_text(x) + " " + number_text(y) + within_text(tolerance));
             };
         }
         if (property == "value" || property == "value-y" || property == "needle") {
             if (words_.size() != 5 && words_.size() != 6)
                 stop_with("expected: expect NAME INDEX " + property + " NUMBER [~TOLERANCE]");
             double expected = parse_number(word(4), property == "needle" ? "degrees" : "a value");
-            double tolerance = tolerance_of(words_, expected);
+            double tolerance = tolerance_of(words_, property == "needle" ? kGeometryTolerance : 0.0);
             count(5, "expect NAME INDEX value NUMBER [~TOLERANCE]");
             int which = property == "value" ? 0 : property == "value-y" ? 1 : 2;
             return [name, index, expected, tolerance, which, property, where](Runner& r) {
@@ -725,7 +854,7 @@ private:
                 double actual = which == 0 ? v.value : which == 1 ? v.value_y : v.needle_degrees;
                 bool ok = which == 2 ? degrees_close(actual, expected, tolerance) : close_to(actual, expected, tolerance);
                 r.check(ok, where + " " + property + " is " + number_text(actual) + ", expected " + number_text(expected) +
-                                " (within " + number_text(tolerance) + ")");
+                                within_text(tolerance));
             };
         }
         stop_with("unknown property '" + property +
@@ -748,6 +877,12 @@ ScenarioResult run_scenario(const std::string& text, const std::string& file, co
         while (std::getline(lines, line)) {
             ++number;
             try {
+                // A carriage return alone would hide every later line in
+                // this one; a CR LF line end is fine.
+                auto cr = line.find('\r');
+                if (cr != std::string::npos && cr + 1 != line.size())
+                    stop_with("a line ends in a carriage return alone (old Mac line ends): save the file with LF "
+                              "or CR LF line ends");
                 auto words = split_words(line);
                 if (words.empty()) continue;
                 steps.push_back(Step{number, parser.parse(std::move(words))});
@@ -782,15 +917,22 @@ ScenarioResult run_scenario(const std::string& text, const std::string& file, co
 }
 
 ScenarioResult run_scenario_file(const std::string& path, const ScenarioOptions& options, std::ostream& out) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        ScenarioResult result;
-        result.error = path + ": cannot be read";
+    ScenarioResult result;
+    auto refuse = [&](const std::string& why) {
+        result.error = path + ": " + why;
         out << result.error << "\n";
         return result;
-    }
+    };
+    std::error_code error;
+    auto status = std::filesystem::status(path, error);
+    if (status.type() == std::filesystem::file_type::not_found) return refuse("cannot be read: there is no such file");
+    if (status.type() == std::filesystem::file_type::directory) return refuse("is a folder, not a scenario file");
+    errno = 0;
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return refuse(std::string("cannot be read: ") + (errno != 0 ? std::strerror(errno) : "the file cannot be opened"));
     std::ostringstream text;
     text << file.rdbuf();
+    if (file.bad()) return refuse("cannot be read to its end");
     return run_scenario(text.str(), path, options, out);
 }
 

@@ -198,8 +198,10 @@ TEST_F(DialsTest, AClickReachesExactlyOneRoutineTheFirstInTableOrder) {
     const Case cases[] = {
         {10, 10, 1, CursorHand}, {55, 10, 1, CursorHand},  // A and B overlap at x 50 .. 59: A is first
         {59, 39, 1, CursorHand}, {60, 10, 2, CursorUpArrow}, {99, 39, 2, CursorUpArrow},
-        {60, 40, 4, CursorDownArrow},  // C takes no left click: D, in the same box, answers; C's cursor shows
-        {10, 79, 4, CursorDownArrow},
+        // C takes no left click: D, in the same box, answers, and the cursor is
+        // the one of the row a click reaches.
+        {60, 40, 4, CursorHand},
+        {10, 79, 4, CursorHand},
         {100, 10, 0, CursorNone},  // the zero parent box is the whole gauge: 100 x 80
         {10, 80, 0, CursorNone}, {-1, 10, 0, CursorNone},
     };

@@ -53,11 +53,15 @@ void GAUGE_CALL CallerCallback(GAUGE_HEADER* header, SINT32 service, UINT32 extr
     if (service != ServicePreUpdate) return;
     LookupVar(&BinderWrite);
     SINT32* shared = static_cast<SINT32*>(BinderShared.var_ptr);
-    if (shared != 0) *shared = static_cast<SINT32>(BinderWrite.var_value);
+    // Values are range-checked as doubles first: converting a NaN or a value
+    // out of range to an integer is undefined.
+    double written = BinderWrite.var_value;
+    if (shared != 0 && written > -2147483649.0 && written < 2147483648.0) *shared = static_cast<SINT32>(written);
     TriggerKeyEvent(BINDER_BOUND_EVENT + (shared != 0 ? 1 : 0), 0);
     LookupVar(&BinderTrap);
-    SINT32 entry = static_cast<SINT32>(BinderTrap.var_value) - BINDER_TRAP_BASE;
-    if (entry >= 0 && entry < HOST_PANEL_TABLE_ENTRIES) {
+    double requested = BinderTrap.var_value - BINDER_TRAP_BASE;
+    if (requested >= 0.0 && requested < HOST_PANEL_TABLE_ENTRIES) {
+        SINT32 entry = static_cast<SINT32>(requested);
         UNUSED_ENTRY* entries = reinterpret_cast<UNUSED_ENTRY*>(HostPanel());
         entries[entry](0);
         TriggerKeyEvent(BINDER_CARRIED_ON_EVENT, 0);
