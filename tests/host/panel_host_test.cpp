@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -294,6 +296,140 @@ TEST(PanelHost, ServicesRunStepByStepInPanelOrder) {
                                                     d + 12, p + 12}));
 }
 
+// Every routine at its time, as one sequence: the logging probe reports each
+// of its routines with its argument, and its callback each service.
+TEST(PanelHost, TheLifeCycleCallsEveryRoutineAtItsTimeInOrder) {
+    PanelHost host;
+    int probe = load(host, "probe_log");
+    host.start();
+    host.update();
+    host.stop();
+    ASSERT_TRUE(host.unload(probe));
+    const UINT32 r = PROBE_ROUTINE_EVENT, s = PROBE_SERVICE_EVENT;
+    const std::vector<std::pair<UINT32, UINT32>> expected = {
+        {r + 2, 0}, {r + 4, 0},                               // load: init, query
+        {r + 5, 1}, {s + 3, 0}, {s + 4, 0}, {r + 6, 0},       // start: install (a handle), post-install,
+        {r + 8, panel_host::kGeneratePhaseStart},             //   pre-initialize, initialize, generate
+        {s + 6, 0}, {r + 7, 0}, {s + 10, 0}, {r + 9, 0},      // update: pre-update, update, pre-draw, draw
+        {s + 12, 0}, {r + 10, 0},                             // stop: pre-kill, kill
+        {r + 3, 0},                                           // unload: deinit
+    };
+    std::vector<std::pair<UINT32, UINT32>> actual;
+    for (const auto& e : host.key_events()) actual.emplace_back(e.event, e.value);
+    EXPECT_EQ(actual, expected);
+    auto passes = host.passes(probe);
+    EXPECT_EQ(std::vector<int>({passes.query, passes.install, passes.initialize, passes.update, passes.generate,
+                                passes.plot, passes.kill}),
+              std::vector<int>({1, 1, 1, 1, 1, 1, 1}))
+        << "each routine's call reached its pass";
+    auto routines = host.routines(probe);
+    EXPECT_EQ(std::vector<int>({routines.init, routines.deinit, routines.query, routines.install,
+                                routines.initialize, routines.update, routines.generate, routines.draw,
+                                routines.kill}),
+              std::vector<int>({1, 1, 1, 1, 1, 1, 1, 1, 1}));
+    EXPECT_EQ(routines.services, (std::map<SINT32, int>{{3, 1}, {4, 1}, {6, 1}, {10, 1}, {12, 1}}));
+    EXPECT_TRUE(host.problems().empty()) << host.problems().front();
+}
+
+TEST(PanelHost, AForwarderThatForwardsWronglyIsAProblemAndThePassStillRuns) {
+    PanelHost host;
+    int probe = load(host, "probe_bad_forward");
+    host.start();
+    host.update();
+    host.stop();
+    const std::vector<std::string> expected = {
+        "probe_bad_forward: its initialize routine returned without calling ElementListInitialize (entry 26); "
+        "the host ran the pass itself",
+        "probe_bad_forward: its generate routine passed phase 2 to ElementListGenerate (entry 28); the host gave "
+        "it phase 1",
+        "probe_bad_forward: its kill routine called ElementListUpdate (entry 27) instead of ElementListKill "
+        "(entry 31)",
+        "probe_bad_forward: its kill routine returned without calling ElementListKill (entry 31); the host ran "
+        "the pass itself",
+    };
+    EXPECT_EQ(host.problems(), expected);
+    auto passes = host.passes(probe);
+    EXPECT_EQ(passes.initialize, 1);
+    EXPECT_EQ(passes.kill, 1);
+    EXPECT_EQ(passes.update, 2) << "the update and the kill routine's call";
+}
+
+TEST(PanelHost, A700HeaderWithARoutine0IsAProblemAndThePanelGoesOn) {
+    PanelHost host;
+    int probe = load(host, "probe_700_zero");
+    ASSERT_EQ(host.problems().size(), 1u);
+    EXPECT_EQ(host.problems()[0],
+              "probe_700_zero: gauge \"probe\": its 700-version header leaves the update routine 0 (only an "
+              "800-version header may); the host runs the pass itself");
+    host.start();
+    host.set_token(61, 10.0);
+    host.update();
+    EXPECT_EQ(host.passes(probe).update, 1);
+    EXPECT_EQ(host.routines(probe).update, 0);
+    EXPECT_EQ(host.element(probe, 1)->value, 10.0 * 1.852);
+    EXPECT_TRUE(host.element(probe, 1)->needle_degrees > 0.0);
+    // The 800-version header leaves all seven 0 without a word.
+    PanelHost other;
+    load(other, "probe_800");
+    EXPECT_TRUE(other.problems().empty()) << other.problems().front();
+}
+
+TEST(PanelHost, CursorIsThatOfTheRowAClickReachesAndTheRoutinesResultIsKept) {
+    PanelHost host;
+    int probe = load(host, "probe_log");
+    host.start();
+    EXPECT_FALSE(host.mouse_result(probe));
+    struct Case {
+        int x, y;
+        bool clicks;
+        int cursor;
+    };
+    // The cursor-only row (0,0 30x30) comes first; the click row (0,0 20x20)
+    // answers inside its box.
+    const Case cases[] = {{5, 5, true, CursorHand}, {19, 19, true, CursorHand}, {25, 25, false, CursorUpArrow},
+                          {20, 5, false, CursorUpArrow}, {35, 35, false, CursorNone}};
+    for (const auto& c : cases) {
+        host.clear_key_events();
+        host.click(probe, c.x, c.y);
+        EXPECT_EQ(count_event(host, PROBE_CLICK_EVENT), c.clicks ? 1 : 0) << c.x << "," << c.y;
+        EXPECT_EQ(host.cursor_at(probe, c.x, c.y), c.cursor) << c.x << "," << c.y;
+    }
+    EXPECT_EQ(host.mouse_result(probe), PROBE_CLICK_RESULT);
+}
+
+TEST(PanelHost, OneModuleUnloadsWhileTheOthersRunOn) {
+    PanelHost host;
+    int owner = load(host, "host_owner");
+    int dials = load(host, "host_dials");
+    int probe = load(host, "probe_log");
+    host.start();
+    host.update();
+    ASSERT_TRUE(host.named_variable("shared"));
+    host.clear_key_events();
+    ASSERT_TRUE(host.unload(probe));
+    EXPECT_EQ(events_of(host), (std::vector<UINT32>{PROBE_SERVICE_EVENT + 12, PROBE_ROUTINE_EVENT + 10,
+                                                    PROBE_ROUTINE_EVENT + 3}))
+        << "pre-kill, kill, deinit";
+    ASSERT_TRUE(host.unload(owner));
+    EXPECT_FALSE(host.named_variable("shared")) << "nothing points into an unloaded module";
+    EXPECT_FALSE(host.unload(owner));
+    EXPECT_FALSE(host.loaded(owner));
+    EXPECT_EQ(host.element_count(owner), 0);
+    EXPECT_EQ(host.find_gauge("host_owner"), -1);
+    host.clear_key_events();
+    host.update(2);
+    EXPECT_EQ(host.passes(dials).update, 3);
+    EXPECT_EQ(count_event(host, DIALS_SERVICE_EVENT + 6), 2);
+    EXPECT_EQ(count_event(host, PROBE_ROUTINE_EVENT + 7), 0) << "the unloaded probe is not updated";
+    host.click(probe, 5, 5);
+    EXPECT_EQ(count_event(host, PROBE_CLICK_EVENT), 0);
+    // Once the panel is stopped the file can be loaded again, as a new gauge.
+    host.stop();
+    int again = load(host, "probe_log");
+    EXPECT_NE(again, probe);
+    EXPECT_EQ(host.find_gauge("probe_log"), again);
+}
+
 TEST(PanelHost, ModulesWhoseGaugesShareANameRunSideBySide) {
     PanelHost host;
     int a = load(host, "probe_a");
@@ -359,6 +495,23 @@ TEST(PanelHost, NamedVariablesArePublishedBoundAndWithdrawn) {
     EXPECT_EQ(count_event(host, BINDER_BOUND_EVENT + 1), 1) << "bound by name on pre-initialize";
     EXPECT_EQ(host.named_variable("shared"), 7.0) << "written through the bound address";
     EXPECT_EQ(host.named_variable("level"), 2.5);
+    // Set from outside, converted to the variable's type.
+    struct Case {
+        const char* name;
+        double value;
+        bool stored;
+        double reads;
+    };
+    const Case cases[] = {{"shared", -3.0, true, -3.0}, {"shared", 2.9, true, 2.0}, {"shared", NAN, false, 2.0},
+                          {"shared", 3e9, false, 2.0},  {"level", 0.1, true, 0.1},  {"nothing", 1.0, false, 0.0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(host.set_named_variable(c.name, c.value), c.stored) << c.name << " " << c.value;
+        if (c.stored) {
+            EXPECT_EQ(host.named_variable(c.name), c.reads) << c.name;
+        }
+    }
+    EXPECT_EQ(host.named_variable("shared"), 2.0);
+    EXPECT_TRUE(host.notes().empty()) << host.notes().front();
     host.stop();
     EXPECT_FALSE(host.named_variable("shared"));
     EXPECT_FALSE(host.named_variable("level"));
@@ -374,6 +527,11 @@ TEST(PanelHost, ABindingBeforeThePublisherFindsNothing) {
     host.update();
     EXPECT_EQ(count_event(host, BINDER_BOUND_EVENT + 0), 1);
     EXPECT_EQ(host.named_variable("shared"), 0.0);
+    // Not a problem (the gauges fail silently by design), but a note that
+    // shows the panel order is wrong.
+    EXPECT_TRUE(host.problems().empty()) << host.problems().front();
+    EXPECT_EQ(host.notes(), std::vector<std::string>{
+                                "host_binder: InitializeVarByName(\"shared\") found no gauge publishing that name"});
 }
 
 TEST(PanelHost, MalformedModulesAreRefusedWithOneLineAndTheOthersRunOn) {

@@ -1,7 +1,10 @@
 // A test-only module: a face, a needle and an icon, one click area, and a
 // gauge callback that reports every service as a key event. Variants, chosen
 // by the build: an 800-version header without routines, the click sound,
-// and malformed Linkage records for the loader's error paths.
+// malformed Linkage records for the loader's error paths, routines that log
+// their calls and arguments (PROBE_LOG), forwarders that forward wrongly
+// (PROBE_BAD_FORWARD) and a 700-version header with a routine 0
+// (PROBE_700_ZERO).
 #include "click_sound.h"
 #include "element_chain.h"
 #include "host_panel.h"
@@ -30,8 +33,37 @@ SINT32 GAUGE_CALL ProbeClick(PIXPOINT* point, UINT32 flags) {
 #if defined(PROBE_SOUND)
     PlayClickSound(&ProbeSound);
 #endif
+#if defined(PROBE_LOG)
+    return PROBE_CLICK_RESULT;
+#else
     return 0;
+#endif
 }
+
+#if defined(PROBE_LOG)
+// Each routine reports itself and its argument, then forwards as every
+// module does.
+void Logged(UINT32 word, UINT32 argument) { TriggerKeyEvent(PROBE_ROUTINE_EVENT + word, argument); }
+void GAUGE_CALL LogQuery(void) { Logged(4, 0); GaugeQuery(); }
+void GAUGE_CALL LogInstall(void* handle) { Logged(5, handle != 0 ? 1 : 0); GaugeInstall(handle); }
+void GAUGE_CALL LogInitialize(void) { Logged(6, 0); GaugeInitialize(); }
+void GAUGE_CALL LogUpdate(void) { Logged(7, 0); GaugeUpdate(); }
+void GAUGE_CALL LogGenerate(GENERATE_PHASE phase) { Logged(8, phase); GaugeGenerate(phase); }
+void GAUGE_CALL LogDraw(void) { Logged(9, 0); GaugeDraw(); }
+void GAUGE_CALL LogKill(void) { Logged(10, 0); GaugeKill(); }
+void GAUGE_CALL LogInit(void) { Logged(2, 0); }
+void GAUGE_CALL LogDeinit(void) { Logged(3, 0); }
+#endif
+
+#if defined(PROBE_BAD_FORWARD)
+ELEMENT_HEADER* BadRoot() { return Linkage.gauge_table[0]->elements_list[0]; }
+// Passes a phase of its own instead of the one it was given.
+void GAUGE_CALL BadGenerate(GENERATE_PHASE phase) { HostPanel()->element_list_generate(BadRoot(), phase + 1); }
+// Calls the update entry instead of the kill entry.
+void GAUGE_CALL BadKill(void) { HostPanel()->element_list_update(BadRoot()); }
+// Returns without calling the host at all.
+void GAUGE_CALL BadInitialize(void) {}
+#endif
 
 void GAUGE_CALL ProbeCallback(GAUGE_HEADER* header, SINT32 service, UINT32 extra) {
     (void)header;
@@ -75,6 +107,11 @@ ELEMENT_HEADER* ProbeElements[] = {&ProbeFace.header, 0};
 
 MOUSE_RECT ProbeMouse[] = {
     {MouseRectParent, {0, 0, 0, 0}, CursorNone, 0x4242, 0, 0, 0, 0},
+#if defined(PROBE_LOG)
+    // A row that only sets a cursor, listed first, over the click row and
+    // beyond it: where a click is taken the click row's cursor shows.
+    {MouseRectChild, {0, 0, 30, 30}, CursorUpArrow, 0, 0, 0, 0, 0},
+#endif
     {MouseRectChild, {0, 0, 20, 20}, CursorHand, 0, MouseLeftClick | MouseRepeatWhileHeld, 0, ProbeClick, 0},
     {MouseRectEndParent, {0, 0, 0, 0}, CursorNone, 0, 0, 0, 0, 0},
     {MouseRectEnd, {0, 0, 0, 0}, CursorNone, 0, 0, 0, 0, 0},
@@ -86,12 +123,30 @@ GAUGE_HEADER_800 ProbeHeader = {
      0, 0, 0, ProbeMouse, ProbeCallback, 0, {0}},
     {0}};
 #define PROBE_MODULE_VERSION GAUGE_MODULE_VERSION_800
+#elif defined(PROBE_LOG)
+GAUGE_HEADER_800 ProbeHeader = {
+    {GAUGE_HEADER_VERSION_700, "probe", ProbeElements, LogQuery, LogInstall, LogInitialize, LogUpdate,
+     LogGenerate, LogDraw, LogKill, 0, 38, 0, 0.0f, 0.0f, 0, 0, 0, 0, 0, ProbeMouse, ProbeCallback, 0, {0}},
+    {0}};
+#elif defined(PROBE_BAD_FORWARD)
+GAUGE_HEADER_800 ProbeHeader = {
+    {GAUGE_HEADER_VERSION_700, "probe", ProbeElements, GaugeQuery, GaugeInstall, BadInitialize, GaugeUpdate,
+     BadGenerate, GaugeDraw, BadKill, 0, 38, 0, 0.0f, 0.0f, 0, 0, 0, 0, 0, ProbeMouse, ProbeCallback, 0, {0}},
+    {0}};
+#elif defined(PROBE_700_ZERO)
+// The update routine left 0 in a 700-version header.
+GAUGE_HEADER_800 ProbeHeader = {
+    {GAUGE_HEADER_VERSION_700, "probe", ProbeElements, GaugeQuery, GaugeInstall, GaugeInitialize, 0,
+     GaugeGenerate, GaugeDraw, GaugeKill, 0, 38, 0, 0.0f, 0.0f, 0, 0, 0, 0, 0, ProbeMouse, ProbeCallback, 0, {0}},
+    {0}};
 #else
 GAUGE_HEADER_800 ProbeHeader = {
     {GAUGE_HEADER_VERSION_700, "probe", ProbeElements, GaugeQuery, GaugeInstall, GaugeInitialize,
      GaugeUpdate, GaugeGenerate, GaugeDraw, GaugeKill, 0, 38, 0, 0.0f, 0.0f, 0, 0, 0, 0, 0, ProbeMouse,
      ProbeCallback, 0, {0}},
     {0}};
+#endif
+#if !defined(PROBE_800)
 #define PROBE_MODULE_VERSION 0
 #endif
 
@@ -101,6 +156,11 @@ GAUGE_HEADER_800 ProbeHeader = {
 extern "C" {
 GAUGESIMPORT ImportTable = {{{IMPORT_ID_PANELS, 0}, {0, 0}}};
 GAUGESLINKAGE Linkage = {0x14, ModuleNothing, ModuleNothing, 0, 0, 0, {&ProbeHeader.header, 0}};
+}
+#elif defined(PROBE_LOG)
+extern "C" {
+GAUGESIMPORT ImportTable = {{{IMPORT_ID_PANELS, 0}, {0, 0}}};
+GAUGESLINKAGE Linkage = {GAUGE_MODULE_ID, LogInit, LogDeinit, 0, 0, 0, {&ProbeHeader.header, 0}};
 }
 #elif defined(PROBE_EMPTY_TABLE)
 extern "C" {
