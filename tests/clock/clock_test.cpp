@@ -2,12 +2,16 @@
 // and the two setting areas with the gauge's own carry into the hour.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "clock_tables.h"
 #include "gauge_panel.h"
 #include "panel_host.h"
 #include "recording_host.h"
+#include "scenario.h"
 
 namespace {
 
@@ -253,6 +257,36 @@ TEST_F(ClockTest, RunsAWholeLifeSendingNothingUnasked) {
     for (int index = kFace; index <= kHourHand; ++index) EXPECT_TRUE(hand(index).visible) << index;
     host.stop();
     EXPECT_TRUE(host.key_events().empty());
+}
+
+// The clock's scenario states its hands exactly; run on a clock built with
+// 100/60 in place of 1.66666666, the hour hand's assertions fail and show
+// the digits that differ.
+TEST(ClockScenario, FailsOnAClockWithAWrongMinuteFactor) {
+    std::ifstream file(CLOCK_HANDS_SCENARIO);
+    ASSERT_TRUE(file) << CLOCK_HANDS_SCENARIO;
+    std::ostringstream text;
+    text << file.rdbuf();
+    panel_host::ScenarioOptions options;
+    options.module_dir = GAUGE_MODULE_DIR;
+    for (const char* module : {"Kesk_Ravik_clk_100", "clock_wrong_factor"}) {
+        std::string scenario = text.str();
+        auto at = scenario.find("Kesk_Ravik_clk_100");
+        ASSERT_NE(at, std::string::npos);
+        scenario.replace(at, std::string("Kesk_Ravik_clk_100").size(), module);
+        std::ostringstream out;
+        auto result = panel_host::run_scenario(scenario, "clock_hands.scn", options, out);
+        ASSERT_TRUE(result.error.empty()) << result.error;
+        if (std::string(module) == "Kesk_Ravik_clk_100") {
+            EXPECT_EQ(result.failures, 0) << out.str();
+            continue;
+        }
+        EXPECT_EQ(result.failures, 3) << out.str();
+        EXPECT_NE(out.str().find("clk element 3 value is 1050, expected 1049.9999998 (exactly)"), std::string::npos)
+            << out.str();
+        EXPECT_NE(out.str().find("value is 1098.3333333333333, expected 1098.33333294"), std::string::npos)
+            << out.str();
+    }
 }
 
 }  // namespace

@@ -38,6 +38,18 @@ TEST(Scenario, ErrorsNameTheFileTheLineAndWhatIsWrong) {
         {"click", "panel.scn:1: expected: click NAME X Y"},
         // Found when the line runs: after the module is loaded.
         {"load d host_dials\nstart\nupdate\nexpect d 42 value 1", "panel.scn:4: d has no element 42 (it has 9"},
+        // Counts are bounded: no line may run for minutes or outgrow memory.
+        {"update 100001", "panel.scn:1: number '100001' for an update count is out of range (0 to 100000)"},
+        {"expect events 1*60000 2*40001", "panel.scn:1: more than 100000 expected key events on one line"},
+        {"expect events 1*4294967296", "panel.scn:1: number '4294967296' for a repeat count is out of range"},
+        // A lone carriage return would hide the lines after it.
+        {"# a comment\rexpect no-traps\r", "panel.scn:1: a line ends in a carriage return alone"},
+        {"var selpos", "panel.scn:1: expected: var NAME VALUE"},
+        {"load d host_dials\nvar nothing 1", "panel.scn:2: variable nothing is not published by any gauge"},
+        {"load d host_dials\nexpect d passes draw 1", "panel.scn:2: unknown pass 'draw' (known: query, install"},
+        {"load d host_dials\nexpect d routines plot 1", "panel.scn:2: unknown routine 'plot'"},
+        {"load d host_dials\nexpect d services pre-flight 1", "panel.scn:2: bad number 'pre-flight' for a service"},
+        {"load d host_dials\nexpect d services 6", "panel.scn:2: expected: expect NAME services WHAT COUNT"},
         {"load d no_such_module", "panel.scn:1: "},
         {"load d host_loop", "panel.scn:1: "},
     };
@@ -82,6 +94,94 @@ TEST(Scenario, FailedAssertionsNameTheLineAndWhatDifferedAndTheRunGoesOn) {
     EXPECT_NE(output.find("panel.scn:5: d element 1 value is 5, expected 6"), std::string::npos) << output;
     EXPECT_NE(output.find("panel.scn:7: d element 7 is hidden, expected visible"), std::string::npos) << output;
     EXPECT_NE(output.find("panel.scn:10: key events were 73729:0, expected 73730:0"), std::string::npos) << output;
+}
+
+TEST(Scenario, CrLfLineEndsAreLines) {
+    auto result = run("load d host_dials\r\nstart\r\nexpect d elements 9\r\n");
+    EXPECT_EQ(result.exit_code(), 0) << result.error;
+    EXPECT_EQ(result.assertions, 1);
+}
+
+// The gauges compare doubles exactly, and so do the assertions on what they
+// show: a wrong last digit of a constant fails, and the message shows the
+// digits. Needle directions, the host's own arithmetic, keep a small
+// tolerance.
+TEST(Scenario, ValuesCompareExactlyUnlessAToleranceIsWritten) {
+    std::string output;
+    auto result = run(
+        "load p probe_a\n"
+        "start\n"
+        "token 61 0.1\n"
+        "update\n"
+        "expect p 1 value 0.1852\n"                 // fails: 0.1 x 1.852 is 0.18520000000000003
+        "expect p 1 value 0.18520000000000003\n"    // passes
+        "expect p 1 value 0.1852 ~1e-15\n"          // passes
+        "print p\n"
+        "token 61 0\n"
+        "update\n"
+        "expect p 1 needle 269.99999\n"             // fails: outside the default 1e-6 degrees
+        "expect p 1 needle 270.0000005\n",          // passes
+        &output);
+    EXPECT_EQ(result.assertions, 5);
+    EXPECT_EQ(result.failures, 2) << output;
+    EXPECT_NE(output.find("panel.scn:5: p element 1 value is 0.18520000000000003, expected 0.1852 (exactly)"),
+              std::string::npos)
+        << output;
+    EXPECT_NE(output.find("panel.scn:11: p element 1 needle is 270, expected 269.99999 (within 1e-06)"),
+              std::string::npos)
+        << output;
+    EXPECT_NE(output.find("value 0.18520000000000003 needle "), std::string::npos) << "print reads back exactly";
+}
+
+TEST(Scenario, CountsResultsNotesAndNamedVariablesCanBeAsserted) {
+    std::string output;
+    auto result = run(
+        "load b host_binder\n"
+        "load o host_owner\n"
+        "load p probe_log\n"
+        "start\n"
+        "update 3\n"
+        "expect p passes query 1 install 1 initialize 1 update 3 generate 1 plot 3 kill 0\n"
+        "expect p routines init 1 query 1 install 1 initialize 1 update 3 generate 1 draw 3 kill 0 deinit 0\n"
+        "expect p services post-install 1 pre-initialize 1 pre-update 3 pre-draw 3 pre-kill 0 6 3\n"
+        "expect p passes update 4\n"                  // fails
+        "click p 5 5\n"
+        "expect p returned 7\n"
+        "expect p returned 0\n"                       // fails
+        "expect note \"host_binder: InitializeVarByName(\\\"shared\\\") found no gauge\"\n"
+        "expect no-notes\n"                           // fails
+        "var shared 42\n"
+        "expect variable shared 42\n"
+        "var level 0.25\n"
+        "expect variable level 0.25\n"
+        "stop\n"
+        "expect p routines kill 1\n"
+        "expect p services pre-kill 1\n",
+        &output);
+    EXPECT_TRUE(result.error.empty()) << result.error;
+    EXPECT_EQ(result.failures, 3) << output;
+    EXPECT_NE(output.find("panel.scn:9: p passes: update ran 3 times, expected 4"), std::string::npos) << output;
+    EXPECT_NE(output.find("panel.scn:12: p's last mouse routine returned 7, expected 0"), std::string::npos) << output;
+    EXPECT_NE(output.find("panel.scn:14: the host noted: host_binder: InitializeVarByName"), std::string::npos)
+        << output;
+}
+
+TEST(Scenario, AFileThatCannotBeReadSaysWhy) {
+    const std::string work = GAUGE_TEST_WORK_DIR;
+    struct Case {
+        std::string path;
+        std::string error;
+    };
+    const Case cases[] = {
+        {work, work + ": is a folder, not a scenario file"},
+        {work + "/missing.scn", work + "/missing.scn: cannot be read: there is no such file"},
+    };
+    for (const auto& c : cases) {
+        std::ostringstream out;
+        auto result = panel_host::run_scenario_file(c.path, {}, out);
+        EXPECT_EQ(result.exit_code(), 2) << c.path;
+        EXPECT_EQ(result.error, c.error);
+    }
 }
 
 }  // namespace

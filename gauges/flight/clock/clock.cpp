@@ -24,7 +24,12 @@ constexpr UINT32 MinuteForwardEvent = 65660;
 // Hour-dial units: 100 per hour, and the minute's share of an hour written
 // as this decimal (not 100/60), so 13:30 shows 1349.9999998.
 constexpr FLOAT64 HourFactor = 100.0;
-constexpr FLOAT64 HourMinuteFactor = 1.66666666;
+// A test build replaces it (CLOCK_HOUR_MINUTE_FACTOR) to show that the
+// tests see a wrong last digit.
+#if !defined(CLOCK_HOUR_MINUTE_FACTOR)
+#define CLOCK_HOUR_MINUTE_FACTOR 1.66666666
+#endif
+constexpr FLOAT64 HourMinuteFactor = CLOCK_HOUR_MINUTE_FACTOR;
 
 // The minutes from which a step carries into the hour.
 constexpr FLOAT64 FirstMinute = 0.0;
