@@ -1,6 +1,9 @@
 #include "module_loader.h"
 
 #include <cstring>
+#include <filesystem>
+
+#include "pe_image.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -11,19 +14,51 @@
 
 namespace panel_host {
 
+std::string system_message_line(const std::string& message, const std::string& subject) {
+    std::string line;
+    for (std::size_t i = 0; i < message.size(); ++i) {
+        char c = message[i];
+        if (c == '%' && i + 1 < message.size()) {
+            char next = message[i + 1];
+            if (next >= '1' && next <= '9') {
+                // %1 to %99, with an optional !printf format!
+                i += 1;
+                if (i + 1 < message.size() && message[i + 1] >= '0' && message[i + 1] <= '9') ++i;
+                if (i + 1 < message.size() && message[i + 1] == '!') {
+                    auto close = message.find('!', i + 2);
+                    if (close != std::string::npos) i = close;
+                }
+                line += subject;
+                continue;
+            }
+            if (next == '0') break;  // the message ends here
+            ++i;
+            if (next == 'n' || next == 'r' || next == 't') c = ' ';
+            else c = next;  // "%%", "%.", "%!" and the like stand for the character
+        }
+        if (c == '\r' || c == '\n' || c == '\t') c = ' ';
+        if (c == ' ' && (line.empty() || line.back() == ' ')) continue;
+        line.push_back(c);
+    }
+    while (!line.empty() && (line.back() == ' ' || line.back() == '.')) line.pop_back();
+    return line;
+}
+
 namespace {
 
 #if defined(_WIN32)
 
-std::string last_error_text() {
-    char text[256] = {};
+// The system's text for the last error, on one line. System messages may
+// hold inserts ("Bad EXE format for %1."); they are formatted without
+// arguments, and each insert is replaced by `subject`, the file the call was
+// about.
+std::string last_error_text(const std::string& subject) {
+    char text[512] = {};
     DWORD code = GetLastError();
     DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
                                   nullptr, code, 0, text, sizeof text, nullptr);
-    while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r' ||
-                          text[length - 1] == '.' || text[length - 1] == ' '))
-        text[--length] = '\0';
-    return length > 0 ? std::string(text) : "error " + std::to_string(code);
+    if (length == 0) return "error " + std::to_string(code);
+    return system_message_line(std::string(text, length), subject);
 }
 
 void* open_library(const std::string& path, std::string& why) {
@@ -31,7 +66,17 @@ void* open_library(const std::string& path, std::string& why) {
     // program first, as the simulator finds its own libraries.
     UINT old_mode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
     HMODULE library = LoadLibraryA(path.c_str());
-    if (library == nullptr) why = last_error_text();
+    if (library == nullptr) {
+        auto slash = path.find_last_of("/\\");
+        why = last_error_text(slash == std::string::npos ? path : path.substr(slash + 1));
+        // The platform names no reason beyond the error's kind; the file
+        // reader says which part of the file is at fault.
+        std::error_code error;
+        if (std::filesystem::is_regular_file(path, error)) {
+            auto read = read_pe_file(path);
+            if (!read.ok()) why += "; " + read.problem;
+        }
+    }
     SetErrorMode(old_mode);
     return library;
 }

@@ -45,6 +45,11 @@ LoadResult load_module(const std::string& path, HOST_PANEL_TABLE* table);
 // Unloads a module that load_module returned; the record is cleared.
 void unload_module(LoadedModule& module);
 
+// A system error message as one line of an error: line breaks and runs of
+// blanks become one space, the closing full stop goes, and each insert
+// (%1 to %99) becomes `subject`.
+std::string system_message_line(const std::string& message, const std::string& subject);
+
 // The file name of a module path without folder and extension.
 std::string module_name_of(const std::string& path);
 

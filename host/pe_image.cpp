@@ -1,8 +1,10 @@
 #include "pe_image.h"
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <new>
 #include <stdexcept>
 
 namespace panel_host {
@@ -59,6 +61,7 @@ private:
 };
 
 struct Section {
+    std::string name;
     std::uint32_t virtual_address = 0;
     std::uint32_t virtual_size = 0;
     std::uint32_t raw_offset = 0;
@@ -96,10 +99,22 @@ public:
         for (std::uint16_t i = 0; i < section_count; ++i) {
             std::uint64_t at = section_table + i * 40ull;
             Section s;
+            for (std::uint64_t c = 0; c < 8; ++c) {
+                std::uint8_t byte = bytes_.u8(at + c, "section table");
+                if (byte == 0) break;
+                s.name.push_back(static_cast<char>(byte));
+            }
             s.virtual_size = bytes_.u32(at + 8, "section table");
             s.virtual_address = bytes_.u32(at + 12, "section table");
             s.raw_size = bytes_.u32(at + 16, "section table");
             s.raw_offset = bytes_.u32(at + 20, "section table");
+            // The platform's loader maps each section's data from the file
+            // and refuses a file that ends before it does.
+            std::uint64_t raw_end = std::uint64_t(s.raw_offset) + s.raw_size;
+            if (s.raw_size > 0 && raw_end > bytes_.size())
+                throw Malformed("section " + std::to_string(i + 1) + " (" + escape_text(s.name) +
+                                ") holds bytes " + hex(s.raw_offset) + " to " + hex(raw_end) +
+                                ", past the end of the file at " + hex(bytes_.size()));
             sections_.push_back(s);
         }
         read_exports(directory(0).first);
@@ -189,14 +204,14 @@ private:
         }
     }
 
-    // The resource tree: type, then id, then language.
+    // The resource tree: type, then id, then language, and no deeper.
     void read_resources(std::uint32_t rva) {
         if (rva == 0) return;
         resource_base_ = at_rva(rva, "resource directory");
-        for (auto [type, type_dir] : directory_entries(resource_base_, true)) {
+        for (auto [type, type_dir] : directory_entries(resource_base_, "type")) {
             if (type != 2 && type != 16) continue;
-            for (auto [id, id_dir] : directory_entries(resource_base_ + type_dir, true)) {
-                for (auto [language, leaf] : directory_entries(resource_base_ + id_dir, false)) {
+            for (auto [id, id_dir] : directory_entries(resource_base_ + type_dir, "id")) {
+                for (auto [language, leaf] : directory_entries(resource_base_ + id_dir, "language")) {
                     (void)language;
                     std::uint64_t data_entry = resource_base_ + leaf;
                     std::uint32_t data_rva = bytes_.u32(data_entry, "resource data entry");
@@ -210,21 +225,33 @@ private:
         }
     }
 
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> directory_entries(std::uint64_t at, bool subdirs) {
+    // The numbered entries of the directory at `at`, on `level` of the tree:
+    // the type and id levels lead to directories, the language level to
+    // data. Every directory's entries count towards one bound for the file.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> directory_entries(std::uint64_t at,
+                                                                           const char* level) {
+        bool subdirs = std::strcmp(level, "language") != 0;
         std::uint16_t named = bytes_.u16(at + 12, "resource directory");
         std::uint16_t numbered = bytes_.u16(at + 14, "resource directory");
-        if (named + numbered > 1024) throw Malformed("resource directory is implausibly large");
+        std::uint32_t count = std::uint32_t(named) + numbered;
+        if (count > kMaxResourceEntries - resource_entries_)
+            throw Malformed("resource directory at " + hex(at) + " brings the resource tree past " +
+                            std::to_string(kMaxResourceEntries) + " entries");
+        resource_entries_ += count;
         std::vector<std::pair<std::uint32_t, std::uint32_t>> entries;
-        for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(named + numbered); ++i) {
+        for (std::uint32_t i = 0; i < count; ++i) {
             std::uint32_t id = bytes_.u32(at + 16 + i * 8ull, "resource entry");
             std::uint32_t target = bytes_.u32(at + 20 + i * 8ull, "resource entry");
             bool is_dir = (target & 0x80000000u) != 0;
-            if (is_dir != subdirs) throw Malformed("resource tree is malformed");
+            if (is_dir != subdirs)
+                throw Malformed(std::string("resource entry at ") + hex(at + 16 + i * 8ull) + " on the " +
+                                level + " level " +
+                                (subdirs ? "leads to data, not a directory"
+                                         : "leads to a directory: the tree goes deeper than type, id and "
+                                           "language"));
             if (i < named) continue;  // names are not used by gauges
             entries.emplace_back(id, target & 0x7FFFFFFF);
         }
-        ++resource_depth_guard_;
-        if (resource_depth_guard_ > 4096) throw Malformed("resource tree is implausibly large");
         return entries;
     }
 
@@ -235,6 +262,11 @@ private:
         bitmap.width = static_cast<std::int32_t>(bytes_.u32(data + 4, "bitmap header"));
         bitmap.height = static_cast<std::int32_t>(bytes_.u32(data + 8, "bitmap header"));
         bitmap.depth = bytes_.u16(data + 14, "bitmap header");
+        bytes_.need(data, size, "bitmap data");
+        if (size > kMaxResourceBytes - resource_bytes_)
+            throw Malformed("bitmap " + hex(id) + " brings the resource bitmaps past " +
+                            std::to_string(kMaxResourceBytes >> 20) + " MiB");
+        resource_bytes_ += size;
         bitmap.dib = bytes_.slice(data, size, "bitmap data");
         image_.bitmaps.push_back(bitmap);
     }
@@ -291,9 +323,9 @@ private:
 
     static std::uint64_t align4(std::uint64_t at) { return (at + 3) & ~std::uint64_t(3); }
 
-    static std::string hex(std::uint32_t value) {
-        char text[16];
-        std::snprintf(text, sizeof text, "0x%X", value);
+    static std::string hex(std::uint64_t value) {
+        char text[24];
+        std::snprintf(text, sizeof text, "0x%llX", static_cast<unsigned long long>(value));
         return text;
     }
 
@@ -325,12 +357,30 @@ private:
     std::vector<Section> sections_;
     std::uint32_t image_base_ = 0;
     std::uint64_t resource_base_ = 0;
-    int resource_depth_guard_ = 0;
+    std::uint32_t resource_entries_ = 0;  // in every directory read so far
+    std::uint64_t resource_bytes_ = 0;    // of the bitmaps gathered so far
     std::map<std::string, std::uint32_t> export_rvas_;
 
 };
 
 }  // namespace
+
+std::string escape_text(std::string_view text) {
+    std::string escaped;
+    for (char c : text) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte == '\\') {
+            escaped += "\\\\";
+        } else if (byte < 0x20 || byte > 0x7E) {
+            char code[8];
+            std::snprintf(code, sizeof code, "\\x%02X", byte);
+            escaped += code;
+        } else {
+            escaped.push_back(c);
+        }
+    }
+    return escaped;
+}
 
 PeReadResult read_pe_bytes(const std::vector<std::uint8_t>& bytes, const std::string& label) {
     PeReadResult result;
@@ -338,19 +388,36 @@ PeReadResult read_pe_bytes(const std::vector<std::uint8_t>& bytes, const std::st
         Reader reader(bytes);
         result.image = reader.read();
     } catch (const Malformed& e) {
-        result.error = label + ": " + e.what();
+        result.problem = e.what();
+    } catch (const std::bad_alloc&) {
+        result.problem = "is too large to read";
     }
+    if (!result.problem.empty()) result.error = label + ": " + result.problem;
     return result;
 }
 
 PeReadResult read_pe_file(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        PeReadResult result;
-        result.error = path + ": cannot be opened";
+    PeReadResult result;
+    auto fail = [&](const std::string& problem) {
+        result.problem = problem;
+        result.error = path + ": " + problem;
         return result;
+    };
+    std::error_code error;
+    auto status = std::filesystem::status(path, error);
+    if (status.type() == std::filesystem::file_type::not_found) return fail("does not exist");
+    if (status.type() == std::filesystem::file_type::directory) return fail("is a directory, not a module file");
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return fail("cannot be opened");
+    std::vector<std::uint8_t> bytes;
+    try {
+        char chunk[1 << 16];
+        while (file.read(chunk, sizeof chunk) || file.gcount() > 0)
+            bytes.insert(bytes.end(), chunk, chunk + file.gcount());
+    } catch (const std::bad_alloc&) {
+        return fail("is too large to read");
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (file.bad()) return fail("cannot be read");
     return read_pe_bytes(bytes, path);
 }
 

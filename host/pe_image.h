@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace panel_host {
@@ -47,10 +48,26 @@ struct PeImage {
 
 struct PeReadResult {
     PeImage image;
-    std::string error;  // "<file>: <what is wrong>", empty on success
+    std::string error;    // "<file>: <what is wrong>", empty on success
+    std::string problem;  // what is wrong alone
     bool ok() const { return error.empty(); }
 };
 
+// Bounds on the resource walk. The tree has three levels (type, id,
+// language) and no more; the walk reads at most kMaxResourceEntries
+// directory entries in all (a directory reached twice counts twice), and the
+// bitmaps gathered come to at most kMaxResourceBytes. A real module stays far
+// below both; a tree that names one bitmap thousands of times does not.
+inline constexpr std::uint32_t kMaxResourceEntries = 4096;
+inline constexpr std::uint64_t kMaxResourceBytes = 64ull << 20;
+
+// Text read from a module (names, version texts) in a form that prints on
+// one line: a backslash as "\\", control bytes and bytes past 0x7E as
+// "\xNN".
+std::string escape_text(std::string_view text);
+
+// The file is read whole and checked as the platform's loader checks it:
+// every section's data must lie within the file.
 PeReadResult read_pe_file(const std::string& path);
 PeReadResult read_pe_bytes(const std::vector<std::uint8_t>& bytes, const std::string& label);
 

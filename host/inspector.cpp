@@ -1,0 +1,282 @@
+#include "inspector.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "pe_image.h"
+
+namespace panel_host {
+
+namespace {
+
+std::string join(const std::vector<std::string>& items, const char* separator) {
+    std::string text;
+    for (const auto& item : items) text += (text.empty() ? "" : separator) + item;
+    return text;
+}
+
+std::string padded(std::string text, std::size_t width) {
+    if (text.size() < width) text.resize(width, ' ');
+    return text;
+}
+
+std::string bitmap_text(const PeImage& image) {
+    std::vector<std::string> items;
+    for (const auto& b : image.bitmaps) {
+        char text[64];
+        std::snprintf(text, sizeof text, "0x%X:%dx%d:%u", b.id, b.width, b.height, b.depth);
+        items.push_back(text);
+    }
+    return join(items, ",");
+}
+
+// Module texts are escaped wherever they are printed: a name holding a line
+// break must not start a line of its own.
+std::string escaped_list(const std::vector<std::string>& items, const char* separator) {
+    std::vector<std::string> escaped;
+    for (const auto& item : items) escaped.push_back(escape_text(item));
+    return join(escaped, separator);
+}
+
+std::string import_text(const PeImage& image) {
+    std::vector<std::string> items;
+    for (const auto& i : image.imports)
+        items.push_back(escape_text(i.library) + "(" + escaped_list(i.entries, " ") + ")");
+    return join(items, ",");
+}
+
+int describe(const std::vector<std::string>& files, std::ostream& out, std::ostream& err) {
+    int unreadable = 0;
+    for (const auto& file : files) {
+        auto result = read_pe_file(file);
+        if (!result.ok()) {
+            err << "gauge-inspect: " << result.error << "\n";
+            ++unreadable;
+            continue;
+        }
+        const PeImage& image = result.image;
+        auto description = image.version_strings.find("FileDescription");
+        out << padded(escape_text(image.export_name), 28) << " gauge "
+            << padded(image.has_gauge ? escape_text(image.gauge.name) : "(none)", 12) << " header "
+            << image.gauge.header_version << "  exports " << escaped_list(image.exports, ",")
+            << "  imports " << (image.imports.empty() ? "(none)" : import_text(image)) << "  bitmaps "
+            << bitmap_text(image) << "  "
+            << (description != image.version_strings.end() ? "\"" + escape_text(description->second) + "\""
+                                                           : "\"(no version resource)\"")
+            << " " << escape_text(image.file_version) << "\n";
+    }
+    return unreadable == 0 ? 0 : 2;
+}
+
+struct Declared {
+    std::string name, description, file_version, imports, bitmaps;
+    bool test_only = false;
+    int line = 0;
+};
+
+std::string lower(std::string text) {
+    for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::vector<std::string> split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::stringstream stream(text);
+    std::string part;
+    while (std::getline(stream, part, separator)) parts.push_back(part);
+    if (!text.empty() && text.back() == separator) parts.push_back("");
+    return parts;
+}
+
+bool all_of_kind(const std::string& text, int (*kind)(int), std::size_t most) {
+    return !text.empty() && text.size() <= most &&
+           std::all_of(text.begin(), text.end(), [&](char c) { return kind(static_cast<unsigned char>(c)) != 0; });
+}
+
+// "1.0.0": one to four decimal words, each fitting the 16 bits the fixed
+// file info gives it.
+bool parse_version(const std::string& text, std::vector<unsigned>& words) {
+    words.clear();
+    for (const auto& word : split(text, '.')) {
+        if (!all_of_kind(word, isdigit, 5)) return false;
+        unsigned value = static_cast<unsigned>(std::stoul(word));
+        if (value > 0xFFFF) return false;
+        words.push_back(value);
+    }
+    return !words.empty() && words.size() <= 4;
+}
+
+// "0x1000:40x40:8", as the reader prints a bitmap.
+bool bitmap_form(const std::string& item) {
+    auto parts = split(item, ':');
+    if (parts.size() != 3 || parts[0].rfind("0x", 0) != 0) return false;
+    auto size = split(parts[1], 'x');
+    return all_of_kind(parts[0].substr(2), isxdigit, 8) && size.size() == 2 && all_of_kind(size[0], isdigit, 9) &&
+           all_of_kind(size[1], isdigit, 9) && all_of_kind(parts[2], isdigit, 2);
+}
+
+// The problems of one module against its declaration, one line each.
+std::vector<std::string> check(const Declared& declared, const PeImage& image) {
+    std::vector<std::string> problems;
+    auto problem = [&](const std::string& what) { problems.push_back(what); };
+    if (!image.is_32bit) problem("is not a 32-bit module");
+    if (image.export_name != declared.name + ".gau")
+        problem("export directory bears \"" + escape_text(image.export_name) + "\", not \"" + declared.name +
+                ".gau\"");
+    std::set<std::string> exports(image.exports.begin(), image.exports.end());
+    if (exports != std::set<std::string>{"ImportTable", "Linkage"} || image.exports.size() != 2)
+        problem("exports " + escaped_list(image.exports, ",") + " instead of exactly ImportTable,Linkage");
+    if (!image.export_ordinals_without_name.empty()) problem("exports entries by ordinal alone");
+
+    std::string expected_imports;
+    if (declared.imports == "FSSound.dll") expected_imports = "FSSound.dll(#1 #7 #11 #14)";
+    if (declared.imports == "KERNEL32.dll")
+        expected_imports = "KERNEL32.dll(FreeLibrary GetModuleHandleA GetProcAddress LoadLibraryA)";
+    std::vector<std::string> actual;
+    for (const auto& import : image.imports) {
+        // Ordinals in rising order, names alphabetically; library names
+        // compare without regard to case, as the loader does. The reader
+        // writes an ordinal as "#" and at most five digits; a name may begin
+        // with "#" too.
+        auto ordinal = [](const std::string& entry) {
+            return entry.size() > 1 && entry[0] == '#' && all_of_kind(entry.substr(1), isdigit, 5);
+        };
+        std::vector<std::string> entries = import.entries;
+        std::sort(entries.begin(), entries.end(), [&](const std::string& a, const std::string& b) {
+            if (ordinal(a) && ordinal(b)) return std::stoul(a.substr(1)) < std::stoul(b.substr(1));
+            return a < b;
+        });
+        std::string library = import.library;
+        if (lower(library) == "fssound.dll") library = "FSSound.dll";
+        if (lower(library) == "kernel32.dll") library = "KERNEL32.dll";
+        actual.push_back(escape_text(library) + "(" + escaped_list(entries, " ") + ")");
+    }
+    if (join(actual, ",") != expected_imports)
+        problem("imports " + (actual.empty() ? std::string("nothing") : join(actual, ",")) + " instead of " +
+                (expected_imports.empty() ? std::string("nothing") : expected_imports));
+
+    if (bitmap_text(image) != declared.bitmaps)
+        problem("carries bitmaps " + bitmap_text(image) + " instead of " + declared.bitmaps);
+    if (!image.has_version) {
+        problem("has no version resource");
+    } else {
+        auto description = image.version_strings.find("FileDescription");
+        if (description == image.version_strings.end() || description->second != declared.description)
+            problem("file description is not \"" + escape_text(declared.description) + "\"");
+        if (image.file_version != declared.file_version)
+            problem("file version is \"" + escape_text(image.file_version) + "\", not \"" +
+                    declared.file_version + "\"");
+        std::vector<unsigned> words;
+        parse_version(declared.file_version, words);  // the manifest was checked as it was read
+        for (std::size_t i = 0; i < 4; ++i) {
+            unsigned expected = i < words.size() ? words[i] : 0;
+            if (image.fixed_version[i] != expected) {
+                problem("fixed file version does not match " + declared.file_version);
+                break;
+            }
+        }
+    }
+    if (!image.has_gauge) {
+        problem("Linkage leads to no gauge header");
+    } else if (image.gauge.linkage_id != 0x13) {
+        problem("Linkage identifier is not 0x13");
+    }
+    return problems;
+}
+
+// Every line of the manifest, each checked for what the checker relies on,
+// before any module is looked at: a line that cannot be used is the one
+// error, and no module is reported on.
+bool read_manifest(const std::string& path, std::vector<Declared>& modules, std::string& error) {
+    auto fail = [&](int line, const std::string& what) {
+        error = path + (line > 0 ? ":" + std::to_string(line) : "") + ": " + what;
+        return false;
+    };
+    std::error_code status_error;
+    auto status = std::filesystem::status(path, status_error);
+    if (status.type() == std::filesystem::file_type::not_found) return fail(0, "does not exist");
+    if (status.type() == std::filesystem::file_type::directory) return fail(0, "is a directory, not a manifest");
+    std::ifstream manifest(path, std::ios::binary);
+    if (!manifest) return fail(0, "cannot be opened");
+    std::string line;
+    for (int number = 1; std::getline(manifest, line); ++number) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty()) continue;
+        auto fields = split(line, '|');
+        if (fields.size() != 6)
+            return fail(number, "expected 6 fields, found " + std::to_string(fields.size()));
+        Declared declared{fields[0], fields[1], fields[2], fields[3], fields[4], !fields[5].empty(), number};
+        if (declared.name.empty() || declared.name.find_first_of("/\\") != std::string::npos)
+            return fail(number, "module name \"" + escape_text(declared.name) + "\" is not a file name");
+        std::vector<unsigned> words;
+        if (!parse_version(declared.file_version, words))
+            return fail(number, "file version \"" + escape_text(declared.file_version) +
+                                    "\" is not one to four numbers from 0 to 65535 separated by dots");
+        if (declared.imports != "" && declared.imports != "FSSound.dll" && declared.imports != "KERNEL32.dll")
+            return fail(number, "imports \"" + escape_text(declared.imports) +
+                                    "\" are neither nothing, FSSound.dll nor KERNEL32.dll");
+        if (!declared.bitmaps.empty())
+            for (const auto& item : split(declared.bitmaps, ','))
+                if (!bitmap_form(item))
+                    return fail(number, "bitmap \"" + escape_text(item) +
+                                            "\" is not of the form 0x<hex id>:<width>x<height>:<depth>");
+        modules.push_back(declared);
+    }
+    if (manifest.bad()) return fail(0, "cannot be read");
+    return true;
+}
+
+int check_manifest(const std::string& manifest_path, const std::string& dir, std::ostream& out,
+                   std::ostream& err) {
+    std::vector<Declared> modules;
+    std::string error;
+    if (!read_manifest(manifest_path, modules, error)) {
+        err << "gauge-inspect: " << error << "\n";
+        return 2;
+    }
+    std::error_code status_error;
+    if (!std::filesystem::is_directory(dir, status_error)) {
+        err << "gauge-inspect: " << dir << ": is not a folder of modules\n";
+        return 2;
+    }
+    int failures = 0, checked = 0;
+    for (const auto& declared : modules) {
+        if (declared.test_only) continue;  // fixtures are never shipped
+        std::string file = dir + "/" + declared.name + ".gau";
+        auto result = read_pe_file(file);
+        ++checked;
+        if (!result.ok()) {
+            out << "FAIL " << result.error << "\n";
+            ++failures;
+            continue;
+        }
+        auto problems = check(declared, result.image);
+        for (const auto& p : problems) out << "FAIL " << file << ": " << p << "\n";
+        if (problems.empty())
+            out << "ok   " << declared.name << " (gauge " << escape_text(result.image.gauge.name) << ")\n";
+        failures += problems.empty() ? 0 : 1;
+    }
+    out << checked << " modules checked, " << failures << " with problems\n";
+    // A manifest with no shipped module means the build declared none, or the
+    // fields were misread: either way nothing was checked.
+    return failures == 0 && checked > 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int run_inspector(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.size() == 3 && args[0] == "--check") return check_manifest(args[1], args[2], out, err);
+    if (args.empty() || args[0].rfind("--", 0) == 0) {
+        err << "usage: gauge-inspect MODULE.gau ...\n"
+               "       gauge-inspect --check MANIFEST MODULE_DIR\n";
+        return 2;
+    }
+    return describe(args, out, err);
+}
+
+}  // namespace panel_host
