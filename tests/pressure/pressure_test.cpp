@@ -74,7 +74,7 @@ TEST_P(PressureGauge, IsTheGaugePressureWithItsChain) {
 TEST_P(PressureGauge, ScalesTheSourceByTheFactorWithoutLimits) {
     struct Case {
         double source;
-        double shown;      // the Part's figure
+        double shown;      // in decimal, to the last digit
     };
     const Case cases[] = {
         {0.0, 0.0},
