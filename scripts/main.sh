@@ -21,3 +21,12 @@ build/native/bin/gauge-host --modules build/native/modules panel/flight_instrume
 echo "== flight instruments, the .gau files under Wine"
 cmake/wine-run build/win32/bin/gauge-host.exe --modules "Z:$PWD/build/dist/Gauges" \
     "Z:$PWD/panel/flight_instruments.scn"
+
+# Until the whole-panel demo exists: the four engine instruments through an
+# engine run-up, on the native modules and then on the real .gau files under
+# Wine.
+echo "== engine instruments, native modules"
+build/native/bin/gauge-host --modules build/native/modules panel/engine_instruments.scn
+echo "== engine instruments, the .gau files under Wine"
+cmake/wine-run build/win32/bin/gauge-host.exe --modules "Z:$PWD/build/dist/Gauges" \
+    "Z:$PWD/panel/engine_instruments.scn"
