@@ -21,3 +21,13 @@ build/native/bin/gauge-host --modules build/native/modules panel/flight_instrume
 echo "== flight instruments, the .gau files under Wine"
 cmake/wine-run build/win32/bin/gauge-host.exe --modules "Z:$PWD/build/dist/Gauges" \
     "Z:$PWD/panel/flight_instruments.scn"
+
+# Until the whole-panel demo exists: the engine controls worked by hand (the
+# levers clicked and held, the magneto switched through its positions with
+# its click sound, each starter crank held through one full cycle), on the
+# native modules and then on the real .gau files under Wine.
+echo "== engine controls, native modules"
+build/native/bin/gauge-host --modules build/native/modules panel/engine_controls.scn
+echo "== engine controls, the .gau files under Wine"
+cmake/wine-run build/win32/bin/gauge-host.exe --modules "Z:$PWD/build/dist/Gauges" \
+    "Z:$PWD/panel/engine_controls.scn"
