@@ -13,20 +13,21 @@ else
     build/native/bin/gauge-inspect "${modules[@]}"
 fi
 
-# Until the whole-panel demo exists: the four flight instruments through a
-# few seconds of a short flight, on the native modules and then on the real
-# .gau files under Wine.
-echo "== flight instruments, native modules"
-build/native/bin/gauge-host --modules build/native/modules panel/flight_instruments.scn
-echo "== flight instruments, the .gau files under Wine"
-cmake/wine-run build/win32/bin/gauge-host.exe --modules "Z:$PWD/build/dist/Gauges" \
-    "Z:$PWD/panel/flight_instruments.scn"
-
-# Until the whole-panel demo exists: the four engine instruments through an
-# engine run-up, on the native modules and then on the real .gau files under
-# Wine.
-echo "== engine instruments, native modules"
-build/native/bin/gauge-host --modules build/native/modules panel/engine_instruments.scn
-echo "== engine instruments, the .gau files under Wine"
-cmake/wine-run build/win32/bin/gauge-host.exe --modules "Z:$PWD/build/dist/Gauges" \
-    "Z:$PWD/panel/engine_instruments.scn"
+# Until the whole-panel demo exists: the gauges worked through scenarios,
+# each on the native modules and then on the real .gau files under Wine.
+#   flight_instruments  a few seconds of a short flight
+#   engine_instruments  an engine run-up: speed past 1600, pressures, the
+#                       coolant needle creeping
+#   engine_controls     the levers clicked and held, the magneto switched
+#                       through its positions with its click sound, each
+#                       starter crank held through one full cycle
+#   fuel_system         the road of one click, the cock closed and opened,
+#                       both tanks draining
+for scenario in flight_instruments engine_instruments engine_controls fuel_system; do
+    [ -f "panel/$scenario.scn" ] || continue
+    echo "== ${scenario//_/ }, native modules"
+    build/native/bin/gauge-host --modules build/native/modules "panel/$scenario.scn"
+    echo "== ${scenario//_/ }, the .gau files under Wine"
+    cmake/wine-run build/win32/bin/gauge-host.exe --modules "Z:$PWD/build/dist/Gauges" \
+        "Z:$PWD/panel/$scenario.scn"
+done
