@@ -21,3 +21,12 @@ build/native/bin/gauge-host --modules build/native/modules panel/flight_instrume
 echo "== flight instruments, the .gau files under Wine"
 cmake/wine-run build/win32/bin/gauge-host.exe --modules "Z:$PWD/build/dist/Gauges" \
     "Z:$PWD/panel/flight_instruments.scn"
+
+# Until the whole-panel demo exists: the fuel system, the tank chosen on the
+# selector reaching the simulator through the fuel switch and both tanks
+# draining, on the native modules and then on the real .gau files under Wine.
+echo "== fuel system, native modules"
+build/native/bin/gauge-host --modules build/native/modules panel/fuel_system.scn
+echo "== fuel system, the .gau files under Wine"
+cmake/wine-run build/win32/bin/gauge-host.exe --modules "Z:$PWD/build/dist/Gauges" \
+    "Z:$PWD/panel/fuel_system.scn"
