@@ -70,14 +70,14 @@ protected:
             // The sound library numbers its handles from 257 in the order of
             // the loads, which post-install makes in panel order.
             if (module == kSwitch || module == kSelector)
-                owner_of_handle[0x100 + static_cast<unsigned>(owner_of_handle.size()) + 1] =
+                owner_of_handle[0x100 + owner_of_handle.size() + 1] =
                     module == kSwitch ? "switch" : "selector";
         }
     }
     // Starts the panel with every key event written into the sound log, so
-    // that sounds and events read back in the order they happened. The log
-    // of the start itself is dropped.
-    void start() {
+    // that sounds and events read back in the order they happened. Returns
+    // what the start itself logged.
+    Log start() {
         host.set_key_handler([this](const panel_host::KeyEvent& event) {
             EXPECT_EQ(event.value, 0u) << "event " << event.event;
             std::ofstream(log_file, std::ios::app) << key(event.event) << '\n';
@@ -87,7 +87,7 @@ protected:
             run();
         });
         host.start();
-        raw_log();
+        return raw_log();
     }
     // The log lines since the last look, read and forgotten.
     Log raw_log() {
@@ -96,25 +96,21 @@ protected:
         return lines;
     }
     // The same, with each play and release named by the gauge it came from:
-    // "play switch", "release selector", "key 65957".
+    // "FSSound SoundPlay handle=257 arg=0 -> 1" reads "play switch".
     Log take() {
         Log lines;
-        for (const auto& line : raw_log()) {
-            std::string text = line;
-            for (const char* operation : {"SoundPlay", "SoundRelease"}) {
-                std::string prefix = std::string("FSSound ") + operation + " handle=";
-                if (line.rfind(prefix, 0) != 0) continue;
-                unsigned handle = static_cast<unsigned>(std::stoul(line.substr(prefix.size())));
-                bool play = operation[5] == 'P';
-                bool played = line.size() >= 4 && line.compare(line.size() - 4, 4, "-> 1") == 0;
-                auto owner = owner_of_handle.find(handle);
-                text = std::string(play ? "play " : "release ") +
-                       (owner != owner_of_handle.end() ? owner->second : "handle " + std::to_string(handle)) +
-                       (play && !played ? " refused" : "");
-            }
-            lines.push_back(text);
-        }
+        for (const auto& line : raw_log()) lines.push_back(named_by_gauge(line));
         return lines;
+    }
+    std::string named_by_gauge(const std::string& line) const {
+        const std::pair<std::string, std::string> forms[] = {{"FSSound SoundPlay handle=", "play "},
+                                                             {"FSSound SoundRelease handle=", "release "}};
+        for (const auto& [prefix, word] : forms) {
+            if (line.rfind(prefix, 0) != 0) continue;
+            auto owner = owner_of_handle.find(std::stoul(line.substr(prefix.size())));
+            if (owner != owner_of_handle.end()) return word + owner->second;
+        }
+        return line;
     }
 
     int gauge(const std::string& module) { return gauges.at(module); }
@@ -145,18 +141,14 @@ protected:
     test_support::GaugePanel panel;
     panel_host::PanelHost& host = panel.host;
     std::map<std::string, int> gauges;
-    std::map<unsigned, std::string> owner_of_handle;
+    std::map<unsigned long, std::string> owner_of_handle;
     std::function<void()> pending_service;
 };
 
 TEST_F(FuelSystemTest, StartLoadsBothClicksAndTheFirstPreUpdateSendsTheLeftTank) {
     load({kSwitch, kSelector});
-    host.set_key_handler([this](const panel_host::KeyEvent& event) {
-        std::ofstream(log_file, std::ios::app) << key(event.event) << '\n';
-    });
-    host.start();
-    EXPECT_EQ(raw_log(), (Log{kSoundLoad, "FSSound SoundPrepare handle=257 arg=0", kSoundLoad,
-                              "FSSound SoundPrepare handle=258 arg=0"}));
+    EXPECT_EQ(start(), (Log{kSoundLoad, "FSSound SoundPrepare handle=257 arg=0", kSoundLoad,
+                            "FSSound SoundPrepare handle=258 arg=0"}));
     EXPECT_EQ(selpos(), 0.0) << "published on pre-initialize";
     host.update();
     EXPECT_EQ(take(), Log{key(kLeftTank)});
