@@ -24,7 +24,6 @@ fi
 #   fuel_system         the road of one click, the cock closed and opened,
 #                       both tanks draining
 for scenario in flight_instruments engine_instruments engine_controls fuel_system; do
-    [ -f "panel/$scenario.scn" ] || continue
     echo "== ${scenario//_/ }, native modules"
     build/native/bin/gauge-host --modules build/native/modules "panel/$scenario.scn"
     echo "== ${scenario//_/ }, the .gau files under Wine"
