@@ -621,6 +621,15 @@ void PanelHost::stop() {
 
 bool PanelHost::running() const { return state_->running; }
 
+void PanelHost::service(int gauge, SINT32 service_id) {
+    State& s = *state_;
+    if (gauge_at(s.gauges, gauge) == nullptr || !s.gauges[static_cast<std::size_t>(gauge)].loaded()) {
+        s.problem("panel: a service for gauge " + std::to_string(gauge) + ", which is not in the panel");
+        return;
+    }
+    s.service_one(gauge, service_id);
+}
+
 void PanelHost::set_token(SINT32 token, double value) { state_->tokens[token] = value; }
 
 double PanelHost::token(SINT32 token) const { return state_->token_value(token); }

@@ -135,6 +135,12 @@ public:
     void update(int count = 1);
     void stop();
     bool running() const;
+    // Calls one gauge's callback with one service, as the life cycle would,
+    // while the rest of the panel goes on: a test's way to have the fuel
+    // switch withdraw its name (pre-kill) or the selector bind again
+    // (pre-initialize) without stopping the panel. The module is known to
+    // the host as the caller throughout.
+    void service(int gauge, SINT32 service_id);
 
     // Simulation values and what the gauges send.
     void set_token(SINT32 token, double value);

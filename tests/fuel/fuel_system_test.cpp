@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -81,10 +80,6 @@ protected:
         host.set_key_handler([this](const panel_host::KeyEvent& event) {
             EXPECT_EQ(event.value, 0u) << "event " << event.event;
             std::ofstream(log_file, std::ios::app) << key(event.event) << '\n';
-            if (!pending_service) return;
-            auto run = std::move(pending_service);
-            pending_service = nullptr;
-            run();
         });
         host.start();
         return raw_log();
@@ -118,17 +113,9 @@ protected:
         PIXPOINT point = side == Up ? kUpPoint : kDownPoint;
         host.click(gauge(module), point.x, point.y);
     }
-    // A gauge-callback service that a gauge gets while the rest of the panel
-    // goes on running, such as the fuel switch's pre-kill when the switch is
-    // taken off a running panel. It is called from inside the next panel
-    // update, during the fuel switch's supply event, so that the host knows
-    // whose call reaches it: called from outside any host call, a module
-    // routine is known to the host only by the address it returns to, which
-    // a routine that ends in a jump into the host does not leave behind.
-    void service_during_next_update(const std::string& module, SINT32 id) {
-        GAUGE_HEADER* header = host.header(gauge(module));
-        pending_service = [header, id] { header->gauge_callback(header, id, 0); };
-    }
+    // A service for one gauge while the rest of the panel goes on running,
+    // such as the fuel switch's pre-kill when it withdraws selpos.
+    void service(const std::string& module, SINT32 id) { host.service(gauge(module), id); }
     int picture(const std::string& module) {
         auto view = host.element(gauge(module), kIcon);
         EXPECT_TRUE(view.has_value());
@@ -142,7 +129,6 @@ protected:
     panel_host::PanelHost& host = panel.host;
     std::map<std::string, int> gauges;
     std::map<unsigned long, std::string> owner_of_handle;
-    std::function<void()> pending_service;
 };
 
 TEST_F(FuelSystemTest, StartLoadsBothClicksAndTheFirstPreUpdateSendsTheLeftTank) {
@@ -300,9 +286,7 @@ TEST_F(FuelSystemTest, TheOrderOfThePreUpdatesDecidesWhenAChangeReachesTheSimula
     EXPECT_EQ(selpos(), 0.0) << "an unbound selector writes nothing";
     EXPECT_EQ(picture(kSelector), SelectorRightTank) << "but moves";
 
-    service_during_next_update(kSelector, ServicePreInitialize);
-    host.update();
-    EXPECT_EQ(take(), Log{key(kLeftTank)});
+    service(kSelector, ServicePreInitialize);
     host.update();
     EXPECT_EQ(take(), Log{key(kRightTank)});
     EXPECT_EQ(selpos(), 1.0);
@@ -333,9 +317,8 @@ TEST_F(FuelSystemTest, AWithdrawnSelposIsNeverWrittenThroughTheOldBinding) {
     host.update(2);
     EXPECT_EQ(take(), (Log{"play selector", key(kLeftTank), key(kRightTank)}));
 
-    service_during_next_update(kSwitch, ServicePreKill);
-    host.update();
-    EXPECT_EQ(take(), (Log{key(kRightTank), "release switch"}));
+    service(kSwitch, ServicePreKill);
+    EXPECT_EQ(take(), Log{"release switch"});
     EXPECT_EQ(selpos(), std::nullopt);
     click(kSelector, Down);
     host.update(3);
@@ -343,15 +326,35 @@ TEST_F(FuelSystemTest, AWithdrawnSelposIsNeverWrittenThroughTheOldBinding) {
         << "the switch's storage still holds 1: nothing wrote 0 into it";
     EXPECT_EQ(picture(kSelector), SelectorLeftTank);
 
-    service_during_next_update(kSwitch, ServicePreInitialize);
+    service(kSwitch, ServicePreInitialize);
     host.update(2);
     EXPECT_EQ(selpos(), 1.0) << "published again, and the dropped binding stays dropped";
     EXPECT_EQ(take(), keys(2, kRightTank));
 
-    service_during_next_update(kSelector, ServicePreInitialize);
+    service(kSelector, ServicePreInitialize);
     host.update(2);
     EXPECT_EQ(take(), (Log{key(kRightTank), key(kLeftTank)}));
     EXPECT_EQ(selpos(), 0.0);
+}
+
+// The fuel switch's module taken off a running panel: its pre-kill withdraws
+// selpos, then its image is gone. The selector, bound to an address inside
+// that image, goes on moving and clicking and never writes through it.
+TEST_F(FuelSystemTest, AnUnloadedFuelSwitchLeavesTheSelectorRunningAndWritingNothing) {
+    load({kSwitch, kSelector});
+    start();
+    click(kSelector, Up);
+    host.update(2);
+    EXPECT_EQ(take(), (Log{"play selector", key(kLeftTank), key(kRightTank)}));
+    ASSERT_TRUE(host.unload(gauge(kSwitch)));
+    EXPECT_EQ(take(), Log{"release switch"});
+    EXPECT_EQ(selpos(), std::nullopt);
+    click(kSelector, Down);
+    host.update(3);
+    click(kSelector, Up);
+    host.update();
+    EXPECT_EQ(take(), (Log{"play selector", "play selector"}));
+    EXPECT_EQ(picture(kSelector), SelectorRightTank);
 }
 
 // What the selector finds once the fuel switch that published selpos is
