@@ -62,22 +62,12 @@ TEST_F(Airspeed, IsTheGaugeSpeedWithItsChain) {
     EXPECT_EQ(host.gauge_name(gauge), "speed");
     EXPECT_EQ(host.element_count(gauge), ChainLength);
     EXPECT_EQ(host.tooltip(gauge), 0xAB02u);
-    struct Row {
-        int index;
-        UINT32 kind;
-        UINT32 bitmap;
-    };
-    const Row rows[] = {
+    test_support::expect_chain(panel, {
         {Face, ELEMENT_TYPE_STATIC_IMAGE, 0x1000}, {SpeedLit, ELEMENT_TYPE_NEEDLE, 0x1008},
         {HighMarkLit, ELEMENT_TYPE_NEEDLE, 0x2002}, {LowMarkLit, ELEMENT_TYPE_NEEDLE, 0x2000},
         {SpeedNormal, ELEMENT_TYPE_NEEDLE, 0x1002}, {HighMarkNormal, ELEMENT_TYPE_NEEDLE, 0x1006},
         {LowMarkNormal, ELEMENT_TYPE_NEEDLE, 0x1004},
-    };
-    for (const Row& row : rows) {
-        EXPECT_EQ(view(row.index).kind, row.kind) << "index " << row.index;
-        EXPECT_EQ(view(row.index).bitmap_id, row.bitmap) << "index " << row.index;
-    }
-    EXPECT_FALSE(host.element(gauge, ChainLength).has_value());
+    });
 }
 
 TEST_F(Airspeed, ShowsKnotsAsKmhWithin0To255) {

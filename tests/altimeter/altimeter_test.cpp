@@ -61,21 +61,11 @@ TEST_F(Altimeter, IsTheGaugeAltimeterWithItsChain) {
     EXPECT_EQ(host.gauge_name(gauge), "altimeter");
     EXPECT_EQ(host.element_count(gauge), ChainLength);
     EXPECT_EQ(host.tooltip(gauge), 0xAB07u);
-    struct Row {
-        int index;
-        UINT32 kind;
-        UINT32 bitmap;
-    };
-    const Row rows[] = {
+    test_support::expect_chain(panel, {
         {Face, ELEMENT_TYPE_STATIC_IMAGE, 0x1000}, {Overlay, ELEMENT_TYPE_ICON, 0x1006},
         {AltitudeLit, ELEMENT_TYPE_NEEDLE, 0x1004}, {ReferenceLit, ELEMENT_TYPE_NEEDLE, 0x1008},
         {AltitudeNormal, ELEMENT_TYPE_NEEDLE, 0x1002}, {ReferenceNormal, ELEMENT_TYPE_NEEDLE, 0x1008},
-    };
-    for (const Row& row : rows) {
-        EXPECT_EQ(view(row.index).kind, row.kind) << "index " << row.index;
-        EXPECT_EQ(view(row.index).bitmap_id, row.bitmap) << "index " << row.index;
-    }
-    EXPECT_FALSE(host.element(gauge, ChainLength).has_value());
+    });
 }
 
 TEST_F(Altimeter, ShowsFeetAsMetresWithin0To8000) {

@@ -63,6 +63,14 @@ double direction_to(PIXPOINT pivot, double x, double y) {
 
 double direction_to(PIXPOINT pivot, PIXPOINT point) { return direction_to(pivot, point.x, point.y); }
 
+void expect_chain(const GaugePanel& panel, std::initializer_list<ChainElement> chain) {
+    for (const ChainElement& element : chain) {
+        EXPECT_EQ(panel.view(element.index).kind, element.kind) << "index " << element.index;
+        EXPECT_EQ(panel.view(element.index).bitmap_id, element.bitmap) << "index " << element.index;
+    }
+    EXPECT_EQ(panel.host.element_count(panel.gauge), static_cast<int>(chain.size()));
+}
+
 void expect_lit_set_switching(GaugePanel& panel, std::initializer_list<int> lit,
                               std::initializer_list<int> normal) {
     struct Step {

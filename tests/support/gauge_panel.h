@@ -64,6 +64,17 @@ protected:
     const int& gauge = panel.gauge;
 };
 
+// One element of a gauge's chain as a test states it.
+struct ChainElement {
+    int index = 0;
+    UINT32 kind = 0;    // ELEMENT_TYPE_...
+    UINT32 bitmap = 0;  // bitmap id
+};
+
+// The gauge's chain is exactly these elements, each at its index with its
+// kind and bitmap, and nothing after the last.
+void expect_chain(const GaugePanel& panel, std::initializer_list<ChainElement> chain);
+
 // The lit-set switching of a gauge: steps the panel light (token 10)
 // through 1, 0.5, 0, 2, -1, 1, 0, one update each, and checks that the face
 // always shows, the lit set exactly while the last 0 or 1 was 1, the normal

@@ -48,22 +48,12 @@ TEST_F(Tachometer, IsTheGaugeRpmWithItsChain) {
     EXPECT_EQ(host.element_count(gauge), ChainLength);
     EXPECT_EQ(host.tooltip(gauge), 0xAB58u);
     EXPECT_EQ(host.cursor_at(gauge, 183, 183), CursorNone) << "no click areas";
-    struct Row {
-        int index;
-        UINT32 kind;
-        UINT32 bitmap;
-    };
-    const Row rows[] = {
+    test_support::expect_chain(panel, {
         {Face, ELEMENT_TYPE_STATIC_IMAGE, 0x1000},
         {Overlay, ELEMENT_TYPE_ICON, 0x1003},
         {NeedleLit, ELEMENT_TYPE_NEEDLE, 0x1009},
         {NeedleNormal, ELEMENT_TYPE_NEEDLE, 0x1006},
-    };
-    for (const Row& row : rows) {
-        EXPECT_EQ(view(row.index).kind, row.kind) << "index " << row.index;
-        EXPECT_EQ(view(row.index).bitmap_id, row.bitmap) << "index " << row.index;
-    }
-    EXPECT_FALSE(host.element(gauge, ChainLength).has_value());
+    });
 }
 
 TEST_F(Tachometer, ShowsTheEngineSpeedUpTo1600WithoutALowerLimit) {
