@@ -1,6 +1,10 @@
 // gauge-host: runs scenario files against gauge modules in a panel host.
 //
 //   gauge-host [--modules FOLDER] [--sound-log FILE] SCENARIO ...
+//   gauge-host [--modules FOLDER] --panel PANEL.cfg
+//
+// --panel loads a panel file's gauges, runs one panel update and prints
+// where each gauge stands and what it shows.
 //
 // Bare module names in a scenario are looked up in FOLDER (else in the
 // folder a `modules` line names, else beside the scenario) with the
@@ -13,13 +17,15 @@
 #include <string>
 #include <vector>
 
+#include "panel_file.h"
 #include "scenario.h"
 
 namespace {
 
 int usage(const char* why) {
     std::cerr << "gauge-host: " << why << "\n"
-              << "usage: gauge-host [--modules FOLDER] [--sound-log FILE] SCENARIO ...\n";
+              << "usage: gauge-host [--modules FOLDER] [--sound-log FILE] SCENARIO ...\n"
+              << "       gauge-host [--modules FOLDER] --panel PANEL.cfg\n";
     return 2;
 }
 
@@ -28,11 +34,12 @@ int usage(const char* why) {
 int main(int argc, char** argv) {
     panel_host::ScenarioOptions options;
     std::vector<std::string> files;
+    std::string panel;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
-        if (arg == "--modules" || arg == "--sound-log") {
+        if (arg == "--modules" || arg == "--sound-log" || arg == "--panel") {
             if (i + 1 >= argc) return usage((arg + " needs a value").c_str());
-            (arg == "--modules" ? options.module_dir : options.sound_log) = argv[++i];
+            (arg == "--modules" ? options.module_dir : arg == "--panel" ? panel : options.sound_log) = argv[++i];
         } else if (arg == "--help" || arg == "-h") {
             usage("runs scenario files");
             return 0;
@@ -41,6 +48,19 @@ int main(int argc, char** argv) {
         } else {
             files.push_back(arg);
         }
+    }
+    if (!panel.empty()) {
+        if (!files.empty()) return usage("--panel takes no scenario files");
+        if (panel.find('"') != std::string::npos) return usage("a panel path may not hold a quote");
+        panel_host::PanelRead read = panel_host::read_panel(panel);
+        if (!read.ok()) {
+            std::cout << read.error << "\n";
+            return 2;
+        }
+        std::string text = "panel \"" + panel + "\"\nstart\nupdate\nprint\nstop\n";
+        panel_host::ScenarioResult result = panel_host::run_scenario(text, "--panel", options, std::cout);
+        std::cout.flush();
+        return result.exit_code();
     }
     if (files.empty()) return usage("no scenario file given");
     int status = 0;

@@ -18,7 +18,9 @@
 #include <sstream>
 #include <vector>
 
+#include "aircraft_model.h"
 #include "environment.h"
+#include "panel_loader.h"
 #include "text_file.h"
 
 #if defined(_WIN32)
@@ -234,6 +236,9 @@ public:
 
     HostOptions host_options;
     std::unique_ptr<PanelHost> host;
+    std::unique_ptr<AircraftModel> aircraft;  // once `aircraft` attached it
+    PanelLayout layout;                       // of a `panel` line
+    std::vector<PlacedGauge> placed;
     std::map<std::string, int> gauges;  // alias -> gauge
     std::string modules_line_dir;       // from a `modules` line
     std::string sound_log;
@@ -284,7 +289,13 @@ public:
         int g = gauge(alias);
         out_ << alias << ": gauge \"" << p.gauge_name(g) << "\" of " << p.module_name(g) << ", "
              << p.element_count(g) << " elements, background " << p.background_width(g) << "x"
-             << p.background_height(g) << ", tooltip " << p.tooltip(g) << "\n";
+             << p.background_height(g) << ", tooltip " << p.tooltip(g);
+        for (const auto& placed : this->placed)
+            if (placed.gauge == g) {
+                GaugeBox box = gauge_box(p, placed);
+                out_ << ", on the panel at " << box.x << "," << box.y << " size " << box.width << "x" << box.height;
+            }
+        out_ << "\n";
         for (int i = 0; i < p.element_count(g); ++i) {
             ElementView v = *p.element(g, i);
             out_ << "  " << i << " " << kind_text(v.kind) << " bitmap " << hex_text(v.bitmap_id)
@@ -340,6 +351,7 @@ struct Step {
 
 // Words that cannot name a gauge, since they follow `expect` or `print`.
 const std::set<std::string> kReserved = {"events", "event", "variable", "sound", "no-sound", "no-traps", "trap",
+                                         "token", "engine", "aircraft",
                                          "no-problems", "problem", "traps", "problems", "note", "notes",
                                          "no-notes"};
 
@@ -375,7 +387,7 @@ bool degrees_close(double actual, double expected, double tolerance) {
 
 class Parser {
 public:
-    explicit Parser(std::set<std::string>& aliases) : aliases_(aliases) {}
+    Parser(std::set<std::string>& aliases, std::string folder) : aliases_(aliases), folder_(std::move(folder)) {}
 
     Action parse(std::vector<Word> words) {
         words_ = std::move(words);
@@ -385,7 +397,17 @@ public:
         if (command == "repeat") return repeat();
         if (command == "token") return token();
         if (command == "var") return var();
-        if (command == "start") return simple(1, [](Runner& r) { r.panel().start(); });
+        if (command == "start") return simple(1, [](Runner& r) {
+            r.panel().start();
+            std::string misplaced = check_placement(r.panel(), r.layout, r.placed);
+            if (!misplaced.empty()) stop_with(misplaced);
+        });
+        if (command == "panel") return panel();
+        if (command == "aircraft") return aircraft();
+        if (command == "fly") return simple(1, [](Runner& r) {
+            if (!r.aircraft) stop_with("fly needs the aircraft model: an `aircraft` line first");
+            r.aircraft->fly();
+        });
         if (command == "stop") return simple(1, [](Runner& r) { r.panel().stop(); });
         if (command == "release") return simple(1, [](Runner& r) { r.panel().release(); });
         if (command == "update") return update();
@@ -395,13 +417,14 @@ public:
         if (command == "expect") return expect();
         if (command == "print") return print();
         stop_with("unknown command '" + command +
-                  "' (known: modules, load, repeat, token, var, start, update, stop, click, press, release, fail, "
-                  "restore, clear, expect, print)");
+                  "' (known: modules, load, panel, repeat, token, var, aircraft, fly, start, update, stop, click, "
+                  "press, release, fail, restore, clear, expect, print)");
     }
 
 private:
     std::vector<Word> words_;
     std::set<std::string>& aliases_;
+    std::string folder_;  // of the scenario file
 
     const std::string& word(std::size_t i) const { return words_[i].text; }
 
@@ -438,6 +461,47 @@ private:
         };
     }
 
+    // panel FILE: the panel file is read with the scenario, so its gauges
+    // can be named (by their module file names) in later lines.
+    Action panel() {
+        count(2, "panel FILE");
+        PanelRead read = read_panel(join_path(folder_, word(1)));
+        if (!read.ok()) stop_with("panel " + read.error);
+        for (const auto& window : read.layout.windows)
+            for (const auto& gauge : window.gauges) {
+                if (aliases_.count(gauge.module) != 0) stop_with("a gauge is named '" + gauge.module + "' already");
+                aliases_.insert(gauge.module);
+            }
+        PanelLayout layout = read.layout;
+        return [layout](Runner& r) {
+            if (!r.placed.empty()) stop_with("one panel file per scenario");
+            std::string dir = !r.options_.module_dir.empty() ? r.options_.module_dir
+                              : !r.modules_line_dir.empty()  ? r.modules_line_dir
+                                                             : r.folder_;
+            PanelLoad load = load_panel(r.panel(), layout, dir);
+            for (const auto& line : load.reported) r.out_ << "not loaded: " << line << "\n";
+            for (const auto& placed : load.placed) r.gauges[placed.line.module] = placed.gauge;
+            r.layout = layout;
+            r.placed = load.placed;
+            if (!load.ok()) stop_with(load.error);
+        };
+    }
+
+    // aircraft [UPDATES_PER_SECOND]: the aircraft model answers the key
+    // events and steps once before every panel update from now on.
+    Action aircraft() {
+        if (words_.size() > 2) stop_with("expected: aircraft [UPDATES_PER_SECOND]");
+        double rate = words_.size() == 2 ? parse_number(word(1), "updates per second") : 6.0;
+        if (!(rate >= 1.0 && rate <= 1000.0)) stop_with("updates per second are 1 to 1000");
+        return [rate](Runner& r) {
+            if (r.aircraft) stop_with("the aircraft model is attached already");
+            AircraftOptions options;
+            options.updates_per_second = rate;
+            r.aircraft = std::make_unique<AircraftModel>(r.panel(), options);
+            r.aircraft->attach();
+        };
+    }
+
     Action repeat() {
         count(3, "repeat DELAY INTERVAL (in panel updates)");
         int delay = parse_count(word(1), "the repeat delay");
@@ -471,7 +535,13 @@ private:
     Action update() {
         if (words_.size() > 2) stop_with("expected: update [COUNT]");
         int n = words_.size() == 2 ? parse_count(word(1), "an update count") : 1;
-        return [n](Runner& r) { r.panel().update(n); };
+        return [n](Runner& r) {
+            if (!r.aircraft) return r.panel().update(n);
+            for (int i = 0; i < n; ++i) {
+                r.aircraft->step();
+                r.panel().update();
+            }
+        };
     }
 
     Action click(bool hold) {
@@ -518,6 +588,11 @@ private:
         if (what == "traps") return [](Runner& r) { r.print_traps(); };
         if (what == "problems") return [](Runner& r) { r.print_problems(); };
         if (what == "notes") return [](Runner& r) { r.print_notes(); };
+        if (what == "aircraft")
+            return [](Runner& r) {
+                if (!r.aircraft) stop_with("no aircraft model is attached");
+                for (const auto& line : r.aircraft->describe()) r.out_ << "aircraft: " << line << "\n";
+            };
         std::string name = alias(1);
         return [name](Runner& r) { r.print_gauge(name); };
     }
@@ -528,6 +603,18 @@ private:
         if (what == "events") return expect_events();
         if (what == "event") return expect_event_count();
         if (what == "variable") return expect_variable();
+        if (what == "token") return expect_token();
+        if (what == "engine") {
+            count(3, "expect engine running|stopped");
+            if (word(2) != "running" && word(2) != "stopped") stop_with("expected: expect engine running|stopped");
+            bool running = word(2) == "running";
+            return [running](Runner& r) {
+                if (!r.aircraft) stop_with("no aircraft model is attached");
+                bool actual = r.aircraft->state().running;
+                r.check(actual == running, std::string("the engine is ") + (actual ? "running" : "stopped") +
+                                               ", expected " + (running ? "running" : "stopped"));
+            };
+        }
         if (what == "sound") return expect_sound();
         if (what == "no-sound") {
             count(2, "expect no-sound");
@@ -657,6 +744,20 @@ private:
             r.check(close_to(*value, expected, tolerance),
                     "variable " + name + " is " + number_text(*value) + ", expected " + number_text(expected) +
                         within_text(tolerance));
+        };
+    }
+
+    Action expect_token() {
+        if (words_.size() != 4 && words_.size() != 5) stop_with("expected: expect token NUMBER VALUE [~TOLERANCE]");
+        SINT32 token = parse_int32(word(2), "a token");
+        double expected = parse_number(word(3), "a token value");
+        double tolerance = tolerance_of(words_, 0.0);
+        if (words_.size() != 4) stop_with("expected: expect token NUMBER VALUE [~TOLERANCE]");
+        return [token, expected, tolerance](Runner& r) {
+            double actual = r.panel().token(token);
+            r.check(close_to(actual, expected, tolerance), "token " + std::to_string(token) + " is " +
+                                                               number_text(actual) + ", expected " +
+                                                               number_text(expected) + within_text(tolerance));
         };
     }
 
@@ -870,7 +971,7 @@ ScenarioResult run_scenario(const std::string& text, const std::string& file, co
     std::vector<Step> steps;
     {
         std::set<std::string> aliases;
-        Parser parser(aliases);
+        Parser parser(aliases, runner.folder_);
         std::istringstream lines(text);
         std::string line;
         int number = 0;

@@ -23,7 +23,10 @@ fi
 #                       starter crank held through one full cycle
 #   fuel_system         the road of one click, the cock closed and opened,
 #                       both tanks draining
-for scenario in flight_instruments engine_instruments engine_controls fuel_system; do
+#   whole_panel         all seventeen gauges from panel/panel.cfg and the
+#                       aircraft model: fuel, magnetos, crank, throttle,
+#                       a climb into dusk
+for scenario in flight_instruments engine_instruments engine_controls fuel_system whole_panel; do
     echo "== ${scenario//_/ }, native modules"
     build/native/bin/gauge-host --modules build/native/modules "panel/$scenario.scn"
     echo "== ${scenario//_/ }, the .gau files under Wine"
