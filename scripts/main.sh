@@ -1,17 +1,25 @@
 #!/usr/bin/env bash
-# Sets up, builds both targets and runs the main job.
+# Sets up, builds both targets and runs the main job. The steps before it
+# print one line each; their full output goes to build/logs/, and is shown
+# when a step fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
-scripts/build.sh
-echo "== modules in build/dist/Gauges"
-shopt -s nullglob
-modules=(build/dist/Gauges/*.gau)
-if [ ${#modules[@]} -eq 0 ]; then
-    echo "no modules are built yet"
-else
-    build/native/bin/gauge-inspect "${modules[@]}"
-fi
+mkdir -p build/logs
+
+step() {
+    local name=$1
+    shift
+    local log="build/logs/$name.log"
+    echo "== $name (log: $log)"
+    if ! "$@" >"$log" 2>&1; then
+        cat "$log"
+        echo "main: the $name step failed; its log is $log" >&2
+        exit 1
+    fi
+}
+
+step setup scripts/setup.sh
+step build scripts/build.sh
 
 # Until the whole-panel demo exists: the gauges worked through scenarios,
 # each on the native modules and then on the real .gau files under Wine.
