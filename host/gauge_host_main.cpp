@@ -1,6 +1,6 @@
 // gauge-host: runs scenario files against gauge modules in a panel host.
 //
-//   gauge-host [--modules FOLDER] [--sound-log FILE] SCENARIO ...
+//   gauge-host [--modules FOLDER] [--sound-log FILE] [--output FOLDER] SCENARIO ...
 //   gauge-host [--modules FOLDER] --panel PANEL.cfg
 //
 // --panel loads a panel file's gauges, runs one panel update and prints
@@ -24,7 +24,7 @@ namespace {
 
 int usage(const char* why) {
     std::cerr << "gauge-host: " << why << "\n"
-              << "usage: gauge-host [--modules FOLDER] [--sound-log FILE] SCENARIO ...\n"
+              << "usage: gauge-host [--modules FOLDER] [--sound-log FILE] [--output FOLDER] SCENARIO ...\n"
               << "       gauge-host [--modules FOLDER] --panel PANEL.cfg\n";
     return 2;
 }
@@ -37,9 +37,13 @@ int main(int argc, char** argv) {
     std::string panel;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
-        if (arg == "--modules" || arg == "--sound-log" || arg == "--panel") {
+        if (arg == "--modules" || arg == "--sound-log" || arg == "--panel" || arg == "--output") {
             if (i + 1 >= argc) return usage((arg + " needs a value").c_str());
-            (arg == "--modules" ? options.module_dir : arg == "--panel" ? panel : options.sound_log) = argv[++i];
+            std::string& value = arg == "--modules"   ? options.module_dir
+                                 : arg == "--panel"   ? panel
+                                 : arg == "--output"  ? options.output_dir
+                                                      : options.sound_log;
+            value = argv[++i];
         } else if (arg == "--help" || arg == "-h") {
             usage("runs scenario files");
             return 0;

@@ -113,7 +113,7 @@ void GAUGE_CALL element_list_generate(ELEMENT_HEADER* root, GENERATE_PHASE phase
 void GAUGE_CALL trigger_key_event(UINT32 event, UINT32 value) {
     CallContext context = caller(__builtin_return_address(0));
     if (context.host == nullptr) return;
-    KeyEvent key{event, value};
+    KeyEvent key{event, value, context.gauge};
     context.host->key_events.push_back(key);
     if (context.host->key_handler) context.host->key_handler(key);
 }

@@ -402,6 +402,7 @@ void PanelHost::State::call_mouse_row(int gauge, int row, PIXPOINT point) {
     const MouseRow& r = g.record.child_rows[static_cast<std::size_t>(row)];
     if (r.routine == nullptr) return;
     CallingModule calling(this, gauge);
+    ++g.routines.mouse;
     g.mouse_result = r.routine(&point, MouseLeftClick);
 }
 

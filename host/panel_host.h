@@ -29,6 +29,7 @@ struct HostOptions {
 struct KeyEvent {
     UINT32 event = 0;
     UINT32 value = 0;
+    int gauge = -1;  // the gauge that sent it, in panel order; -1 unknown
 };
 
 // A call into an entry of the host table that no gauge may call.
@@ -78,6 +79,7 @@ struct GaugeRoutines {
     int generate = 0;
     int draw = 0;
     int kill = 0;
+    int mouse = 0;  // mouse routine calls: clicks and repeats while held
     std::map<SINT32, int> services;
 };
 

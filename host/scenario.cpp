@@ -24,6 +24,7 @@
 #include "text_file.h"
 
 #if defined(_WIN32)
+#include <io.h>
 #include <windows.h>
 #else
 #include <unistd.h>
@@ -206,6 +207,14 @@ std::string join_path(const std::string& folder, const std::string& path) {
     return is_absolute(path) || folder.empty() ? path : folder + "/" + path;
 }
 
+bool stdout_is_terminal() {
+#if defined(_WIN32)
+    return _isatty(_fileno(stdout)) != 0;
+#else
+    return isatty(STDOUT_FILENO) != 0;
+#endif
+}
+
 std::string temporary_sound_log() {
 #if defined(_WIN32)
     unsigned long id = GetCurrentProcessId();
@@ -239,6 +248,103 @@ public:
     std::unique_ptr<AircraftModel> aircraft;  // once `aircraft` attached it
     PanelLayout layout;                       // of a `panel` line
     std::vector<PlacedGauge> placed;
+
+    // The run's own record: every key event and sound call with the update
+    // it came in (`log FILE`), the engine's start, progress.
+    int update_number = 0;
+    std::ofstream event_log;
+    std::string event_log_path;  // written as .part, renamed when the run ends
+    std::size_t log_sound_seen = 0;
+    std::map<int, int> events_by_gauge;
+    int sound_calls = 0;
+    int engine_start_update = -1;
+    int crank_calls_at_start = 0;
+    bool progress = false;
+    std::vector<std::string> outputs;  // files the run wrote
+
+    // Where a relative output file goes.
+    std::string output_path(const std::string& file) const {
+        if (is_absolute(file) || options_.output_dir.empty()) return file;
+        return options_.output_dir + "/" + file;
+    }
+
+    std::string gauge_label(int gauge) {
+        return gauge >= 0 && host ? host->module_name(gauge) : std::string("(host)");
+    }
+
+    // The host's key handler while the run keeps a record or an aircraft:
+    // logs the event, then hands it to the model.
+    void take_key_events() {
+        panel().set_key_handler([this](const KeyEvent& event) {
+            ++events_by_gauge[event.gauge];
+            if (event_log.is_open())
+                event_log << "update " << update_number << ": " << gauge_label(event.gauge) << " key " << event.event
+                          << ":" << event.value << "\n";
+            if (aircraft) aircraft->key_event(event);
+        });
+    }
+
+    // After every line and every update: the new sound calls into the log,
+    // and the moment the engine started.
+    void record() {
+        if (event_log.is_open()) {
+            auto lines = read_lines(sound_log);
+            for (std::size_t i = log_sound_seen; i < lines.size(); ++i) {
+                event_log << "update " << update_number << ": sound " << lines[i] << "\n";
+                ++sound_calls;
+            }
+            log_sound_seen = std::max(log_sound_seen, lines.size());
+        }
+        if (aircraft && engine_start_update < 0 && aircraft->state().running) {
+            engine_start_update = update_number;
+            for (int g = 0; g < panel().gauge_count(); ++g)
+                if (panel().gauge_name(g) == "handle") crank_calls_at_start += panel().routines(g).mouse;
+        }
+    }
+
+    void show_progress(int done, int total) {
+        if (!progress || total < 30) return;
+        static const bool terminal = stdout_is_terminal();
+        if (terminal) {
+            int filled = done * 30 / total;
+            out_ << "\r  updates " << done << "/" << total << " [" << std::string(static_cast<std::size_t>(filled), '#')
+                 << std::string(static_cast<std::size_t>(30 - filled), '.') << "]" << (done == total ? "\n" : "")
+                 << std::flush;
+        } else if (done == total || done % std::max(1, total / 4) == 0) {
+            out_ << "  updates " << done << "/" << total << "\n";
+        }
+    }
+
+    void finish_log() {
+        if (!event_log.is_open()) return;
+        event_log.close();
+        std::error_code error;
+        std::filesystem::rename(event_log_path + ".part", event_log_path, error);
+        if (!error) outputs.push_back(event_log_path);
+    }
+
+    void print_summary() {
+        out_ << "summary:\n";
+        if (aircraft) {
+            const AircraftState& s = aircraft->state();
+            if (engine_start_update >= 0)
+                out_ << "  engine started at update " << engine_start_update << " after " << crank_calls_at_start
+                     << " crank calls (" << s.starter_steps_to_start << " steps of the starting phase)\n";
+            else
+                out_ << "  the engine never started\n";
+            char line[160];
+            std::snprintf(line, sizeof line, "  fuel used: left tank %.2f l (%.3f US gal), right tank %.2f l (%.3f US gal)\n",
+                          s.left_used_gal * 3.785411784, s.left_used_gal, s.right_used_gal * 3.785411784,
+                          s.right_used_gal);
+            out_ << line;
+        }
+        out_ << "  key events sent:";
+        if (events_by_gauge.empty()) out_ << " none";
+        for (const auto& [gauge, count] : events_by_gauge) out_ << " " << gauge_label(gauge) << " " << count << ";";
+        out_ << "\n  sound calls: " << sound_calls << "\n";
+        for (const auto& file : outputs) out_ << "  wrote " << file << "\n";
+        if (event_log.is_open()) out_ << "  writing " << event_log_path << " (complete when the run ends)\n";
+    }
     std::map<std::string, int> gauges;  // alias -> gauge
     std::string modules_line_dir;       // from a `modules` line
     std::string sound_log;
@@ -403,6 +509,14 @@ public:
             if (!misplaced.empty()) stop_with(misplaced);
         });
         if (command == "panel") return panel();
+        if (command == "log") return log();
+        if (command == "summary") return simple(1, [](Runner& r) { r.print_summary(); });
+        if (command == "progress") {
+            count(2, "progress on|off");
+            if (word(1) != "on" && word(1) != "off") stop_with("expected: progress on|off");
+            bool on = word(1) == "on";
+            return [on](Runner& r) { r.progress = on; };
+        }
         if (command == "aircraft") return aircraft();
         if (command == "fly") return simple(1, [](Runner& r) {
             if (!r.aircraft) stop_with("fly needs the aircraft model: an `aircraft` line first");
@@ -487,6 +601,28 @@ private:
         };
     }
 
+    // log FILE: every key event and sound call from here on, one line each
+    // with its update number. Written as FILE.part and renamed at the end
+    // of the run, so a run that stops leaves no file passed off as complete.
+    Action log() {
+        count(2, "log FILE");
+        std::string file = word(1);
+        return [file](Runner& r) {
+            if (r.event_log.is_open()) stop_with("the run logs to " + r.event_log_path + " already");
+            std::string path = r.output_path(file);
+            std::error_code error;
+            auto folder = std::filesystem::path(path).parent_path();
+            if (!folder.empty()) std::filesystem::create_directories(folder, error);
+            errno = 0;
+            r.event_log.open(path + ".part", std::ios::trunc);
+            if (!r.event_log)
+                stop_with("cannot write " + path + ": " + (errno != 0 ? std::strerror(errno) : "the file cannot be opened"));
+            r.event_log_path = path;
+            r.log_sound_seen = read_lines(r.sound_log).size();
+            r.take_key_events();
+        };
+    }
+
     // aircraft [UPDATES_PER_SECOND]: the aircraft model answers the key
     // events and steps once before every panel update from now on.
     Action aircraft() {
@@ -498,7 +634,7 @@ private:
             AircraftOptions options;
             options.updates_per_second = rate;
             r.aircraft = std::make_unique<AircraftModel>(r.panel(), options);
-            r.aircraft->attach();
+            r.take_key_events();
         };
     }
 
@@ -536,10 +672,12 @@ private:
         if (words_.size() > 2) stop_with("expected: update [COUNT]");
         int n = words_.size() == 2 ? parse_count(word(1), "an update count") : 1;
         return [n](Runner& r) {
-            if (!r.aircraft) return r.panel().update(n);
             for (int i = 0; i < n; ++i) {
-                r.aircraft->step();
+                if (r.aircraft) r.aircraft->step();
                 r.panel().update();
+                ++r.update_number;
+                r.record();
+                r.show_progress(i + 1, n);
             }
         };
     }
@@ -792,7 +930,7 @@ private:
         static const std::vector<std::string> pass_names = {"query", "install", "initialize", "update",
                                                             "generate", "plot", "kill"};
         static const std::vector<std::string> routine_names = {"init",   "deinit",   "query", "install", "initialize",
-                                                               "update", "generate", "draw",  "kill"};
+                                                               "update", "generate", "draw",  "kill",    "mouse"};
         static const std::map<std::string, SINT32> service_names = {
             {"post-install", ServicePostInstall}, {"pre-initialize", ServicePreInitialize},
             {"pre-update", ServicePreUpdate},     {"pre-draw", ServicePreDraw},
@@ -842,7 +980,7 @@ private:
                         {"query", routines.query},       {"install", routines.install},
                         {"initialize", routines.initialize}, {"update", routines.update},
                         {"generate", routines.generate}, {"draw", routines.draw},
-                        {"kill", routines.kill}};
+                        {"kill", routines.kill},         {"mouse", routines.mouse}};
                     actual = counts.at(what);
                 } else {
                     auto found = routines.services.find(service);
@@ -1005,12 +1143,14 @@ ScenarioResult run_scenario(const std::string& text, const std::string& file, co
         runner.line = step.line;
         try {
             step.action(runner);
+            runner.record();
         } catch (const ScenarioError& error) {
             runner.result.error = file + ":" + std::to_string(step.line) + ": " + error.what;
             out << runner.result.error << "\n";
             break;
         }
     }
+    if (runner.result.error.empty()) runner.finish_log();
     runner.host.reset();  // stops the panel and unloads its modules while the log is still set
     set_environment(kSoundLogVariable, saved_log);
     if (options.sound_log.empty()) std::remove(runner.sound_log.c_str());

@@ -16,6 +16,9 @@ struct ScenarioOptions {
     // File the stand-in sound libraries log to during the run (environment
     // STAND_IN_SOUND_LOG); empty: a file of the run's own in the temporary folder.
     std::string sound_log;
+    // Folder that relative output files (`log FILE`) are written to; empty:
+    // the working directory.
+    std::string output_dir;
 };
 
 struct ScenarioResult {

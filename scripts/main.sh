@@ -31,13 +31,20 @@ step build scripts/build.sh
 #                       starter crank held through one full cycle
 #   fuel_system         the road of one click, the cock closed and opened,
 #                       both tanks draining
-#   whole_panel         all seventeen gauges from panel/panel.cfg and the
-#                       aircraft model: fuel, magnetos, crank, throttle,
-#                       a climb into dusk
-for scenario in flight_instruments engine_instruments engine_controls fuel_system whole_panel; do
+for scenario in flight_instruments engine_instruments engine_controls fuel_system; do
     echo "== ${scenario//_/ }, native modules"
     build/native/bin/gauge-host --modules build/native/modules "panel/$scenario.scn"
     echo "== ${scenario//_/ }, the .gau files under Wine"
     cmake/wine-run build/win32/bin/gauge-host.exe --modules "Z:$PWD/build/dist/Gauges" \
         "Z:$PWD/panel/$scenario.scn"
 done
+
+# The demo: all seventeen gauges from panel/panel.cfg with the aircraft
+# model, on the real .gau files under Wine (build/demo) and on the native
+# modules (build/demo/native): fuel on, magnetos on, the engine cranked into
+# life, a climb into dusk, the panel light on.
+echo "== demo, native modules"
+build/native/bin/gauge-host --modules build/native/modules --output build/demo/native panel/demo.scn
+echo "== demo, the .gau files under Wine"
+cmake/wine-run build/win32/bin/gauge-host.exe --modules "Z:$PWD/build/dist/Gauges" --output "Z:$PWD/build/demo" \
+    "Z:$PWD/panel/demo.scn"

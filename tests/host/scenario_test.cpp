@@ -2,10 +2,13 @@
 // failed assertion is told.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <sstream>
 #include <string>
 
 #include "scenario.h"
+#include "text_file.h"
 
 namespace {
 
@@ -164,6 +167,39 @@ TEST(Scenario, CountsResultsNotesAndNamedVariablesCanBeAsserted) {
     EXPECT_NE(output.find("panel.scn:12: p's last mouse routine returned 7, expected 0"), std::string::npos) << output;
     EXPECT_NE(output.find("panel.scn:14: the host noted: host_binder: InitializeVarByName"), std::string::npos)
         << output;
+}
+
+TEST(Scenario, ALogRecordsEveryKeyEventWithItsUpdateAndAppearsWhenTheRunEnds) {
+    const std::string work = GAUGE_TEST_WORK_DIR;
+    std::remove((work + "/events.log").c_str());
+    panel_host::ScenarioOptions options;
+    options.module_dir = GAUGE_MODULE_DIR;
+    options.output_dir = work;
+    std::ostringstream out;
+    auto result = panel_host::run_scenario(
+        "load d host_dials\nlog events.log\nstart\nupdate 2\nclick d 10 10\nsummary\n", "panel.scn", options, out);
+    EXPECT_EQ(result.exit_code(), 0) << out.str();
+    auto lines = panel_host::read_lines(work + "/events.log");
+    const std::vector<std::string> expected = {
+        "update 0: host_dials key 69635:0",  "update 0: host_dials key 69636:0",   // post-install, pre-initialize
+        "update 0: host_dials key 69638:0",  "update 0: host_dials key 69642:0",   // the first update's
+        "update 1: host_dials key 69638:0",  "update 1: host_dials key 69642:0",   // pre-update and pre-draw
+        "update 2: host_dials key 73729:0",                                        // the click
+    };
+    EXPECT_EQ(lines, expected);
+    EXPECT_NE(out.str().find("key events sent: host_dials 7;"), std::string::npos) << out.str();
+
+    // A log that cannot be written stops the run; a run that stops leaves
+    // no file that could pass for a complete log.
+    std::ofstream(work + "/plain.txt") << "a file, not a folder\n";
+    std::ostringstream refused;
+    result = panel_host::run_scenario("log plain.txt/events.log\n", "panel.scn", options, refused);
+    EXPECT_EQ(result.exit_code(), 2);
+    EXPECT_EQ(result.error.rfind("panel.scn:1: cannot write ", 0), 0u) << result.error;
+    std::remove((work + "/stopped.log").c_str());
+    result = panel_host::run_scenario("log stopped.log\nload d no_such_module\n", "panel.scn", options, refused);
+    EXPECT_EQ(result.exit_code(), 2);
+    EXPECT_TRUE(panel_host::read_lines(work + "/stopped.log").empty());
 }
 
 TEST(Scenario, AFileThatCannotBeReadSaysWhy) {
