@@ -1,6 +1,9 @@
-// gauge-host: runs scenario files against gauge modules in a panel host.
+// gauge-host: runs scenario files against gauge modules in a panel host, or
+// draws gauges straight from the command line.
 //
-//   gauge-host [--modules FOLDER] [--sound-log FILE] SCENARIO ...
+//   gauge-host [--modules FOLDER] [--sound-log FILE] [--check-frames] [--update-pictures] SCENARIO ...
+//   gauge-host [--modules FOLDER] --render OUT.png [--night] [--overlay] [--token NUMBER=VALUE ...]
+//              [--updates COUNT] MODULE ...
 //
 // Bare module names in a scenario are looked up in FOLDER (else in the
 // folder a `modules` line names, else beside the scenario) with the
@@ -10,6 +13,7 @@
 // load...); each failure is one line "file:line: what".
 #include <cstdio>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,8 +23,21 @@ namespace {
 
 int usage(const char* why) {
     std::cerr << "gauge-host: " << why << "\n"
-              << "usage: gauge-host [--modules FOLDER] [--sound-log FILE] SCENARIO ...\n";
+              << "usage: gauge-host [--modules FOLDER] [--sound-log FILE] [--check-frames] [--update-pictures] "
+                 "SCENARIO ...\n"
+              << "       gauge-host [--modules FOLDER] --render OUT.png [--night] [--overlay] "
+                 "[--token NUMBER=VALUE ...] [--updates COUNT] MODULE ...\n";
     return 2;
+}
+
+// A word of a generated scenario line, quoted so that any path stays one word.
+std::string quoted(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + "\"";
 }
 
 }  // namespace
@@ -28,13 +45,35 @@ int usage(const char* why) {
 int main(int argc, char** argv) {
     panel_host::ScenarioOptions options;
     std::vector<std::string> files;
+    std::string render_file;
+    std::vector<std::string> tokens;
+    std::string updates = "1";
+    bool night = false, overlay = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
-        if (arg == "--modules" || arg == "--sound-log") {
+        if (arg == "--modules" || arg == "--sound-log" || arg == "--render" || arg == "--token" ||
+            arg == "--updates") {
             if (i + 1 >= argc) return usage((arg + " needs a value").c_str());
-            (arg == "--modules" ? options.module_dir : options.sound_log) = argv[++i];
+            std::string value = argv[++i];
+            if (arg == "--modules") options.module_dir = value;
+            if (arg == "--sound-log") options.sound_log = value;
+            if (arg == "--render") render_file = value;
+            if (arg == "--updates") updates = value;
+            if (arg == "--token") {
+                auto equals = value.find('=');
+                if (equals == std::string::npos) return usage(("--token " + value + ": expected NUMBER=VALUE").c_str());
+                tokens.push_back(value.substr(0, equals) + " " + value.substr(equals + 1));
+            }
+        } else if (arg == "--night") {
+            night = true;
+        } else if (arg == "--overlay") {
+            overlay = true;
+        } else if (arg == "--check-frames") {
+            options.check_frames = true;
+        } else if (arg == "--update-pictures") {
+            options.update_pictures = true;
         } else if (arg == "--help" || arg == "-h") {
-            usage("runs scenario files");
+            usage("runs scenario files, or draws gauges with --render");
             return 0;
         } else if (!arg.empty() && arg[0] == '-') {
             return usage(("unknown option " + arg).c_str());
@@ -42,6 +81,22 @@ int main(int argc, char** argv) {
             files.push_back(arg);
         }
     }
+    if (!render_file.empty()) {
+        // The command line's drawing is a scenario of its own: load, start,
+        // the values given (night: the panel light on), updates, one frame.
+        if (files.empty()) return usage("--render: no module given");
+        std::ostringstream text;
+        for (std::size_t i = 0; i < files.size(); ++i) text << "load gauge" << i << " " << quoted(files[i]) << "\n";
+        text << "start\n";
+        if (night) text << "token 10 1\n";
+        for (const auto& token : tokens) text << "token " << token << "\n";
+        text << "update " << updates << "\n";
+        text << "render " << quoted(render_file) << (night ? " --night" : "") << (overlay ? " --overlay" : "") << "\n";
+        panel_host::ScenarioResult result = panel_host::run_scenario(text.str(), "gauge-host --render", options, std::cout);
+        std::cout.flush();
+        return result.exit_code();
+    }
+    if (night || overlay || !tokens.empty()) return usage("--night, --overlay and --token go with --render");
     if (files.empty()) return usage("no scenario file given");
     int status = 0;
     for (const auto& file : files) {

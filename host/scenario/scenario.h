@@ -16,6 +16,11 @@ struct ScenarioOptions {
     // File the stand-in sound libraries log to during the run (environment
     // STAND_IN_SOUND_LOG); empty: a file of the run's own in the temporary folder.
     std::string sound_log;
+    // Every frame drawn (render, expect picture) is drawn a second time from
+    // nothing and must equal the incremental one pixel for pixel.
+    bool check_frames = false;
+    // `expect picture` writes the expected picture instead of comparing.
+    bool update_pictures = false;
 };
 
 struct ScenarioResult {
