@@ -59,6 +59,16 @@ function(_pixel_fetch spec work out)
     set(${out} ${work}/${name}-src PARENT_SCOPE)
 endfunction()
 
+# Parallel jobs of the one-off builds: the machine's cores, at most 6 (the
+# machine may be shared).
+function(_pixel_jobs out)
+    cmake_host_system_information(RESULT cores QUERY NUMBER_OF_PHYSICAL_CORES)
+    if(cores GREATER 6)
+        set(cores 6)
+    endif()
+    set(${out} ${cores} PARENT_SCOPE)
+endfunction()
+
 function(_pixel_run what)
     execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
     if(NOT result EQUAL 0)
@@ -87,7 +97,7 @@ function(_pixel_build_pixman prefix host cc)
     _pixel_run("pixman's configure" ${CMAKE_COMMAND} -E chdir ${src} env CC=${cc} CFLAGS=-O2
         ./configure ${host_args} --prefix=${prefix} --disable-shared --enable-static --with-pic
         --disable-gtk --disable-libpng --disable-openmp)
-    cmake_host_system_information(RESULT cores QUERY NUMBER_OF_PHYSICAL_CORES)
+    _pixel_jobs(cores)
     _pixel_run("pixman's build" make -C ${src}/pixman -j${cores} install)
     file(REMOVE_RECURSE ${work})
     file(WRITE ${stamp} ${sha256})
@@ -106,7 +116,7 @@ function(_pixel_build_png prefix)
     endif()
     message(STATUS "Building zlib and libpng into ${prefix} (once)")
     set(work ${prefix}/work)
-    cmake_host_system_information(RESULT cores QUERY NUMBER_OF_PHYSICAL_CORES)
+    _pixel_jobs(cores)
     _pixel_fetch("${_zlib}" ${work} zlib_src)
     # zlib's sources compiled one by one (Debian's tarball has no Windows
     # makefile); its configure does not know the cross compiler.

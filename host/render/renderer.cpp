@@ -374,14 +374,4 @@ Frame Renderer::draw_full(const std::vector<Placement>& placements, const FrameO
     return draw_with(host_, fresh, false, placements, options);
 }
 
-std::vector<Placement> Renderer::in_a_row(const PanelHost& host, const std::vector<int>& gauges) {
-    std::vector<Placement> row;
-    int x = 0;
-    for (int gauge : gauges) {
-        row.push_back(Placement{gauge, x, 0, 0, 0});
-        x += std::max(host.background_width(gauge), 0) + 8;
-    }
-    return row;
-}
-
 }  // namespace panel_host

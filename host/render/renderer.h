@@ -63,9 +63,6 @@ public:
     // The same frame drawn from nothing, without touching the kept frames.
     Frame draw_full(const std::vector<Placement>& placements, const FrameOptions& options = {});
 
-    // Placements side by side, left to right, 8 pixels apart, at their own size.
-    static std::vector<Placement> in_a_row(const PanelHost& host, const std::vector<int>& gauges);
-
     struct Kept;
 
 private:
