@@ -161,18 +161,21 @@ struct Pass {
         return d;
     }
 
-    bool composite(const Image& source, const ElementDrawing& d, pixman_image_t* destination) {
-        if (d.box.empty()) return true;
+    // Draws the element over `destination` within its box (and the
+    // destination's clip). pixman samples the bitmap through the reverse
+    // transform, frame pixels to bitmap pixels; a transform past pixman's
+    // fixed-point range (an element placed absurdly far away) draws nothing.
+    void composite(const Image& source, const ElementDrawing& d, pixman_image_t* destination) {
+        if (d.box.empty()) return;
         pixman_f_transform reverse;
-        if (!pixman_f_transform_invert(&reverse, &d.forward)) return true;
+        if (!pixman_f_transform_invert(&reverse, &d.forward)) return;
         pixman_transform fixed;
-        if (!pixman_transform_from_pixman_f_transform(&fixed, &reverse)) return true;
+        if (!pixman_transform_from_pixman_f_transform(&fixed, &reverse)) return;
         pixman_image_set_transform(source.get(), &fixed);
         pixman_image_set_filter(source.get(), PIXMAN_FILTER_BILINEAR, nullptr, 0);
         pixman_image_composite32(PIXMAN_OP_OVER, source.get(), nullptr, destination, d.box.x1, d.box.y1, 0, 0,
                                  d.box.x1, d.box.y1, d.box.x2 - d.box.x1, d.box.y2 - d.box.y1);
         pixman_image_set_transform(source.get(), nullptr);
-        return true;
     }
 
     // Brings one gauge's frame up to date; `damage` receives what was repainted.

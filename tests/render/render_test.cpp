@@ -260,28 +260,53 @@ TEST(RenderBadInput, BitmapsTheRendererCannotUseAreOneErrorNamingTheGaugeAndBitm
     }
 }
 
+// A picture whose bitmap the module lacks draws nothing of the gauge, but
+// only while it is shown: the gauge runs on and draws its other pictures.
+TEST(RenderBadInput, AMissingBitmapIsAnErrorOnlyWhileItIsShown) {
+    PanelHost host;
+    LoadOutcome outcome = host.load(module_path("host_missing_bitmap"));
+    ASSERT_TRUE(outcome.ok()) << outcome.error;
+    host.start();
+    host.update();
+    Renderer renderer(host);
+    EXPECT_TRUE(renderer.draw({Placement{outcome.gauge, 0, 0, 0, 0}}).ok());
+    host.set_token(1006, 1.0);  // the icon's second picture, 0x2001, is missing
+    host.update();
+    Frame frame = renderer.draw({Placement{outcome.gauge, 0, 0, 0, 0}});
+    EXPECT_NE(frame.error.find("host_missing_bitmap: element 6: bitmap 0x2001 is missing"), std::string::npos)
+        << frame.error;
+    host.set_token(1006, 2.0);
+    host.update();
+    Frame again = renderer.draw({Placement{outcome.gauge, 0, 0, 0, 0}});
+    ASSERT_TRUE(again.ok()) << again.error;
+    EXPECT_EQ(pixels_differing(again.image, renderer.draw_full({Placement{outcome.gauge, 0, 0, 0, 0}}).image), 0);
+}
+
 TEST_F(RenderTest, SizesOfZeroOrPastTheLimitAreRefused) {
     struct Case {
         Placement placement;
-        const char* word;
+        const char* word;  // nullptr: drawn
     };
     const Case cases[] = {
         {Placement{gauge, 0, 0, -1, 0}, "render_dial: cannot be drawn -1x0"},
-        {Placement{gauge, 0, 0, 4097, 0}, "1 to 4096"},
-        {Placement{gauge, 0, 0, 4000, 0}, "would pass the limit of 4096"},  // 4000 x 3000: fine; see below
-        {Placement{gauge, 4000, 0, 200, 0}, "a panel is at most 4096"},
+        {Placement{gauge, 0, 0, 4097, 0}, "a gauge is drawn 1 to 4096 pixels a side"},
+        {Placement{gauge, 0, 0, 0, 4096}, "drawn 5461x4096 pixels it would pass the limit of 4096"},
+        {Placement{gauge, 0, 0, 4096, 0}, nullptr},  // 4096 x 3072
+        {Placement{gauge, 1, 0, 4096, 0}, "a panel is at most 4096"},
+        {Placement{gauge, -1, 0, 0, 0}, "a gauge is placed at 0 to 4096"},
         {Placement{gauge + 5, 0, 0, 0, 0}, "is not in the panel"},
     };
     for (const Case& c : cases) {
         Frame frame = renderer.draw({c.placement});
-        if (c.placement.width == 4000) {
-            // 4000 wide is 3000 high: within the limit, drawn.
+        if (c.word == nullptr) {
             EXPECT_TRUE(frame.ok()) << frame.error;
             continue;
         }
-        EXPECT_FALSE(frame.ok());
+        EXPECT_TRUE(frame.image.empty());
         EXPECT_NE(frame.error.find(c.word), std::string::npos) << frame.error;
     }
+    Frame twice = renderer.draw({Placement{gauge, 0, 0, 0, 0}, Placement{gauge, 70, 0, 0, 0}});
+    EXPECT_NE(twice.error.find("placed twice"), std::string::npos) << twice.error;
     host.stop();
     Frame stopped = renderer.draw({Placement{gauge, 0, 0, 0, 0}});
     EXPECT_NE(stopped.error.find("start the panel first"), std::string::npos) << stopped.error;
