@@ -12,6 +12,7 @@
 // 2 a scenario could not be run (a parse error, a module that does not
 // load...); each failure is one line "file:line: what".
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -40,6 +41,18 @@ std::string quoted(const std::string& text) {
     return out + "\"";
 }
 
+bool whole_number(const std::string& text) {
+    char* end = nullptr;
+    std::strtol(text.c_str(), &end, 0);
+    return !text.empty() && *end == '\0';
+}
+
+bool number(const std::string& text) {
+    char* end = nullptr;
+    std::strtod(text.c_str(), &end);
+    return !text.empty() && *end == '\0';
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -61,7 +74,9 @@ int main(int argc, char** argv) {
             if (arg == "--updates") updates = value;
             if (arg == "--token") {
                 auto equals = value.find('=');
-                if (equals == std::string::npos) return usage(("--token " + value + ": expected NUMBER=VALUE").c_str());
+                if (equals == std::string::npos || !whole_number(value.substr(0, equals)) ||
+                    !number(value.substr(equals + 1)))
+                    return usage(("--token " + value + ": expected NUMBER=VALUE, such as 61=120").c_str());
                 tokens.push_back(value.substr(0, equals) + " " + value.substr(equals + 1));
             }
         } else if (arg == "--night") {
