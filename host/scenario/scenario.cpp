@@ -249,8 +249,9 @@ public:
     }
 
     // The gauges of a frame, by alias (all loaded ones in panel order when
-    // none is named): placed ones where `place` put them, the others in a
-    // row to the right of them, 8 pixels apart.
+    // none is named): placed ones where `place` put them, the others in rows
+    // to the right of them, 8 pixels apart, a row at most kRowWidth wide.
+    static constexpr int kRowWidth = 2048;
     std::vector<Placement> placements(const std::vector<std::string>& names) {
         std::vector<std::string> aliases = names;
         if (aliases.empty())
@@ -258,24 +259,32 @@ public:
                 for (const auto& [alias, index] : gauges)
                     if (index == g && panel().loaded(g)) aliases.push_back(alias);
         if (aliases.empty()) stop_with("there is no gauge to draw");
-        std::vector<Placement> result;
-        int right = 0;  // right of the placed gauges
+        int left = 0;  // right of the placed gauges
         for (const auto& alias : aliases) {
             auto found = placed.find(alias);
             if (found == placed.end()) continue;
             int width = found->second.width > 0 ? found->second.width : panel().background_width(gauge(alias));
-            right = std::max(right, found->second.x + width + 8);
+            left = std::max(left, found->second.x + width + 8);
         }
+        std::vector<Placement> result;
+        int x = left, y = 0, row_height = 0;
         for (const auto& alias : aliases) {
             auto found = placed.find(alias);
             if (found != placed.end()) {
                 Placement p = found->second;
                 p.gauge = gauge(alias);
                 result.push_back(p);
-            } else {
-                result.push_back(Placement{gauge(alias), right, 0, 0, 0});
-                right += std::max(panel().background_width(gauge(alias)), 0) + 8;
+                continue;
             }
+            int width = std::max(panel().background_width(gauge(alias)), 0);
+            if (x > left && x + width > left + kRowWidth) {
+                x = left;
+                y += row_height + 8;
+                row_height = 0;
+            }
+            result.push_back(Placement{gauge(alias), x, y, 0, 0});
+            x += width + 8;
+            row_height = std::max(row_height, panel().background_height(gauge(alias)));
         }
         return result;
     }
