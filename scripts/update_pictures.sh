@@ -8,6 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --preset native >/dev/null
 cmake --build --preset native
+mkdir -p tests/render/golden/pictures
 rm -f tests/render/golden/pictures/*.actual.png tests/render/golden/pictures/*.diff.png
 for scenario in tests/render/golden/*.scn; do
     build/native/bin/gauge-host --update-pictures --check-frames --modules build/native/modules "$scenario"
