@@ -13,4 +13,4 @@ rm -f tests/render/golden/pictures/*.actual.png tests/render/golden/pictures/*.d
 for scenario in tests/render/golden/*.scn; do
     build/native/bin/gauge-host --update-pictures --check-frames --modules build/native/modules "$scenario"
 done
-echo "== $(ls tests/render/golden/pictures/*.png | wc -l) pictures, $(du -sh tests/render/golden/pictures | cut -f1)"
+echo "== $(ls tests/render/golden/pictures/*.png | wc -l) pictures, $(cat tests/render/golden/pictures/*.png | wc -c) bytes"
