@@ -4,8 +4,9 @@
 set -euo pipefail
 
 packages=(
-    cmake ninja-build g++ python3 procps
+    cmake ninja-build g++ python3 procps make pkg-config
     googletest libgtest-dev libbenchmark-dev
+    libpixman-1-dev libpng-dev
     gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix binutils-mingw-w64-i686
     wine wine32:i386
 )

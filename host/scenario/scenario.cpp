@@ -21,6 +21,8 @@
 #include "aircraft_model.h"
 #include "environment.h"
 #include "panel_loader.h"
+#include "png_file.h"
+#include "renderer.h"
 #include "text_file.h"
 
 #if defined(_WIN32)
@@ -247,7 +249,7 @@ public:
     std::unique_ptr<PanelHost> host;
     std::unique_ptr<AircraftModel> aircraft;  // once `aircraft` attached it
     PanelLayout layout;                       // of a `panel` line
-    std::vector<PlacedGauge> placed;
+    std::vector<PlacedGauge> panel_placed;
 
     // The run's own record: every key event and sound call with the update
     // it came in (`log FILE`), the engine's start, progress.
@@ -345,6 +347,8 @@ public:
         for (const auto& file : outputs) out_ << "  wrote " << file << "\n";
         if (event_log.is_open()) out_ << "  writing " << event_log_path << " (complete when the run ends)\n";
     }
+    std::unique_ptr<Renderer> renderer;
+    std::map<std::string, Placement> placed;  // by alias, from `place` lines
     std::map<std::string, int> gauges;  // alias -> gauge
     std::string modules_line_dir;       // from a `modules` line
     std::string sound_log;
@@ -353,6 +357,64 @@ public:
     PanelHost& panel() {
         if (!host) host = std::make_unique<PanelHost>(host_options);
         return *host;
+    }
+
+    // The gauges of a frame, by alias (all loaded ones in panel order when
+    // none is named): placed ones where `place` put them, the others in rows
+    // to the right of them, 8 pixels apart, a row at most kRowWidth wide.
+    static constexpr int kRowWidth = 2048;
+    std::vector<Placement> placements(const std::vector<std::string>& names) {
+        std::vector<std::string> aliases = names;
+        if (aliases.empty())
+            for (int g = 0; g < panel().gauge_count(); ++g)
+                for (const auto& [alias, index] : gauges)
+                    if (index == g && panel().loaded(g)) aliases.push_back(alias);
+        if (aliases.empty()) stop_with("there is no gauge to draw");
+        int left = 0;  // right of the placed gauges
+        for (const auto& alias : aliases) {
+            auto found = placed.find(alias);
+            if (found == placed.end()) continue;
+            int width = found->second.width > 0 ? found->second.width : panel().background_width(gauge(alias));
+            left = std::max(left, found->second.x + width + 8);
+        }
+        std::vector<Placement> result;
+        int x = left, y = 0, row_height = 0;
+        for (const auto& alias : aliases) {
+            auto found = placed.find(alias);
+            if (found != placed.end()) {
+                Placement p = found->second;
+                p.gauge = gauge(alias);
+                result.push_back(p);
+                continue;
+            }
+            int width = std::max(panel().background_width(gauge(alias)), 0);
+            if (x > left && x + width > left + kRowWidth) {
+                x = left;
+                y += row_height + 8;
+                row_height = 0;
+            }
+            result.push_back(Placement{gauge(alias), x, y, 0, 0});
+            x += width + 8;
+            row_height = std::max(row_height, panel().background_height(gauge(alias)));
+        }
+        return result;
+    }
+
+    // Draws a frame; with check_frames, also from nothing, and the two must
+    // be the same pixels.
+    Image frame(const std::vector<std::string>& names, const FrameOptions& options) {
+        if (!renderer) renderer = std::make_unique<Renderer>(panel());
+        auto where = placements(names);
+        Frame drawn = renderer->draw(where, options);
+        if (!drawn.ok()) stop_with(drawn.error);
+        if (options_.check_frames) {
+            Frame full = renderer->draw_full(where, options);
+            if (!full.ok()) stop_with(full.error);
+            long long differing = pixels_differing(drawn.image, full.image);
+            check(differing == 0, "the frame drawn incrementally differs from a full redraw in " +
+                                      std::to_string(differing) + " pixels");
+        }
+        return std::move(drawn.image);
     }
 
     void check(bool ok, const std::string& what) {
@@ -396,7 +458,7 @@ public:
         out_ << alias << ": gauge \"" << p.gauge_name(g) << "\" of " << p.module_name(g) << ", "
              << p.element_count(g) << " elements, background " << p.background_width(g) << "x"
              << p.background_height(g) << ", tooltip " << p.tooltip(g);
-        for (const auto& placed : this->placed)
+        for (const auto& placed : panel_placed)
             if (placed.gauge == g) {
                 GaugeBox box = gauge_box(p, placed);
                 out_ << ", on the panel at " << box.x << "," << box.y << " size " << box.width << "x" << box.height;
@@ -459,7 +521,7 @@ struct Step {
 const std::set<std::string> kReserved = {"events", "event", "variable", "sound", "no-sound", "no-traps", "trap",
                                          "token", "engine", "aircraft",
                                          "no-problems", "problem", "traps", "problems", "note", "notes",
-                                         "no-notes"};
+                                         "no-notes", "picture"};
 
 // Values the gauges compute compare exactly, as the gauges compare them;
 // geometry the host computes (needle directions, slider offsets) within
@@ -505,7 +567,7 @@ public:
         if (command == "var") return var();
         if (command == "start") return simple(1, [](Runner& r) {
             r.panel().start();
-            std::string misplaced = check_placement(r.panel(), r.layout, r.placed);
+            std::string misplaced = check_placement(r.panel(), r.layout, r.panel_placed);
             if (!misplaced.empty()) stop_with(misplaced);
         });
         if (command == "panel") return panel();
@@ -530,9 +592,11 @@ public:
         if (command == "clear") return clear();
         if (command == "expect") return expect();
         if (command == "print") return print();
+        if (command == "place") return place();
+        if (command == "render") return render();
         stop_with("unknown command '" + command +
                   "' (known: modules, load, panel, repeat, token, var, aircraft, fly, start, update, stop, click, "
-                  "press, release, fail, restore, clear, expect, print)");
+                  "press, release, fail, restore, clear, expect, print, place, render, log, progress, summary)");
     }
 
 private:
@@ -588,7 +652,7 @@ private:
             }
         PanelLayout layout = read.layout;
         return [layout](Runner& r) {
-            if (!r.placed.empty()) stop_with("one panel file per scenario");
+            if (!r.panel_placed.empty()) stop_with("one panel file per scenario");
             std::string dir = !r.options_.module_dir.empty() ? r.options_.module_dir
                               : !r.modules_line_dir.empty()  ? r.modules_line_dir
                                                              : r.folder_;
@@ -596,7 +660,7 @@ private:
             for (const auto& line : load.reported) r.out_ << "not loaded: " << line << "\n";
             for (const auto& placed : load.placed) r.gauges[placed.line.module] = placed.gauge;
             r.layout = layout;
-            r.placed = load.placed;
+            r.panel_placed = load.placed;
             if (!load.ok()) stop_with(load.error);
         };
     }
@@ -707,6 +771,98 @@ private:
         return [](Runner& r) { r.panel().clear_key_events(); };
     }
 
+    Action place() {
+        if (words_.size() < 4 || words_.size() > 6) stop_with("expected: place NAME X Y [WIDTH [HEIGHT]]");
+        std::string name = alias(1);
+        Placement p;
+        p.x = parse_int32(word(2), "x");
+        p.y = parse_int32(word(3), "y");
+        if (words_.size() > 4) p.width = parse_int32(word(4), "a width");
+        if (words_.size() > 5) p.height = parse_int32(word(5), "a height");
+        if (p.x < 0 || p.y < 0 || p.x > kMaxImageSide || p.y > kMaxImageSide)
+            stop_with("a gauge is placed at 0 to " + std::to_string(kMaxImageSide) + " on each axis");
+        if ((words_.size() > 4 && (p.width < 1 || p.width > kMaxImageSide)) ||
+            (words_.size() > 5 && (p.height < 1 || p.height > kMaxImageSide)))
+            stop_with("a gauge is drawn 1 to " + std::to_string(kMaxImageSide) + " pixels a side");
+        return [name, p](Runner& r) { r.placed[name] = p; };
+    }
+
+    // The words after the file of `render` and `expect picture`: gauge
+    // names and the options --night and --overlay.
+    std::pair<std::vector<std::string>, FrameOptions> frame_words(std::size_t from) const {
+        std::vector<std::string> names;
+        FrameOptions options;
+        for (std::size_t i = from; i < words_.size(); ++i) {
+            if (word(i) == "--night")
+                options.night = true;
+            else if (word(i) == "--overlay")
+                options.overlay = true;
+            else if (!word(i).empty() && word(i)[0] == '-')
+                stop_with("unknown option '" + word(i) + "' (known: --night, --overlay)");
+            else
+                names.push_back(alias(i));
+        }
+        return {names, options};
+    }
+
+    static void check_png_name(const std::string& file) {
+        if (file.size() < 5 || file.substr(file.size() - 4) != ".png") stop_with("a picture file ends in .png: " + file);
+    }
+
+    Action render() {
+        if (words_.size() < 2) stop_with("expected: render FILE.png [NAME ...] [--night] [--overlay]");
+        std::string file = word(1);
+        check_png_name(file);
+        auto [names, options] = frame_words(2);
+        return [file, names, options](Runner& r) {
+            Image image = r.frame(names, options);
+            std::string error = write_png(image, file);
+            if (!error.empty()) stop_with(error);
+        };
+    }
+
+    Action expect_picture() {
+        if (words_.size() < 3) stop_with("expected: expect picture FILE.png [NAME ...] [--night] [--overlay]");
+        std::string file = word(2);
+        check_png_name(file);
+        auto [names, options] = frame_words(3);
+        return [file, names, options](Runner& r) {
+            Image image = r.frame(names, options);
+            std::string expected_path = join_path(r.folder_, file);
+            std::string stem = expected_path.substr(0, expected_path.size() - 4);
+            std::string actual_path = stem + ".actual.png", diff_path = stem + ".diff.png";
+            if (r.options_.update_pictures) {
+                std::string error = write_png(image, expected_path);
+                if (!error.empty()) stop_with(error);
+                r.check(true, "");
+                return;
+            }
+            ImageResult expected = read_png(expected_path);
+            PictureComparison comparison;
+            if (expected.ok()) comparison = compare_pictures(image, expected.image);
+            if (comparison.matches()) {
+                std::remove(actual_path.c_str());
+                std::remove(diff_path.c_str());
+                r.check(true, "");
+                return;
+            }
+            std::string error = write_png(image, actual_path);
+            if (error.empty() && expected.ok()) error = write_png(difference_picture(image, expected.image), diff_path);
+            std::string what =
+                !expected.ok()
+                    ? expected.error
+                    : !comparison.same_size
+                          ? "picture " + file + " is " + std::to_string(expected.image.width()) + "x" +
+                                std::to_string(expected.image.height()) + ", the frame " +
+                                std::to_string(image.width()) + "x" + std::to_string(image.height())
+                          : "picture " + file + " differs in " + std::to_string(comparison.pixels_off) +
+                                " pixels (largest difference " + std::to_string(comparison.largest_difference) +
+                                ", tolerance " + std::to_string(kPictureTolerance) + ")";
+            r.check(false, what + (error.empty() ? "; wrote " + actual_path + (expected.ok() ? " and " + diff_path : "")
+                                                 : "; " + error));
+        };
+    }
+
     Action print() {
         if (words_.size() == 1)
             return [](Runner& r) {
@@ -754,6 +910,7 @@ private:
             };
         }
         if (what == "sound") return expect_sound();
+        if (what == "picture") return expect_picture();
         if (what == "no-sound") {
             count(2, "expect no-sound");
             return [](Runner& r) {
@@ -1151,6 +1308,7 @@ ScenarioResult run_scenario(const std::string& text, const std::string& file, co
         }
     }
     if (runner.result.error.empty()) runner.finish_log();
+    runner.renderer.reset();
     runner.host.reset();  // stops the panel and unloads its modules while the log is still set
     set_environment(kSoundLogVariable, saved_log);
     if (options.sound_log.empty()) std::remove(runner.sound_log.c_str());

@@ -109,6 +109,7 @@ struct PanelHost::State {
     void install_all();
     void initialize_all();
     void generate_all(GENERATE_PHASE phase);
+    void generate_one(int gauge, GENERATE_PHASE phase);
     void update_all();
     void draw_all();
     void kill_all();

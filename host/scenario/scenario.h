@@ -19,6 +19,11 @@ struct ScenarioOptions {
     // Folder that relative output files (`log FILE`) are written to; empty:
     // the working directory.
     std::string output_dir;
+    // Every frame drawn (render, expect picture) is drawn a second time from
+    // nothing and must equal the incremental one pixel for pixel.
+    bool check_frames = false;
+    // `expect picture` writes the expected picture instead of comparing.
+    bool update_pictures = false;
 };
 
 struct ScenarioResult {

@@ -83,8 +83,10 @@ struct GaugeRoutines {
     std::map<SINT32, int> services;
 };
 
-// The phase the host passes to the generate routine at start.
+// The phase the host passes to the generate routine at start, and the one
+// the renderer passes when it draws a gauge at a size other than the last.
 inline constexpr GENERATE_PHASE kGeneratePhaseStart = 1;
+inline constexpr GENERATE_PHASE kGeneratePhaseResize = 2;
 
 struct LoadOutcome {
     int gauge = -1;     // index of the loaded gauge in panel order
@@ -192,6 +194,8 @@ public:
 
     // The host's inner state, for the host's own parts (panel_state.h).
     struct State;
+    State& state() { return *state_; }
+    const State& state() const { return *state_; }
 
 private:
     std::unique_ptr<State> state_;

@@ -198,13 +198,14 @@ void PanelHost::State::initialize_all() {
     }
 }
 
+void PanelHost::State::generate_one(int g, GENERATE_PHASE phase) {
+    Gauge& gauge = gauges[static_cast<std::size_t>(g)];
+    run_step(*this, g, 28, gauge.record.generate != nullptr, gauge.routines.generate, phase,
+             [&] { gauge.record.generate(phase); }, [&] { generate_pass(g, phase); });
+}
+
 void PanelHost::State::generate_all(GENERATE_PHASE phase) {
-    for (std::size_t i = 0; i < gauges.size(); ++i) {
-        int g = static_cast<int>(i);
-        Gauge& gauge = gauges[i];
-        run_step(*this, g, 28, gauge.record.generate != nullptr, gauge.routines.generate, phase,
-                 [&] { gauge.record.generate(phase); }, [&] { generate_pass(g, phase); });
-    }
+    for (std::size_t i = 0; i < gauges.size(); ++i) generate_one(static_cast<int>(i), phase);
 }
 
 void PanelHost::State::update_all() {

@@ -1,0 +1,155 @@
+#include "overlay.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <map>
+
+#include "panel_state.h"
+
+namespace panel_host {
+
+namespace {
+
+// 5x7 letters, a row of five columns each ('#' set); lower case is drawn
+// in capitals.
+const std::map<char, const char*>& font() {
+    static const std::map<char, const char*> glyphs = {
+        {'0', " ### #   ##  ### # ###  ##   # ### "}, {'1', "  #   ##    #    #    #    #   ### "},
+        {'2', " ### #   #    #   #   #   #   #####"}, {'3', "#####   #   #     #     ##   # ### "},
+        {'4', "   #   ##  # # #  # #####   #    # "}, {'5', "######    ####     #    ##   # ### "},
+        {'6', "  ##  #   #    #### #   ##   # ### "}, {'7', "#####    #   #   #   #    #    #   "},
+        {'8', " ### #   ##   # ### #   ##   # ### "}, {'9', " ### #   ##   # ####    #   #  ##  "},
+        {'.', "                         ##   ##   "}, {'-', "               ###                 "},
+        {'+', "       #    #  #####  #    #       "}, {':', "      ##   ##        ##   ##       "},
+        {'A', " ### #   ##   #######   ##   ##   #"}, {'B', "#### #   ##   ##### #   ##   ##### "},
+        {'C', " ### #   ##    #    #    #   # ### "}, {'D', "#### #   ##   ##   ##   ##   ##### "},
+        {'E', "######    #    #### #    #    #####"}, {'F', "######    #    #### #    #    #    "},
+        {'G', " ### #   ##    # ####   ##   # ####"}, {'H', "#   ##   ##   #######   ##   ##   #"},
+        {'I', " ###   #    #    #    #    #   ### "}, {'J', "  ###   #    #    #    # #  #  ##  "},
+        {'K', "#   ##  # # #  ##   # #  #  # #   #"}, {'L', "#    #    #    #    #    #    #####"},
+        {'M', "#   ### ### # ##   ##   ##   ##   #"}, {'N', "#   ###  ## # ##  ###   ##   ##   #"},
+        {'O', " ### #   ##   ##   ##   ##   # ### "}, {'P', "#### #   ##   ##### #    #    #    "},
+        {'Q', " ### #   ##   ##   ## # ##  #  ## #"}, {'R', "#### #   ##   ##### # #  #  # #   #"},
+        {'S', " ####    #     ###     #    #####  "}, {'T', "#####  #    #    #    #    #    #  "},
+        {'U', "#   ##   ##   ##   ##   ##   # ### "}, {'V', "#   ##   ##   ##   ##   # # #   #  "},
+        {'W', "#   ##   ##   ## # ## # ## # # # # "}, {'X', "#   ##   # # #   #   # # #   ##   #"},
+        {'Y', "#   ##   # # #   #    #    #    #  "}, {'Z', "#####    #   #   #   #   #    #####"},
+    };
+    return glyphs;
+}
+
+pixman_color_t colour_of(std::uint32_t argb) {
+    auto channel = [argb](int shift) { return static_cast<std::uint16_t>(((argb >> shift) & 0xFF) * 0x101); };
+    return pixman_color_t{channel(16), channel(8), channel(0), channel(24)};
+}
+
+// pixman fills an opaque colour without clipping to the image: the boxes
+// are held inside it here.
+void fill(Image& image, const std::vector<pixman_box32_t>& boxes, std::uint32_t argb) {
+    std::vector<pixman_box32_t> inside;
+    for (auto b : boxes) {
+        b.x1 = std::max(b.x1, 0);
+        b.y1 = std::max(b.y1, 0);
+        b.x2 = std::min(b.x2, image.width());
+        b.y2 = std::min(b.y2, image.height());
+        if (b.x1 < b.x2 && b.y1 < b.y2) inside.push_back(b);
+    }
+    if (inside.empty()) return;
+    pixman_color_t colour = colour_of(argb);
+    pixman_image_fill_boxes(PIXMAN_OP_OVER, image.get(), &colour, static_cast<int>(inside.size()), inside.data());
+}
+
+void outline(Image& image, int x1, int y1, int x2, int y2, std::uint32_t argb) {
+    // x2, y2 inclusive.
+    fill(image, {{x1, y1, x2 + 1, y1 + 1}, {x1, y2, x2 + 1, y2 + 1}, {x1, y1 + 1, x1 + 1, y2}, {x2, y1 + 1, x2 + 1, y2}},
+         argb);
+}
+
+std::string number_text(double value) {
+    char text[64];
+    auto result = std::to_chars(text, text + sizeof text, value + 0.0);
+    return std::string(text, result.ptr);
+}
+
+const char* cursor_name(int cursor) {
+    switch (cursor) {
+        case CursorNone: return "none";
+        case CursorUpArrow: return "up";
+        case CursorDownArrow: return "down";
+        case CursorHand: return "hand";
+        default: return nullptr;
+    }
+}
+
+}  // namespace
+
+void draw_label(Image& image, int x, int y, const std::string& text, std::uint32_t colour) {
+    if (text.empty()) return;
+    int width = static_cast<int>(text.size()) * 6 + 1;
+    fill(image, {{x - 1, y - 1, x + width - 1, y + 8}}, 0xB0000000u);
+    std::vector<pixman_box32_t> dots;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        int left = x + static_cast<int>(i) * 6;
+        if (c == ' ') continue;
+        auto glyph = font().find(c);
+        if (glyph == font().end()) {
+            outline(image, left, y, left + 4, y + 6, colour);
+            continue;
+        }
+        for (int row = 0; row < 7; ++row)
+            for (int column = 0; column < 5; ++column)
+                if (glyph->second[row * 5 + column] == '#')
+                    dots.push_back({left + column, y + row, left + column + 1, y + row + 1});
+    }
+    fill(image, dots, colour);
+}
+
+void draw_overlay(Image& image, const PanelHost& host, const std::vector<OverlayGauge>& gauges) {
+    const PanelHost::State& state = host.state();
+    for (const auto& placed : gauges) {
+        const Gauge& g = state.gauges[static_cast<std::size_t>(placed.gauge)];
+        double sx = double(placed.width) / g.background_width, sy = double(placed.height) / g.background_height;
+        // A background pixel's centre in frame pixels.
+        auto px = [&](double x) { return placed.x + static_cast<int>(std::floor((x + 0.5) * sx)); };
+        auto py = [&](double y) { return placed.y + static_cast<int>(std::floor((y + 0.5) * sy)); };
+
+        // Calibration rows: a dot at each row's point, its value outward of it.
+        for (const auto& element : g.elements) {
+            const CheckedElement& r = element.record;
+            if (r.kind != ELEMENT_TYPE_NEEDLE) continue;
+            for (const auto& row : r.rows) {
+                int x = px(row.point.x), y = py(row.point.y);
+                fill(image, {{x - 1, y - 1, x + 2, y + 2}}, kOverlayRowColour);
+                double radians = row.direction_degrees * 3.14159265358979323846 / 180.0;
+                std::string text = number_text(row.value);
+                int width = static_cast<int>(text.size()) * 6;
+                int lx = x + static_cast<int>(std::lround(std::cos(radians) * (width / 2 + 6))) - width / 2;
+                int ly = y + static_cast<int>(std::lround(std::sin(radians) * 9)) - 3;
+                draw_label(image, lx, ly, text, kOverlayRowColour);
+            }
+        }
+        // Mouse boxes: outlined, the cursor's name inside the top-left corner.
+        for (const auto& row : g.record.child_rows) {
+            if (row.box.width <= 0 || row.box.height <= 0) continue;
+            int x1 = placed.x + static_cast<int>(std::floor(row.box.x * sx));
+            int y1 = placed.y + static_cast<int>(std::floor(row.box.y * sy));
+            int x2 = placed.x + static_cast<int>(std::ceil((double(row.box.x) + row.box.width) * sx)) - 1;
+            int y2 = placed.y + static_cast<int>(std::ceil((double(row.box.y) + row.box.height) * sy)) - 1;
+            outline(image, x1, y1, x2, y2, kOverlayBoxColour);
+            const char* name = cursor_name(row.cursor);
+            draw_label(image, x1 + 2, y1 + 2, name != nullptr ? name : std::to_string(row.cursor), kOverlayBoxColour);
+        }
+        // Pivots last, over the boxes: a cross two pixels thick on each needle's.
+        for (const auto& element : g.elements) {
+            const CheckedElement& r = element.record;
+            if (r.kind != ELEMENT_TYPE_NEEDLE) continue;
+            int x = px(r.position.x), y = py(r.position.y);
+            fill(image, {{x - 6, y - 1, x + 7, y + 1}, {x - 1, y - 6, x + 1, y + 7}}, kOverlayPivotColour);
+        }
+    }
+}
+
+}  // namespace panel_host

@@ -1,0 +1,38 @@
+// Pictures as PNG files (8-bit RGBA, straight alpha), through libpng, and
+// the comparison of a rendered picture with an expected one.
+#pragma once
+
+#include <string>
+
+#include "image.h"
+
+namespace panel_host {
+
+// Writes the image to `path`: first to a temporary file beside it, renamed
+// over `path` only once complete, so a failed write never leaves a partial
+// picture under the name. Returns the error ("<path>: why"), empty on success.
+std::string write_png(const Image& image, const std::string& path);
+
+// Reads a PNG file of at most kMaxImageSide on a side.
+ImageResult read_png(const std::string& path);
+
+// How closely a picture must match the expected one: every pixel within
+// kPictureTolerance in each of red, green, blue and alpha (straight, 0..255);
+// the colour of a pixel transparent in both is not compared.
+inline constexpr int kPictureTolerance = 2;
+
+struct PictureComparison {
+    bool same_size = false;
+    long long pixels_off = 0;  // pixels beyond the tolerance
+    int largest_difference = 0;
+    bool matches() const { return same_size && pixels_off == 0; }
+};
+
+PictureComparison compare_pictures(const Image& actual, const Image& expected);
+
+// A picture of where two images differ: matching pixels as a faint grey of
+// the expected image, differing ones in red (brighter the larger the
+// difference). Of the larger size when the sizes differ.
+Image difference_picture(const Image& actual, const Image& expected);
+
+}  // namespace panel_host

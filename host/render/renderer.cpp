@@ -1,0 +1,380 @@
+#include "renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <tuple>
+
+#include "overlay.h"
+#include "panel_state.h"
+
+namespace panel_host {
+
+namespace {
+
+std::string hex(UINT32 id) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%X", id);
+    return text;
+}
+
+struct Box {
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // x1 <= x < x2, y1 <= y < y2
+    bool empty() const { return x2 <= x1 || y2 <= y1; }
+};
+
+// What decides an element's pixels in its gauge's frame: two elements of
+// the same look draw the same pixels.
+struct Look {
+    bool drawn = false;  // visible, with its bitmap
+    UINT32 bitmap = 0;
+    bool transparent = false;
+    bool dim = false;
+    double needle_degrees = 0.0;
+    int offset_x = 0;  // a slider's displacement, whole background pixels
+    int offset_y = 0;
+    bool operator==(const Look&) const = default;
+};
+
+// A slider's displacement is drawn to the nearest whole background pixel,
+// so a lever at 1:1 stays as sharp as its bitmap. Held well inside int.
+int whole_pixels(double offset) {
+    if (!(offset > -1e6)) return -1000000;
+    if (!(offset < 1e6)) return 1000000;
+    return static_cast<int>(std::lround(offset));
+}
+
+struct ElementDrawing {
+    Look look;
+    pixman_f_transform forward{};  // element bitmap -> frame pixels
+    Box box;                       // frame pixels the element may touch
+};
+
+}  // namespace
+
+struct GaugeFrame {
+    int width = 0;
+    int height = 0;
+    Image frame;
+    std::size_t static_count = 0;  // the leading elements kept in the layer
+    std::vector<Look> static_looks;
+    Image static_layer;
+    std::vector<Look> looks;  // as last drawn
+    std::vector<Box> boxes;
+};
+
+struct Renderer::Kept {
+    std::map<int, GaugeFrame> gauges;
+    std::map<int, std::pair<int, int>> drawn_size;  // the size each gauge was last drawn at
+    // Bitmaps as images, by gauge, bitmap id, transparency and dimming.
+    std::map<std::tuple<int, UINT32, bool, bool>, Image> images;
+    Image panel;
+    std::vector<std::tuple<int, int, int, int, int>> layout;  // gauge, x, y, width, height
+};
+
+namespace {
+
+struct Pass {
+    PanelHost& host;
+    Renderer::Kept& kept;
+    std::string error;
+
+    PanelHost::State& state() { return host.state(); }
+
+    const Image* image_of(int gauge, UINT32 id, bool transparent, bool dim, int element) {
+        auto key = std::make_tuple(gauge, id, transparent, dim);
+        auto found = kept.images.find(key);
+        if (found != kept.images.end()) return &found->second;
+        const Gauge& g = state().gauges[static_cast<std::size_t>(gauge)];
+        auto bitmap = g.bitmaps.find(id);
+        const std::string where = g.module_name + ": element " + std::to_string(element) + ": ";
+        if (bitmap == g.bitmaps.end()) {
+            error = where + "bitmap " + hex(id) + " is missing, so the gauge cannot be drawn";
+            return nullptr;
+        }
+        if (dim) {
+            const Image* plain = image_of(gauge, id, transparent, false, element);
+            if (plain == nullptr) return nullptr;
+            return &kept.images.emplace(key, dimmed(*plain)).first->second;
+        }
+        ImageResult converted = image_of_bitmap(bitmap->second, transparent);
+        if (!converted.ok()) {
+            error = where + converted.error;
+            return nullptr;
+        }
+        return &kept.images.emplace(key, std::move(converted.image)).first->second;
+    }
+
+    // The element as it is to be drawn now into a frame of the given scale.
+    ElementDrawing drawing_of(const Gauge& g, std::size_t index, const ElementView& view, bool night, double sx,
+                              double sy, int frame_width, int frame_height) {
+        ElementDrawing d;
+        const CheckedElement& record = g.elements[index].record;
+        Look& look = d.look;
+        look.drawn = view.visible;
+        look.bitmap = view.bitmap_id;
+        look.transparent = (view.image_flags & ImageTransparent) != 0;
+        look.dim = night && (view.image_flags & ImageBright) == 0;
+        if (!look.drawn) return d;
+        auto bitmap = g.bitmaps.find(look.bitmap);
+        int w = bitmap != g.bitmaps.end() ? bitmap->second.width : 0;
+        int h = bitmap != g.bitmaps.end() ? bitmap->second.height : 0;
+
+        pixman_f_transform reverse;
+        pixman_f_transform_init_identity(&d.forward);
+        pixman_f_transform_init_identity(&reverse);
+        if (record.kind == ELEMENT_TYPE_NEEDLE) {
+            // The pivot pixel of the needle bitmap onto the pivot pixel of the
+            // face, centre onto centre, turned clockwise (y down) to its direction.
+            look.needle_degrees = view.needle_degrees;
+            const ELEMENT_HEADER* header = record.header;
+            double radians = view.needle_degrees * 3.14159265358979323846 / 180.0;
+            pixman_f_transform_translate(&d.forward, &reverse, -(header->ofs.x + 0.5), -(header->ofs.y + 0.5));
+            pixman_f_transform_rotate(&d.forward, &reverse, std::cos(radians), std::sin(radians));
+            pixman_f_transform_translate(&d.forward, &reverse, record.position.x + 0.5, record.position.y + 0.5);
+        } else {
+            double x = record.position.x, y = record.position.y;
+            if (record.kind == ELEMENT_TYPE_SLIDER) {
+                look.offset_x = whole_pixels(view.offset_x);
+                look.offset_y = whole_pixels(view.offset_y);
+                x += look.offset_x;
+                y += look.offset_y;
+            }
+            pixman_f_transform_translate(&d.forward, &reverse, x, y);
+        }
+        pixman_f_transform_scale(&d.forward, &reverse, sx, sy);
+
+        // Bilinear sampling reaches one pixel past the bitmap's edge.
+        double left = 1e300, top = 1e300, right = -1e300, bottom = -1e300;
+        for (double cx : {-1.0, w + 1.0})
+            for (double cy : {-1.0, h + 1.0}) {
+                pixman_f_vector v{{cx, cy, 1.0}};
+                pixman_f_transform_point(&d.forward, &v);
+                left = std::min(left, v.v[0]);
+                right = std::max(right, v.v[0]);
+                top = std::min(top, v.v[1]);
+                bottom = std::max(bottom, v.v[1]);
+            }
+        auto clamp = [](double v, int limit) { return static_cast<int>(std::clamp(v, 0.0, double(limit))); };
+        d.box = Box{clamp(std::floor(left), frame_width), clamp(std::floor(top), frame_height),
+                    clamp(std::ceil(right), frame_width), clamp(std::ceil(bottom), frame_height)};
+        return d;
+    }
+
+    // Draws the element over `destination` within its box (and the
+    // destination's clip). pixman samples the bitmap through the reverse
+    // transform, frame pixels to bitmap pixels; a transform past pixman's
+    // fixed-point range (an element placed absurdly far away) draws nothing.
+    void composite(const Image& source, const ElementDrawing& d, pixman_image_t* destination) {
+        if (d.box.empty()) return;
+        pixman_f_transform reverse;
+        if (!pixman_f_transform_invert(&reverse, &d.forward)) return;
+        pixman_transform fixed;
+        if (!pixman_transform_from_pixman_f_transform(&fixed, &reverse)) return;
+        pixman_image_set_transform(source.get(), &fixed);
+        pixman_image_set_filter(source.get(), PIXMAN_FILTER_BILINEAR, nullptr, 0);
+        pixman_image_composite32(PIXMAN_OP_OVER, source.get(), nullptr, destination, d.box.x1, d.box.y1, 0, 0,
+                                 d.box.x1, d.box.y1, d.box.x2 - d.box.x1, d.box.y2 - d.box.y1);
+        pixman_image_set_transform(source.get(), nullptr);
+    }
+
+    // Brings one gauge's frame up to date; `damage` receives what was repainted.
+    bool draw_gauge(int gauge, int width, int height, bool night, pixman_region32_t* damage, long long& repainted) {
+        const Gauge& g = state().gauges[static_cast<std::size_t>(gauge)];
+        GaugeFrame& f = kept.gauges[gauge];
+        double sx = double(width) / g.background_width, sy = double(height) / g.background_height;
+        std::size_t count = g.elements.size();
+        std::vector<ElementDrawing> drawings;
+        std::vector<const Image*> images;
+        for (std::size_t i = 0; i < count; ++i) {
+            auto view = host.element(gauge, static_cast<int>(i));
+            drawings.push_back(drawing_of(g, i, *view, night, sx, sy, width, height));
+            const Look& look = drawings.back().look;
+            images.push_back(look.drawn ? image_of(gauge, look.bitmap, look.transparent, look.dim, static_cast<int>(i))
+                                        : nullptr);
+            if (!error.empty()) return false;
+        }
+        // The kept layer: the leading static images that are never erased.
+        std::size_t static_count = 0;
+        while (static_count < count && g.elements[static_count].record.kind == ELEMENT_TYPE_STATIC_IMAGE &&
+               (g.elements[static_count].record.header->image_flags & ImageErase) == 0)
+            ++static_count;
+        std::vector<Look> static_looks;
+        for (std::size_t i = 0; i < static_count; ++i) static_looks.push_back(drawings[i].look);
+
+        bool whole = f.frame.empty() || f.width != width || f.height != height || f.static_count != static_count ||
+                     f.static_looks != static_looks || f.looks.size() != count;
+        if (whole) {
+            f = GaugeFrame{};
+            f.width = width;
+            f.height = height;
+            f.frame = Image(width, height);
+            f.static_count = static_count;
+            f.static_looks = static_looks;
+            f.static_layer = Image(width, height);
+            for (std::size_t i = 0; i < static_count; ++i)
+                if (drawings[i].look.drawn) composite(*images[i], drawings[i], f.static_layer.get());
+            pixman_region32_union_rect(damage, damage, 0, 0, static_cast<unsigned>(width),
+                                       static_cast<unsigned>(height));
+        } else {
+            for (std::size_t i = static_count; i < count; ++i) {
+                if (drawings[i].look == f.looks[i]) continue;
+                for (const Box& b : {f.boxes[i], drawings[i].box})
+                    if (!b.empty())
+                        pixman_region32_union_rect(damage, damage, b.x1, b.y1, static_cast<unsigned>(b.x2 - b.x1),
+                                                   static_cast<unsigned>(b.y2 - b.y1));
+            }
+        }
+        f.looks.clear();
+        f.boxes.clear();
+        for (const auto& d : drawings) {
+            f.looks.push_back(d.look);
+            f.boxes.push_back(d.look.drawn ? d.box : Box{});
+        }
+        if (!pixman_region32_not_empty(damage)) return true;
+
+        pixman_image_set_clip_region32(f.frame.get(), damage);
+        pixman_image_composite32(PIXMAN_OP_SRC, f.static_layer.get(), nullptr, f.frame.get(), 0, 0, 0, 0, 0, 0, width,
+                                 height);
+        for (std::size_t i = static_count; i < count; ++i) {
+            if (!drawings[i].look.drawn) continue;
+            const Box& b = drawings[i].box;
+            pixman_box32_t box{b.x1, b.y1, b.x2, b.y2};
+            if (b.empty() || pixman_region32_contains_rectangle(damage, &box) == PIXMAN_REGION_OUT) continue;
+            composite(*images[i], drawings[i], f.frame.get());
+        }
+        pixman_image_set_clip_region32(f.frame.get(), nullptr);
+        int boxes = 0;
+        const pixman_box32_t* rects = pixman_region32_rectangles(damage, &boxes);
+        for (int i = 0; i < boxes; ++i)
+            repainted += static_cast<long long>(rects[i].x2 - rects[i].x1) * (rects[i].y2 - rects[i].y1);
+        return true;
+    }
+};
+
+// The size a placement draws its gauge at.
+std::pair<int, int> size_of(const PanelHost& host, const Placement& p) {
+    int bw = host.background_width(p.gauge), bh = host.background_height(p.gauge);
+    int w = p.width, h = p.height;
+    if (w == 0 && h == 0) return {bw, bh};
+    // One side given: the other keeps the background's proportions.
+    if (h == 0) h = bw > 0 ? static_cast<int>(std::lround(double(bh) * w / bw)) : 0;
+    if (w == 0) w = bh > 0 ? static_cast<int>(std::lround(double(bw) * h / bh)) : 0;
+    return {std::max(w, 1), std::max(h, 1)};
+}
+
+Frame draw_with(PanelHost& host, Renderer::Kept& kept, bool resize_generates, const std::vector<Placement>& placements,
+                const FrameOptions& options) {
+    Frame frame;
+    auto refuse = [&](const std::string& why) {
+        frame.error = why;
+        return std::move(frame);
+    };
+    if (placements.empty()) return refuse("panel: no gauge to draw");
+    int panel_width = 0, panel_height = 0;
+    std::vector<std::tuple<int, int, int, int, int>> layout;
+    for (const auto& p : placements) {
+        if (!host.loaded(p.gauge)) return refuse("panel: gauge " + std::to_string(p.gauge) + " is not in the panel");
+        const std::string name = host.module_name(p.gauge);
+        if (host.background_width(p.gauge) <= 0 || host.background_height(p.gauge) <= 0)
+            return refuse(name + ": the gauge is not installed or has no background bitmap, so it cannot be drawn" +
+                          (host.running() ? "" : " (start the panel first)"));
+        if (p.width < 0 || p.height < 0 || p.width > kMaxImageSide || p.height > kMaxImageSide)
+            return refuse(name + ": cannot be drawn " + std::to_string(p.width) + "x" + std::to_string(p.height) +
+                          " pixels; a gauge is drawn 1 to " + std::to_string(kMaxImageSide) + " pixels a side");
+        auto [w, h] = size_of(host, p);
+        if (w > kMaxImageSide || h > kMaxImageSide)
+            return refuse(name + ": drawn " + std::to_string(w) + "x" + std::to_string(h) +
+                          " pixels it would pass the limit of " + std::to_string(kMaxImageSide) + " a side");
+        if (p.x < 0 || p.y < 0 || p.x > kMaxImageSide || p.y > kMaxImageSide)
+            return refuse(name + ": placed at " + std::to_string(p.x) + ", " + std::to_string(p.y) +
+                          "; a gauge is placed at 0 to " + std::to_string(kMaxImageSide) + " on each axis");
+        for (const auto& earlier : layout)
+            if (std::get<0>(earlier) == p.gauge) return refuse(name + ": the gauge is placed twice in one frame");
+        panel_width = std::max(panel_width, p.x + w);
+        panel_height = std::max(panel_height, p.y + h);
+        layout.emplace_back(p.gauge, p.x, p.y, w, h);
+    }
+    if (panel_width > kMaxImageSide || panel_height > kMaxImageSide)
+        return refuse("panel: the gauges placed reach " + std::to_string(panel_width) + "x" +
+                      std::to_string(panel_height) + " pixels; a panel is at most " + std::to_string(kMaxImageSide) +
+                      " a side");
+
+    // A gauge drawn at a new size is generated again first.
+    for (const auto& [gauge, x, y, w, h] : layout) {
+        auto last = kept.drawn_size.find(gauge);
+        std::pair<int, int> before = last != kept.drawn_size.end()
+                                         ? last->second
+                                         : std::pair{host.background_width(gauge), host.background_height(gauge)};
+        if (resize_generates && before != std::pair{w, h} && host.running())
+            host.state().generate_one(gauge, kGeneratePhaseResize);
+        kept.drawn_size[gauge] = {w, h};
+    }
+
+    bool night = options.night || host.token(kPanelLightToken) == 1.0;
+    Pass pass{host, kept, {}};
+    pixman_region32_t panel_damage;
+    pixman_region32_init(&panel_damage);
+    bool whole_panel = kept.panel.empty() || kept.layout != layout;
+    for (const auto& [gauge, x, y, w, h] : layout) {
+        pixman_region32_t damage;
+        pixman_region32_init(&damage);
+        bool ok = pass.draw_gauge(gauge, w, h, night, &damage, frame.repainted);
+        if (ok) {
+            pixman_region32_translate(&damage, x, y);
+            pixman_region32_union(&panel_damage, &panel_damage, &damage);
+        }
+        pixman_region32_fini(&damage);
+        if (!ok) {
+            pixman_region32_fini(&panel_damage);
+            // The kept frame of this gauge may be half drawn: start it afresh.
+            kept.gauges.erase(gauge);
+            kept.panel = Image();
+            return refuse(pass.error);
+        }
+    }
+    if (whole_panel) {
+        kept.panel = Image(panel_width, panel_height);
+        kept.layout = layout;
+        pixman_region32_fini(&panel_damage);
+        pixman_region32_init_rect(&panel_damage, 0, 0, static_cast<unsigned>(panel_width),
+                                  static_cast<unsigned>(panel_height));
+    }
+    if (pixman_region32_not_empty(&panel_damage)) {
+        pixman_image_set_clip_region32(kept.panel.get(), &panel_damage);
+        pixman_color_t clear{0, 0, 0, 0};
+        pixman_box32_t all{0, 0, panel_width, panel_height};
+        pixman_image_fill_boxes(PIXMAN_OP_SRC, kept.panel.get(), &clear, 1, &all);
+        for (const auto& [gauge, x, y, w, h] : layout)
+            pixman_image_composite32(PIXMAN_OP_OVER, kept.gauges[gauge].frame.get(), nullptr, kept.panel.get(), 0, 0, 0,
+                                     0, x, y, w, h);
+        pixman_image_set_clip_region32(kept.panel.get(), nullptr);
+    }
+    pixman_region32_fini(&panel_damage);
+
+    frame.image = kept.panel.copy();
+    if (options.overlay) {
+        std::vector<OverlayGauge> marked;
+        for (const auto& [gauge, x, y, w, h] : layout) marked.push_back(OverlayGauge{gauge, x, y, w, h});
+        draw_overlay(frame.image, host, marked);
+    }
+    return frame;
+}
+
+}  // namespace
+
+Renderer::Renderer(PanelHost& host, bool resize_generates)
+    : host_(host), resize_generates_(resize_generates), kept_(std::make_unique<Kept>()) {}
+
+Renderer::~Renderer() = default;
+
+Frame Renderer::draw(const std::vector<Placement>& placements, const FrameOptions& options) {
+    return draw_with(host_, *kept_, resize_generates_, placements, options);
+}
+
+Frame Renderer::draw_full(const std::vector<Placement>& placements, const FrameOptions& options) {
+    Kept fresh;
+    return draw_with(host_, fresh, false, placements, options);
+}
+
+}  // namespace panel_host
