@@ -282,7 +282,7 @@ Set clock() {
         cairo_stroke(cr);
         for (int s = 0; s < 60; s += 5)
             tick(cr, SecondDialPivotX, SecondDialPivotY, seconds.direction(s), s % 15 == 0 ? 27 : 30, 35,
-                 s % 15 == 0 ? 2.0 : 1.2, ink::Marking);
+                 s % 15 == 0 ? 2.2 : 1.6, ink::Marking);
         for (int s : {15, 30, 45, 60})
             radial_text(cr, SecondDialPivotX, SecondDialPivotY, seconds.direction(s % 60), 19, std::to_string(s), 9,
                         ink::Marking, Font::Sans);
