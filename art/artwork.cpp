@@ -85,24 +85,47 @@ NeedleStyle pointer(double length, double tail, double width, double hub_radius,
     return s;
 }
 
-// The glow of luminous paint on an overlay: a faint wide stroke under the
-// paint itself, so the overlay shows only paint and its halo.
+// Luminous paint on an overlay: each mark and numeral with a soft halo of
+// its own light around it, and nothing else.
+void glow_stroke(cairo_t* cr, double width) {
+    set_colour(cr, ink::Luminous, 0.30);
+    cairo_set_line_width(cr, width + 4.0);
+    cairo_stroke_preserve(cr);
+    set_colour(cr, ink::Luminous, 0.45);
+    cairo_set_line_width(cr, width + 2.0);
+    cairo_stroke_preserve(cr);
+    set_colour(cr, ink::Luminous);
+    cairo_set_line_width(cr, width);
+    cairo_stroke(cr);
+}
+
 void glow_text(cairo_t* cr, const Dial& dial, double degrees, double r, const std::string& s, double size) {
     const double a = radians(degrees);
     const double x = dial.pivot_x + std::cos(a) * r, y = dial.pivot_y + std::sin(a) * r;
-    text(cr, s, x, y, size, ink::Luminous);
+    cairo_save(cr);
+    text_path(cr, s, x, y, size);
+    set_colour(cr, ink::Luminous, 0.30);
+    cairo_set_line_width(cr, 3.5);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke_preserve(cr);
+    set_colour(cr, ink::Luminous);
+    cairo_fill(cr);
+    cairo_restore(cr);
 }
 
 void overlay_scale(cairo_t* cr, const Dial& dial, const std::vector<Mark>& ms, const ScaleStyle& s) {
+    cairo_save(cr);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     for (const Mark& m : ms) {
-        const double d = dial.direction(m.value);
-        const double length = m.major ? s.major_length : s.minor_length;
-        tick(cr, dial.pivot_x, dial.pivot_y, d, s.tick_outer - length - 1, s.tick_outer + 1,
-             (m.major ? s.major_width : s.minor_width) + 2.5, mix(ink::Face, ink::Luminous, 0.35));
-        tick(cr, dial.pivot_x, dial.pivot_y, d, s.tick_outer - length, s.tick_outer,
-             m.major ? s.major_width : s.minor_width, ink::Luminous);
-        if (!m.label.empty()) glow_text(cr, dial, d, s.label_radius, m.label, s.label_size);
+        const double a = radians(dial.direction(m.value));
+        const double r1 = s.tick_outer - (m.major ? s.major_length : s.minor_length), r2 = s.tick_outer;
+        cairo_new_path(cr);
+        cairo_move_to(cr, dial.pivot_x + std::cos(a) * r1, dial.pivot_y + std::sin(a) * r1);
+        cairo_line_to(cr, dial.pivot_x + std::cos(a) * r2, dial.pivot_y + std::sin(a) * r2);
+        glow_stroke(cr, m.major ? s.major_width : s.minor_width);
+        if (!m.label.empty()) glow_text(cr, dial, dial.direction(m.value), s.label_radius, m.label, s.label_size);
     }
+    cairo_restore(cr);
 }
 
 // ---------------------------------------------------------------------------

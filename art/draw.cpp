@@ -77,6 +77,15 @@ void text(cairo_t* cr, const std::string& s, double x, double y, double size, Co
     cairo_restore(cr);
 }
 
+void text_path(cairo_t* cr, const std::string& s, double x, double y, double size, Font font) {
+    use_font(cr, size, font);
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, s.c_str(), &e);
+    cairo_new_path(cr);
+    cairo_move_to(cr, x - e.x_bearing - e.width / 2.0, y - e.y_bearing - e.height / 2.0);
+    cairo_text_path(cr, s.c_str());
+}
+
 double text_width(cairo_t* cr, const std::string& s, double size, Font font) {
     cairo_save(cr);
     use_font(cr, size, font);

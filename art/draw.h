@@ -36,6 +36,9 @@ Colour mix(Colour a, Colour b, double t);
 // Text centred on (x, y) by its ink, in the panel's DejaVu fonts.
 void text(cairo_t* cr, const std::string& s, double x, double y, double size, Colour c,
           Font font = Font::SansBold);
+// The outline of a text so centred, as the current path, for stroking or
+// filling.
+void text_path(cairo_t* cr, const std::string& s, double x, double y, double size, Font font = Font::SansBold);
 // Width of a text's ink.
 double text_width(cairo_t* cr, const std::string& s, double size, Font font = Font::SansBold);
 // The fonts' FreeType faces are released and Cairo's caches emptied.

@@ -265,9 +265,11 @@ function(_gauge_contact_sheet)
         return()
     endif()
     add_custom_command(
-        OUTPUT ${GAUGE_ART_DIR}/contact_sheet.png
+        OUTPUT ${GAUGE_ART_DIR}/contact_sheet.png ${GAUGE_ART_DIR}/contact_sheet_small.png
         COMMAND ${CMAKE_COMMAND} -E make_directory ${GAUGE_ART_DIR}
         COMMAND ${GAUGE_ART_PROGRAM} contact-sheet ${GAUGE_ART_DIR}/contact_sheet.png 0.5
+                ${CMAKE_BINARY_DIR}/bitmaps ${modules}
+        COMMAND ${GAUGE_ART_PROGRAM} contact-sheet ${GAUGE_ART_DIR}/contact_sheet_small.png 0.3
                 ${CMAKE_BINARY_DIR}/bitmaps ${modules}
         DEPENDS ${GAUGE_ART_DEPENDS} ${bitmaps}
         COMMENT "Contact sheet"
