@@ -239,6 +239,32 @@ TEST(Artwork, NeedlesTurnAboutAPaintedPivotAndPointAlongPlusX) {
     }
 }
 
+TEST(Artwork, AnIconsPicturesTurnAboutOneHub) {
+    struct Icon {
+        const char* module;
+        UINT32 first;
+        UINT32 count;
+    };
+    for (const Icon& icon : {Icon{"Kesk_Ravik_magsw_100", 0x2000, 4}, Icon{"Kesk_Ravik_fs_100", 0x2000, 3},
+                             Icon{"Kesk_Ravik_ts_100", 0x2000, 2}}) {
+        SCOPED_TRACE(icon.module);
+        // The pixels painted in every picture: the hub they share.
+        const Bitmap& first = modules().bitmap(icon.module, icon.first);
+        int shared = 0, painted_first = 0;
+        for (int y = 0; y < first.height; ++y)
+            for (int x = 0; x < first.width; ++x) {
+                if (!painted(first, x, y)) continue;
+                ++painted_first;
+                bool everywhere = true;
+                for (UINT32 k = 1; k < icon.count && everywhere; ++k)
+                    everywhere = painted(modules().bitmap(icon.module, icon.first + k), x, y);
+                shared += everywhere;
+            }
+        EXPECT_GT(shared, 300);
+        EXPECT_LT(shared, painted_first / 2) << "the pictures differ beyond the hub";
+    }
+}
+
 struct Row {
     double x, y, value;
 };
