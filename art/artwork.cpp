@@ -286,30 +286,34 @@ Set clock() {
     {
         Picture p(ClockFaceWidth, ClockFaceHeight);
         cairo_t* cr = p.cr();
-        round_instrument(cr, ClockPivotX, ClockPivotY, 178, 156);
+        // The minute track just beyond the minute hand's tip, the hours
+        // inside it where the hour hand reaches; no 6 over the small dial.
+        round_instrument(cr, ClockPivotX, ClockPivotY, 178, 146);
         for (int m = 0; m < 60; ++m) {
             const bool five = m % 5 == 0;
-            tick(cr, ClockPivotX, ClockPivotY, minutes.direction(m), five ? 132 : 142, 152, five ? 4.0 : 1.6,
+            tick(cr, ClockPivotX, ClockPivotY, minutes.direction(m), five ? 108 : 117, 127, five ? 4.0 : 1.8,
                  ink::Marking);
         }
-        for (int h = 1; h <= 12; ++h)
-            radial_text(cr, ClockPivotX, ClockPivotY, hours.direction(h * 100.0), 113, std::to_string(h), 25,
+        for (int h = 1; h <= 12; ++h) {
+            if (h == 6) continue;
+            radial_text(cr, ClockPivotX, ClockPivotY, hours.direction(h * 100.0), 91, std::to_string(h), 23,
                         ink::Marking);
+        }
         // The small seconds dial.
-        cairo_arc(cr, SecondDialPivotX, SecondDialPivotY, 36, 0, 2 * kPi);
+        cairo_arc(cr, SecondDialPivotX, SecondDialPivotY, 39, 0, 2 * kPi);
         set_colour(cr, {0.05, 0.05, 0.05});
         cairo_fill(cr);
         cairo_set_line_width(cr, 1.2);
-        cairo_arc(cr, SecondDialPivotX, SecondDialPivotY, 36, 0, 2 * kPi);
+        cairo_arc(cr, SecondDialPivotX, SecondDialPivotY, 39, 0, 2 * kPi);
         set_colour(cr, mix(ink::Marking, ink::Face, 0.4));
         cairo_stroke(cr);
         for (int s = 0; s < 60; s += 5)
-            tick(cr, SecondDialPivotX, SecondDialPivotY, seconds.direction(s), s % 15 == 0 ? 27 : 30, 35,
+            tick(cr, SecondDialPivotX, SecondDialPivotY, seconds.direction(s), s % 15 == 0 ? 29 : 32, 37,
                  s % 15 == 0 ? 2.2 : 1.6, ink::Marking);
         for (int s : {15, 30, 45, 60})
-            radial_text(cr, SecondDialPivotX, SecondDialPivotY, seconds.direction(s % 60), 19, std::to_string(s), 9,
+            radial_text(cr, SecondDialPivotX, SecondDialPivotY, seconds.direction(s % 60), 21, std::to_string(s), 9,
                         ink::Marking, Font::Sans);
-        text(cr, "KESK", ClockPivotX, ClockPivotY - 46, 12, mix(ink::Marking, ink::Face, 0.3), Font::Serif);
+        text(cr, "KESK", ClockPivotX, ClockPivotY - 42, 12, mix(ink::Marking, ink::Face, 0.3), Font::Serif);
         add(set, ClockFaceBitmap, p, ClockBitmapDepth, ink::Panel);
     }
     struct Hand {
@@ -531,22 +535,22 @@ Set coolant() {
         Picture p(CoolantFaceWidth, CoolantFaceHeight);
         cairo_t* cr = p.cr();
         round_instrument(cr, CoolantPivotX, CoolantPivotY, 166, 150);
-        arc_band(cr, CoolantPivotX, CoolantPivotY, dial.direction(700), dial.direction(1100), 137, 143, ink::Green);
-        arc_band(cr, CoolantPivotX, CoolantPivotY, dial.direction(1300), dial.direction(1600), 137, 143, ink::Red);
+        arc_band(cr, CoolantPivotX, CoolantPivotY, dial.direction(700), dial.direction(1100), 111, 117, ink::Green);
+        arc_band(cr, CoolantPivotX, CoolantPivotY, dial.direction(1300), dial.direction(1600), 111, 117, ink::Red);
         for (std::size_t i = 0; i + 1 < rows.size(); ++i) {
             if (rows[i].celsius == 0) continue;
             // A half-way mark between two labelled rows.
-            tick(cr, CoolantPivotX, CoolantPivotY, dial.direction((rows[i].value + rows[i + 1].value) / 2), 133, 143,
-                 1.6, ink::Marking);
+            tick(cr, CoolantPivotX, CoolantPivotY, dial.direction((rows[i].value + rows[i + 1].value) / 2), 100, 110,
+                 1.8, ink::Marking);
         }
         for (const auto& r : rows) {
             if (r.celsius == 0) continue;
             const double d = dial.direction(r.value);
-            tick(cr, CoolantPivotX, CoolantPivotY, d, 124, 143, 3.2, ink::Marking);
-            radial_text(cr, CoolantPivotX, CoolantPivotY, d, 104, std::to_string(r.celsius), 22, ink::Marking);
+            tick(cr, CoolantPivotX, CoolantPivotY, d, 90, 110, 3.4, ink::Marking);
+            radial_text(cr, CoolantPivotX, CoolantPivotY, d, 128, std::to_string(r.celsius), 22, ink::Marking);
         }
-        text(cr, "\u00B0C", CoolantPivotX, CoolantPivotY + 52, 22, ink::Marking);
-        text(cr, "WATER", CoolantPivotX, CoolantPivotY - 50, 14, mix(ink::Marking, ink::Face, 0.2), Font::Sans);
+        text(cr, "\u00B0C", CoolantPivotX, CoolantPivotY + 48, 22, ink::Marking);
+        text(cr, "WATER", CoolantPivotX, CoolantPivotY - 42, 14, mix(ink::Marking, ink::Face, 0.2), Font::Sans);
         add(set, CoolantFaceBitmap, p, CoolantBitmapDepth, ink::Panel);
     }
     {
@@ -565,13 +569,13 @@ Set coolant() {
 Set fuel_quantity() {
     Set set;
     const Dial dial{FuelPivotX, FuelPivotY, {FUEL_DIAL_ROWS(ART_DIAL_ROW)}};
-    const ScaleStyle style{150, 20, 10, 3.4, 1.6, 116, 24};
+    const ScaleStyle style{144, 22, 11, 3.4, 1.8, 104, 24};
     const auto ms = marks(0, 175, 12.5, 25, 25);
     {
         Picture p(FuelFaceWidth, FuelFaceHeight);
         cairo_t* cr = p.cr();
         round_instrument(cr, FuelPivotX, FuelPivotY, 182, 164);
-        arc_band(cr, FuelPivotX, FuelPivotY, dial.direction(25), dial.direction(0), 143, 150, ink::Red);
+        arc_band(cr, FuelPivotX, FuelPivotY, dial.direction(25), dial.direction(0), 145, 151, ink::Red);
         draw_scale(cr, dial, ms, style, ink::Marking);
         text(cr, "FUEL", FuelPivotX, FuelPivotY + 50, 20, ink::Marking);
         text(cr, "LITRES", FuelPivotX, FuelPivotY + 74, 13, mix(ink::Marking, ink::Face, 0.2), Font::Sans);

@@ -309,9 +309,9 @@ TEST(Artwork, EachFaceHasItsMarksWhereTheNeedlePointsForTheTableRows) {
         {"Kesk_Ravik_alt_100", AltimeterFaceBitmap, AltimeterPivotX, AltimeterPivotY,
          pick({ALTIMETER_DIAL_ROWS(TEST_DIAL_ROW)}, {0, 5, 10, 13, 14, 18, 26}), 140, 170},
         {"Kesk_Ravik_clk_100", ClockFaceBitmap, ClockPivotX, ClockPivotY,
-         pick({HOUR_DIAL_ROWS(TEST_DIAL_ROW)}, {0, 3, 7, 11, 15}), 125, 155},
+         pick({HOUR_DIAL_ROWS(TEST_DIAL_ROW)}, {0, 3, 7, 11, 15}), 105, 130},
         {"Kesk_Ravik_clk_100", ClockFaceBitmap, SecondDialPivotX, SecondDialPivotY,
-         pick({SECOND_DIAL_ROWS(TEST_DIAL_ROW)}, {0, 2, 4}), 24, 36},
+         pick({SECOND_DIAL_ROWS(TEST_DIAL_ROW)}, {0, 2, 4}), 27, 38},
         {"Zo_Compass", CompassFaceBitmap, CompassPivotX, CompassPivotY,
          pick({COMPASS_DIAL_ROWS(TEST_DIAL_ROW)}, {0}), 95, 122},
         {"Kesk_Ravik_rpm_100", RpmFaceBitmap, RpmPivotX, RpmPivotY,
@@ -321,11 +321,11 @@ TEST(Artwork, EachFaceHasItsMarksWhereTheNeedlePointsForTheTableRows) {
         {"Kesk_Ravik_fuelpre_100", PressureFaceBitmap, PressurePivotX, PressurePivotY,
          pick({PRESSURE_DIAL_ROWS(TEST_DIAL_ROW)}, {0, 1, 4, 5}), 95, 118},
         {"Kesk_Ravik_cw_100", CoolantFaceBitmap, CoolantPivotX, CoolantPivotY,
-         pick({COOLANT_DIAL_ROWS(TEST_DIAL_ROW)}, {1, 3, 5, 7, 8}), 120, 145},
+         pick({COOLANT_DIAL_ROWS(TEST_DIAL_ROW)}, {1, 3, 5, 7, 8}), 88, 112},
         {"Kesk_Ravik_fuelanr_100", FuelFaceBitmap, FuelPivotX, FuelPivotY,
-         pick({FUEL_DIAL_ROWS(TEST_DIAL_ROW)}, {0, 2, 4, 7}), 125, 152},
+         pick({FUEL_DIAL_ROWS(TEST_DIAL_ROW)}, {0, 2, 4, 7}), 120, 146},
         {"Kesk_Ravik_fuelanl_100", FuelFaceBitmap, FuelPivotX, FuelPivotY,
-         pick({FUEL_DIAL_ROWS(TEST_DIAL_ROW)}, {1, 3, 5, 6}), 125, 152},
+         pick({FUEL_DIAL_ROWS(TEST_DIAL_ROW)}, {1, 3, 5, 6}), 120, 146},
     };
     for (const Face& f : faces) {
         const Bitmap& b = modules().bitmap(f.module, f.id);
