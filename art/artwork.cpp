@@ -632,13 +632,18 @@ Set lever() {
     {
         Picture p(LeverKnobWidth, LeverKnobHeight);
         cairo_t* cr = p.cr();
-        // The ball on a short collar; the ball's centre 20 rows below the
+        // The ball on a short collar; the ball's centre 22 rows below the
         // knob's top-left corner, so it rides the rod at every height.
         const double cx = LeverRodWidth / 2.0;
-        cairo_rectangle(cr, cx - 4, 20, 8, 22);
-        set_colour(cr, ink::Steel);
+        cairo_rectangle(cr, cx - 5, 22, 10, 26);
+        cairo_pattern_t* collar = cairo_pattern_create_linear(cx - 5, 0, cx + 5, 0);
+        cairo_pattern_add_color_stop_rgb(collar, 0.0, 0.30, 0.30, 0.31);
+        cairo_pattern_add_color_stop_rgb(collar, 0.4, 0.80, 0.80, 0.81);
+        cairo_pattern_add_color_stop_rgb(collar, 1.0, 0.25, 0.25, 0.26);
+        cairo_set_source(cr, collar);
         cairo_fill(cr);
-        ball(cr, cx, 20, 17, {0.16, 0.16, 0.17});
+        cairo_pattern_destroy(collar);
+        ball(cr, cx, 22, 21, {0.16, 0.16, 0.17});
         add(set, LeverKnobBitmap, p, LeverBitmapDepth);
     }
     return set;
