@@ -9,15 +9,59 @@
 #       [DEFINITIONS <compile definitions>]           # for shared sources
 #       [SOUND]             # imports the click-sound library by ordinal
 #       [LIBRARY_LOADER]    # reaches a library at run time (the compass)
-#       [TEST_ONLY])        # a fixture module, never staged for shipping
-#       [EXPORTS <names>]   # fixture modules only: other exports than the two
+#       [TEST_ONLY]         # a fixture module, never staged for shipping
+#       [ARTWORK <module>]  # draw another module's artwork (default: its own)
+#       [EXPORTS <names>])  # fixture modules only: other exports than the two
 #
 # Every declared module is recorded in the manifest that the packaging test
 # checks the built files against.
+#
+# The bitmaps are drawn by gauge-art (art/) from the module's tables header,
+# the one its code compiles, so a changed table redraws the face. A fixture
+# without ARTWORK gets plain grey pictures of the declared sizes.
 
-set(GAUGE_ART_SCRIPT ${PROJECT_SOURCE_DIR}/art/placeholder_bitmaps.py)
 set(GAUGE_MANIFEST ${CMAKE_BINARY_DIR}/gauge_modules.manifest)
 file(WRITE ${GAUGE_MANIFEST} "")
+
+# The contact sheet of every shipped bitmap, for people to look at.
+set(GAUGE_ART_DIR ${PROJECT_SOURCE_DIR}/build/art CACHE PATH "Contact sheet folder")
+
+# gauge-art is a native program. The native tree builds it as one of its
+# own; a cross build cannot run what it compiles, so the win32 tree builds
+# it as a native project of its own inside its tree.
+if(GAUGE_TARGET_WIN32)
+    include(ExternalProject)
+    set(GAUGE_ART_PROGRAM ${CMAKE_BINARY_DIR}/art-native/gauge-art)
+    ExternalProject_Add(gauge_art_native
+        SOURCE_DIR ${PROJECT_SOURCE_DIR}/art
+        BINARY_DIR ${CMAKE_BINARY_DIR}/art-native
+        CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release
+        INSTALL_COMMAND ""
+        BUILD_ALWAYS TRUE
+        BUILD_BYPRODUCTS ${GAUGE_ART_PROGRAM})
+    set(GAUGE_ART_DEPENDS gauge_art_native ${GAUGE_ART_PROGRAM})
+else()
+    add_subdirectory(${PROJECT_SOURCE_DIR}/art ${CMAKE_BINARY_DIR}/art)
+    set(GAUGE_ART_PROGRAM $<TARGET_FILE:gauge-art>)
+    set(GAUGE_ART_DEPENDS gauge-art)
+endif()
+
+# The click sounds, in the tree and staged in the installable tree's SOUND
+# folder, where the gauges name them.
+set(GAUGE_SOUND_FILES ${CMAKE_BINARY_DIR}/sound/Kesk_Ravik_sw1.wav ${CMAKE_BINARY_DIR}/sound/Kesk_Ravik_sw2.wav)
+add_custom_command(
+    OUTPUT ${GAUGE_SOUND_FILES}
+    COMMAND ${GAUGE_ART_PROGRAM} sounds ${CMAKE_BINARY_DIR}/sound
+    DEPENDS ${GAUGE_ART_DEPENDS}
+    COMMENT "Click sounds"
+    VERBATIM)
+set(stage_sounds "")
+if(NOT GAUGE_SANITIZE)
+    set(stage_sounds
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${GAUGE_DIST_DIR}/SOUND
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different ${GAUGE_SOUND_FILES} ${GAUGE_DIST_DIR}/SOUND/)
+endif()
+add_custom_target(click_sounds ALL ${stage_sounds} DEPENDS ${GAUGE_SOUND_FILES} VERBATIM)
 
 # Flags of every module's code, both targets: no exceptions, RTTI or guard
 # variables, so a module needs no runtime support.
@@ -33,7 +77,7 @@ else()
 endif()
 
 function(gauge_module name)
-    cmake_parse_arguments(GM "SOUND;LIBRARY_LOADER;TEST_ONLY" "DESCRIPTION;FILE_VERSION"
+    cmake_parse_arguments(GM "SOUND;LIBRARY_LOADER;TEST_ONLY" "DESCRIPTION;FILE_VERSION;ARTWORK"
                           "SOURCES;BITMAPS;DEFINITIONS;EXPORTS" ${ARGN})
     if(NOT GM_EXPORTS)
         set(GM_EXPORTS ImportTable Linkage)
@@ -48,7 +92,7 @@ function(gauge_module name)
         set(GM_FILE_VERSION 1.0.0)
     endif()
 
-    # Bitmaps: placeholders until artwork is drawn for the module.
+    # Bitmaps, drawn from the tables headers beside the module's sources.
     set(bitmap_dir ${CMAKE_BINARY_DIR}/bitmaps/${name})
     set(bitmap_files "")
     set(bitmap_ids "")
@@ -61,12 +105,28 @@ function(gauge_module name)
         list(APPEND bitmap_ids ${CMAKE_MATCH_1})
     endforeach()
     if(GM_BITMAPS)
+        set(artwork ${name})
+        if(GM_ARTWORK)
+            set(artwork ${GM_ARTWORK})
+        elseif(GM_TEST_ONLY)
+            set(artwork --plain)
+        endif()
+        set(tables_headers "")
+        foreach(source IN LISTS GM_SOURCES)
+            get_filename_component(source_dir ${source} DIRECTORY BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+            file(GLOB headers ${source_dir}/*_tables.h)
+            list(APPEND tables_headers ${headers})
+        endforeach()
+        list(REMOVE_DUPLICATES tables_headers)
         add_custom_command(
             OUTPUT ${bitmap_files}
-            COMMAND ${Python3_EXECUTABLE} ${GAUGE_ART_SCRIPT} ${bitmap_dir} ${GM_BITMAPS}
-            DEPENDS ${GAUGE_ART_SCRIPT}
+            COMMAND ${GAUGE_ART_PROGRAM} bitmaps ${artwork} ${bitmap_dir} ${GM_BITMAPS}
+            DEPENDS ${GAUGE_ART_DEPENDS} ${tables_headers}
             COMMENT "Bitmaps of ${name}"
             VERBATIM)
+        if(NOT GM_TEST_ONLY)
+            set_property(GLOBAL APPEND PROPERTY GAUGE_SHIPPED_BITMAPS ${bitmap_files})
+        endif()
     endif()
 
     add_library(${name} SHARED ${GM_SOURCES})
@@ -99,6 +159,9 @@ function(gauge_module name)
     file(APPEND ${GAUGE_MANIFEST}
          "${name}|${GM_DESCRIPTION}|${GM_FILE_VERSION}|${imports}|${bitmaps_text}|${test_only}\n")
     set_property(GLOBAL APPEND PROPERTY GAUGE_MODULES ${name})
+    if(NOT GM_TEST_ONLY AND GM_BITMAPS)
+        set_property(GLOBAL APPEND PROPERTY GAUGE_SHIPPED_MODULES ${name})
+    endif()
 endfunction()
 
 # The .gau: resources, exports by name through a .def, no C runtime, and the
@@ -192,3 +255,27 @@ macro(_gauge_module_native name)
         add_dependencies(${name} ${name}_bitmaps)
     endif()
 endmacro()
+
+# The contact sheet, once every module is declared: natively, from the
+# bitmap files the build wrote, at full size and at the README's size.
+function(_gauge_contact_sheet)
+    get_property(modules GLOBAL PROPERTY GAUGE_SHIPPED_MODULES)
+    get_property(bitmaps GLOBAL PROPERTY GAUGE_SHIPPED_BITMAPS)
+    if(NOT modules)
+        return()
+    endif()
+    add_custom_command(
+        OUTPUT ${GAUGE_ART_DIR}/contact_sheet.png ${GAUGE_ART_DIR}/contact_sheet_small.png
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${GAUGE_ART_DIR}
+        COMMAND ${GAUGE_ART_PROGRAM} contact-sheet ${GAUGE_ART_DIR}/contact_sheet.png 0.5
+                ${CMAKE_BINARY_DIR}/bitmaps ${modules}
+        COMMAND ${GAUGE_ART_PROGRAM} contact-sheet ${GAUGE_ART_DIR}/contact_sheet_small.png 0.3
+                ${CMAKE_BINARY_DIR}/bitmaps ${modules}
+        DEPENDS ${GAUGE_ART_DEPENDS} ${bitmaps}
+        COMMENT "Contact sheet"
+        VERBATIM)
+    add_custom_target(contact_sheet ALL DEPENDS ${GAUGE_ART_DIR}/contact_sheet.png)
+endfunction()
+if(NOT GAUGE_TARGET_WIN32 AND NOT GAUGE_SANITIZE)
+    cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL _gauge_contact_sheet)
+endif()

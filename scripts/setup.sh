@@ -9,6 +9,8 @@ packages=(
     libpixman-1-dev libpng-dev
     gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix binutils-mingw-w64-i686
     wine wine32:i386
+    libcairo2-dev libimagequant-dev fonts-dejavu-core
+    libwebp-dev
 )
 
 sudo=""

@@ -19,6 +19,15 @@ using panel_host::ElementView;
 using test_support::angle_between;
 using test_support::direction_to;
 
+// The dials as the module's records hold them.
+#define CLOCK_DIAL_POINT(x, y, value) {{x, y}, value, 0, 0},
+const NONLINEARITY_POINT HourDial[] = {HOUR_DIAL_ROWS(CLOCK_DIAL_POINT)};
+const NONLINEARITY_POINT MinuteDial[] = {MINUTE_DIAL_ROWS(CLOCK_DIAL_POINT)};
+const NONLINEARITY_POINT SecondDial[] = {SECOND_DIAL_ROWS(CLOCK_DIAL_POINT)};
+#undef CLOCK_DIAL_POINT
+constexpr PIXPOINT ClockCentre = {ClockPivotX, ClockPivotY};
+constexpr PIXPOINT SecondDialCentre = {SecondDialPivotX, SecondDialPivotY};
+
 constexpr int kFace = 0;
 constexpr int kSecondHand = 1;
 constexpr int kMinuteHand = 2;
@@ -99,19 +108,19 @@ TEST_F(ClockTest, HandsShowTheHostsTimeUnchanged) {
 TEST_F(ClockTest, EachHandPointsAtItsDialRows) {
     // Each dial row by the value its hand shows: the hour hand on the hour
     // (hour x 100), the minute and second hands as they are.
-    for (UINT32 row = 0; row < HourDialRows; ++row) {
+    for (UINT32 row = 0; row < HourDialRowCount; ++row) {
         show_time(row, 0);
         EXPECT_NEAR(angle_between(hand(kHourHand).needle_degrees, direction_to(ClockCentre, HourDial[row].pt)),
                     0.0, 0.01)
             << "hour row " << row;
     }
-    for (UINT32 row = 0; row < MinuteDialRows; ++row) {
+    for (UINT32 row = 0; row < MinuteDialRowCount; ++row) {
         show_time(0, MinuteDial[row].value);
         EXPECT_NEAR(angle_between(hand(kMinuteHand).needle_degrees, direction_to(ClockCentre, MinuteDial[row].pt)),
                     0.0, 0.01)
             << "minute row " << row;
     }
-    for (UINT32 row = 0; row < SecondDialRows; ++row) {
+    for (UINT32 row = 0; row < SecondDialRowCount; ++row) {
         show_time(0, 0, SecondDial[row].value);
         EXPECT_NEAR(angle_between(hand(kSecondHand).needle_degrees,
                                   direction_to(SecondDialCentre, SecondDial[row].pt)),

@@ -24,6 +24,11 @@ using test_support::direction_to;
 namespace fs = std::filesystem;
 
 constexpr int kNeedle = 1;
+
+#define COMPASS_DIAL_POINT(x, y, value) {{x, y}, value, 0, 0},
+const NONLINEARITY_POINT CompassDial[] = {COMPASS_DIAL_ROWS(COMPASS_DIAL_POINT)};
+#undef COMPASS_DIAL_POINT
+constexpr PIXPOINT CompassPivot = {CompassPivotX, CompassPivotY};
 constexpr SINT32 kHeadingToken = 83;
 
 // The stand-in's log lines.

@@ -106,17 +106,22 @@ void GAUGE_CALL ClockGaugeCallback(GAUGE_HEADER* header, SINT32 service_id, UINT
 }
 
 // ---------------------------------------------------------------------------
-// Element chain: face, second hand, minute hand, hour hand. The host only
-// reads the dials, so the records may point at the constant tables.
+// Element chain: face, second hand, minute hand, hour hand.
 // ---------------------------------------------------------------------------
+
+#define CLOCK_DIAL_POINT(x, y, value) {{x, y}, value, 0, 0},
+NONLINEARITY_POINT HourDial[HourDialRowCount] = {HOUR_DIAL_ROWS(CLOCK_DIAL_POINT)};
+NONLINEARITY_POINT MinuteDial[MinuteDialRowCount] = {MINUTE_DIAL_ROWS(CLOCK_DIAL_POINT)};
+NONLINEARITY_POINT SecondDial[SecondDialRowCount] = {SECOND_DIAL_ROWS(CLOCK_DIAL_POINT)};
+#undef CLOCK_DIAL_POINT
 
 ELEMENT_NEEDLE HourHand = {
     {
         ELEMENT_TYPE_NEEDLE,          // kind
         HourHandBitmap,               // bitmap
-        ClockCentre,                  // pivot on the face
+        {ClockPivotX, ClockPivotY},   // pivot on the face
         {0, 0},                       // previous position
-        HourHandOffset,               // pivot in the hand
+        {HourHandPivotX, HourHandPivotY}, // pivot in the hand
         &ClockHeader,                 // gauge header
         0,                            // previous element
         0,                            // next list: the end of the chain
@@ -127,8 +132,8 @@ ELEMENT_NEEDLE HourHand = {
     },
     {HourToken, 0, 0, 0.0, 0.0},                 // own variable
     {0},                                         // host words
-    const_cast<NONLINEARITY_POINT*>(HourDial),   // table
-    HourDialRows,                                // row count
+    HourDial,                                    // table
+    HourDialRowCount,                            // row count
     {0},                                         // host words
     HourHandValue,                               // update routine
     {0},                                         // host words
@@ -140,9 +145,9 @@ ELEMENT_NEEDLE MinuteHand = {
     {
         ELEMENT_TYPE_NEEDLE,          // kind
         MinuteHandBitmap,             // bitmap
-        ClockCentre,                  // pivot on the face
+        {ClockPivotX, ClockPivotY},   // pivot on the face
         {0, 0},                       // previous position
-        MinuteHandOffset,             // pivot in the hand
+        {MinuteHandPivotX, MinuteHandPivotY}, // pivot in the hand
         &ClockHeader,                 // gauge header
         0,                            // previous element
         MinuteHandNext,               // next list
@@ -153,8 +158,8 @@ ELEMENT_NEEDLE MinuteHand = {
     },
     {MinuteToken, 0, 0, 0.0, 0.0},               // own variable
     {0},                                         // host words
-    const_cast<NONLINEARITY_POINT*>(MinuteDial), // table
-    MinuteDialRows,                              // row count
+    MinuteDial,                                  // table
+    MinuteDialRowCount,                          // row count
     {0},                                         // host words
     MinuteHandValue,                             // update routine
     {0},                                         // host words
@@ -166,9 +171,9 @@ ELEMENT_NEEDLE SecondHand = {
     {
         ELEMENT_TYPE_NEEDLE,          // kind
         SecondHandBitmap,             // bitmap
-        SecondDialCentre,             // pivot on the face
+        {SecondDialPivotX, SecondDialPivotY}, // pivot on the face
         {0, 0},                       // previous position
-        SecondHandOffset,             // pivot in the hand
+        {SecondHandPivotX, SecondHandPivotY}, // pivot in the hand
         &ClockHeader,                 // gauge header
         0,                            // previous element
         SecondHandNext,               // next list
@@ -179,8 +184,8 @@ ELEMENT_NEEDLE SecondHand = {
     },
     {SecondToken, 0, 0, 0.0, 0.0},               // own variable
     {0},                                         // host words
-    const_cast<NONLINEARITY_POINT*>(SecondDial), // table
-    SecondDialRows,                              // row count
+    SecondDial,                                  // table
+    SecondDialRowCount,                          // row count
     {0},                                         // host words
     SecondHandValue,                             // update routine
     {0},                                         // host words
@@ -209,12 +214,12 @@ ELEMENT_STATIC_IMAGE ClockFace = {
 ELEMENT_HEADER* ClockElements[] = {&ClockFace.header, 0};
 
 MOUSE_RECT ClockMouse[] = {
-    // kind              box            cursor           help id      flags                                  event  routine          extra
-    {MouseRectParent,    {0, 0, 0, 0},  CursorNone,      ClockHelpId, 0,                                     0,     0,               0},
-    {MouseRectChild,     SetBackBox,    CursorDownArrow, 0,           MouseLeftClick | MouseRepeatWhileHeld, 0,     SetBackClick,    0},
-    {MouseRectChild,     SetForwardBox, CursorUpArrow,   0,           MouseLeftClick | MouseRepeatWhileHeld, 0,     SetForwardClick, 0},
-    {MouseRectEndParent, {0, 0, 0, 0},  CursorNone,      0,           0,                                     0,     0,               0},
-    {MouseRectEnd,       {0, 0, 0, 0},  CursorNone,      0,           0,                                     0,     0,               0},
+    // kind              box                       cursor           help id      flags                                  event  routine          extra
+    {MouseRectParent,    {0, 0, 0, 0},             CursorNone,      ClockHelpId, 0,                                     0,     0,               0},
+    {MouseRectChild,     {CLOCK_BOX_SET_BACK},     CursorDownArrow, 0,           MouseLeftClick | MouseRepeatWhileHeld, 0,     SetBackClick,    0},
+    {MouseRectChild,     {CLOCK_BOX_SET_FORWARD},  CursorUpArrow,   0,           MouseLeftClick | MouseRepeatWhileHeld, 0,     SetForwardClick, 0},
+    {MouseRectEndParent, {0, 0, 0, 0},             CursorNone,      0,           0,                                     0,     0,               0},
+    {MouseRectEnd,       {0, 0, 0, 0},             CursorNone,      0,           0,                                     0,     0,               0},
 };
 
 GAUGE_HEADER ClockHeader = {

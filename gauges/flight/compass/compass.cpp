@@ -118,16 +118,20 @@ void GAUGE_CALL CompassGaugeCallback(GAUGE_HEADER* header, SINT32 service_id, UI
 }
 
 // ---------------------------------------------------------------------------
-// Element chain: face, then the needle. The host only reads the dial.
+// Element chain: face, then the needle.
 // ---------------------------------------------------------------------------
+
+#define COMPASS_DIAL_POINT(x, y, value) {{x, y}, value, 0, 0},
+NONLINEARITY_POINT CompassDial[CompassDialRowCount] = {COMPASS_DIAL_ROWS(COMPASS_DIAL_POINT)};
+#undef COMPASS_DIAL_POINT
 
 ELEMENT_NEEDLE CompassNeedle = {
     {
         ELEMENT_TYPE_NEEDLE,          // kind
         CompassNeedleBitmap,          // bitmap
-        CompassPivot,                 // pivot on the face
+        {CompassPivotX, CompassPivotY}, // pivot on the face
         {0, 0},                       // previous position
-        CompassNeedleOffset,          // pivot in the needle
+        {CompassNeedlePivotX, CompassNeedlePivotY}, // pivot in the needle
         &CompassHeader.header,        // gauge header
         0,                            // previous element
         0,                            // next list: the end of the chain
@@ -138,8 +142,8 @@ ELEMENT_NEEDLE CompassNeedle = {
     },
     {HeadingToken, 0, 0, 0.0, 0.0},               // own variable
     {0},                                          // host words
-    const_cast<NONLINEARITY_POINT*>(CompassDial), // table
-    CompassDialRows,                              // row count
+    CompassDial,                                  // table
+    CompassDialRowCount,                          // row count
     {0},                                          // host words
     CompassNeedleValue,                           // update routine
     {0},                                          // host words

@@ -1,0 +1,154 @@
+#include "contact_sheet.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "artwork.h"
+#include "bitmap.h"
+#include "draw.h"
+
+namespace art {
+
+namespace {
+
+struct Entry {
+    std::string module;
+    unsigned id;
+    Bitmap bitmap;
+};
+
+// The bitmap as a Cairo surface, its transparent pixels see-through.
+cairo_surface_t* surface_of(const Bitmap& b) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, b.width, b.height);
+    unsigned char* data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    for (int y = 0; y < b.height; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        for (int x = 0; x < b.width; ++x) {
+            const std::uint32_t c = b.pixels[static_cast<std::size_t>(y) * b.width + x];
+            row[x] = c == kTransparent ? 0u : (0xFF000000u | c);
+        }
+    }
+    cairo_surface_mark_dirty(s);
+    return s;
+}
+
+void checkerboard(cairo_t* cr, double x, double y, double w, double h) {
+    const double cell = 6;
+    cairo_save(cr);
+    cairo_rectangle(cr, x, y, w, h);
+    cairo_clip(cr);
+    for (int row = 0; row * cell < h; ++row)
+        for (int col = 0; col * cell < w; ++col) {
+            const double v = (row + col) % 2 ? 0.80 : 0.62;
+            cairo_set_source_rgb(cr, v, v, v);
+            cairo_rectangle(cr, x + col * cell, y + row * cell, cell, cell);
+            cairo_fill(cr);
+        }
+    cairo_restore(cr);
+}
+
+std::string hex_id(unsigned id) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%X", id);
+    return text;
+}
+
+}  // namespace
+
+void contact_sheet(const std::string& png_path, double scale, const std::string& root,
+                   const std::vector<std::string>& modules) {
+    std::vector<std::string> ordered = modules;
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const std::string& a, const std::string& b) { return artwork_rank(a) < artwork_rank(b); });
+    std::vector<std::vector<Entry>> groups;
+    for (const std::string& module : ordered) {
+        const std::filesystem::path dir = std::filesystem::path(root) / module;
+        std::vector<Entry> entries;
+        std::error_code error;
+        for (const auto& file : std::filesystem::directory_iterator(dir, error)) {
+            const std::string name = file.path().filename().string();
+            if (file.path().extension() != ".bmp" || name.rfind("0x", 0) != 0) continue;
+            entries.push_back({module, static_cast<unsigned>(std::stoul(name.substr(2), nullptr, 16)),
+                               read_bmp(file.path().string())});
+        }
+        if (error) throw Failure(dir.string() + ": cannot be read");
+        if (entries.empty()) throw Failure(dir.string() + ": no bitmaps");
+        std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.id < b.id; });
+        groups.push_back(std::move(entries));
+    }
+
+    // Lay out: the modules in two columns, each module's bitmaps in a row
+    // that wraps within its column.
+    const double pad = 14 * std::max(scale, 0.5), label = std::max(7.0, 22 * scale), heading = std::max(8.0, 30 * scale);
+    const double column_width = std::max(700 * scale * 2, 300.0);
+    struct Placed {
+        const Entry* entry;
+        double x, y;
+    };
+    std::vector<Placed> placed;
+    std::vector<std::pair<std::string, std::pair<double, double>>> headings;
+    double column_y[2] = {pad, pad};
+    for (const auto& group : groups) {
+        const int column = column_y[0] <= column_y[1] ? 0 : 1;
+        const double left = pad + column * (column_width + pad);
+        double y = column_y[column];
+        headings.push_back({group.front().module, {left, y}});
+        y += heading + pad / 2;
+        double x = left, row_height = 0;
+        for (const Entry& e : group) {
+            const double w = e.bitmap.width * scale, h = e.bitmap.height * scale;
+            if (x > left && x + w > left + column_width) {
+                x = left;
+                y += row_height + label * 2.6 + pad;
+                row_height = 0;
+            }
+            placed.push_back({&e, x, y});
+            x += std::max(w, label * 7) + pad;
+            row_height = std::max(row_height, h);
+        }
+        column_y[column] = y + row_height + label * 2.6 + pad * 2;
+    }
+    const int width = static_cast<int>(std::ceil(pad * 3 + column_width * 2));
+    const int height = static_cast<int>(std::ceil(std::max(column_y[0], column_y[1])));
+
+    cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    cairo_t* cr = cairo_create(sheet);
+    cairo_set_source_rgb(cr, 0.13, 0.14, 0.13);
+    cairo_paint(cr);
+    for (const auto& [module, at] : headings) {
+        cairo_save(cr);
+        const double w = text_width(cr, module, heading * 0.8);
+        text(cr, module, at.first + w / 2, at.second + heading / 2, heading * 0.8, ink::Marking);
+        cairo_restore(cr);
+    }
+    for (const Placed& p : placed) {
+        const Bitmap& b = p.entry->bitmap;
+        const double w = b.width * scale, h = b.height * scale;
+        checkerboard(cr, p.x, p.y, w, h);
+        cairo_surface_t* s = surface_of(b);
+        cairo_save(cr);
+        cairo_translate(cr, p.x, p.y);
+        cairo_scale(cr, scale, scale);
+        cairo_set_source_surface(cr, s, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+        cairo_paint(cr);
+        cairo_restore(cr);
+        cairo_surface_destroy(s);
+        const std::string line1 = hex_id(p.entry->id);
+        const std::string line2 = std::to_string(b.width) + "x" + std::to_string(b.height) + ", " +
+                                  std::to_string(b.depth) + "-bit";
+        const double w1 = text_width(cr, line1, label), w2 = text_width(cr, line2, label * 0.85, Font::Sans);
+        text(cr, line1, p.x + w1 / 2, p.y + h + label * 0.9, label, ink::Marking);
+        text(cr, line2, p.x + w2 / 2, p.y + h + label * 2.0, label * 0.85, {0.75, 0.75, 0.72}, Font::Sans);
+    }
+    cairo_destroy(cr);
+    const cairo_status_t status = cairo_surface_write_to_png(sheet, png_path.c_str());
+    cairo_surface_destroy(sheet);
+    if (status != CAIRO_STATUS_SUCCESS) throw Failure(png_path + ": cannot be written");
+}
+
+}  // namespace art

@@ -1,0 +1,16 @@
+// The contact sheet: every bitmap of every module on one PNG, each with its
+// module, id, size and depth, the transparent colour shown as a
+// checkerboard.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace art {
+
+// Reads the bitmaps in `root`/<module>/0x<ID>.bmp for each module and draws
+// them at `scale`.
+void contact_sheet(const std::string& png_path, double scale, const std::string& root,
+                   const std::vector<std::string>& modules);
+
+}  // namespace art

@@ -1,0 +1,127 @@
+// gauge-art: draws the modules' bitmaps, the contact sheet and the click
+// sounds for the build.
+//
+//   gauge-art bitmaps ARTWORK OUT_DIR ID:WIDTHxHEIGHT:DEPTH ...
+//       the artwork of module ARTWORK as OUT_DIR/<ID>.bmp, checked against
+//       the declared bitmaps; ARTWORK "--plain" draws plain grey pictures of
+//       the declared sizes (test-only modules)
+//   gauge-art contact-sheet OUT.png SCALE ROOT MODULE ...
+//       every ROOT/MODULE/*.bmp on one sheet
+//   gauge-art sounds OUT_DIR
+//       the two click sounds
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "artwork.h"
+#include "contact_sheet.h"
+#include "draw.h"
+#include "sounds.h"
+
+namespace {
+
+using art::Failure;
+
+struct Spec {
+    std::string id_text;  // as declared, e.g. 0x1000
+    unsigned id;
+    int width, height, depth;
+};
+
+Spec parse_spec(const std::string& text) {
+    Spec s{};
+    unsigned id = 0;
+    int w = 0, h = 0, d = 0;
+    char x = 0, colon1 = 0, colon2 = 0;
+    char rest = 0;
+    const auto first_colon = text.find(':');
+    if (first_colon == std::string::npos ||
+        std::sscanf(text.c_str(), "0x%x%c%d%c%d%c%d%c", &id, &colon1, &w, &x, &h, &colon2, &d, &rest) != 7 ||
+        colon1 != ':' || (x != 'x' && x != 'X') || colon2 != ':')
+        throw Failure("bad bitmap '" + text + "': expected 0x<ID>:<WIDTH>x<HEIGHT>:<DEPTH>");
+    if (w <= 0 || h <= 0 || w > 4096 || h > 4096) throw Failure("bad size in '" + text + "'");
+    if (d != 8 && d != 24) throw Failure("bad depth in '" + text + "': 8 or 24");
+    s.id_text = text.substr(0, first_colon);
+    s.id = id;
+    s.width = w;
+    s.height = h;
+    s.depth = d;
+    return s;
+}
+
+std::string describe(unsigned id, int w, int h, int d) {
+    char text[64];
+    std::snprintf(text, sizeof text, "0x%X %dx%d %d-bit", id, w, h, d);
+    return text;
+}
+
+void bitmaps(const std::string& artwork, const std::string& out_dir, const std::vector<std::string>& spec_texts) {
+    std::vector<Spec> specs;
+    for (const auto& t : spec_texts) specs.push_back(parse_spec(t));
+    std::filesystem::create_directories(out_dir);
+    if (artwork == "--plain") {
+        for (const Spec& s : specs)
+            art::write_file(out_dir + "/" + s.id_text + ".bmp",
+                            art::bmp_file(art::plain_bitmap(s.width, s.height, s.depth)));
+        return;
+    }
+    std::map<unsigned, art::Bitmap> drawn;
+    for (auto& d : art::draw_artwork(artwork)) drawn.emplace(d.id, std::move(d.bitmap));
+    // The declaration and the artwork must name the same bitmaps.
+    for (const Spec& s : specs) {
+        auto found = drawn.find(s.id);
+        if (found == drawn.end())
+            throw Failure(artwork + ": bitmap " + s.id_text + " is declared but has no artwork");
+        const art::Bitmap& b = found->second;
+        if (b.width != s.width || b.height != s.height || b.depth != s.depth)
+            throw Failure(artwork + ": bitmap declared as " + describe(s.id, s.width, s.height, s.depth) +
+                          ", drawn as " + describe(s.id, b.width, b.height, b.depth));
+    }
+    for (const auto& [id, b] : drawn) {
+        bool declared = false;
+        for (const Spec& s : specs) declared = declared || s.id == id;
+        if (!declared) throw Failure(artwork + ": bitmap " + describe(id, b.width, b.height, b.depth) + " is drawn but not declared");
+    }
+    for (const Spec& s : specs) art::write_file(out_dir + "/" + s.id_text + ".bmp", art::bmp_file(drawn.at(s.id)));
+}
+
+void sounds(const std::string& out_dir) {
+    std::filesystem::create_directories(out_dir);
+    for (const auto& sound : art::click_sounds()) art::write_file(out_dir + "/" + sound.file, sound.wav);
+}
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: gauge-art bitmaps ARTWORK|--plain OUT_DIR ID:WIDTHxHEIGHT:DEPTH ...\n"
+                 "       gauge-art contact-sheet OUT.png SCALE ROOT MODULE ...\n"
+                 "       gauge-art sounds OUT_DIR\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    int status = 0;
+    try {
+        if (args.size() >= 4 && args[0] == "bitmaps") {
+            bitmaps(args[1], args[2], {args.begin() + 3, args.end()});
+        } else if (args.size() >= 5 && args[0] == "contact-sheet") {
+            double scale = 0;
+            if (std::sscanf(args[2].c_str(), "%lf", &scale) != 1 || !(scale > 0.05 && scale <= 2.0))
+                throw Failure("bad scale '" + args[2] + "': a number from 0.05 to 2");
+            art::contact_sheet(args[1], scale, args[3], {args.begin() + 4, args.end()});
+        } else if (args.size() == 2 && args[0] == "sounds") {
+            sounds(args[1]);
+        } else {
+            status = usage();
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "gauge-art: %s\n", e.what());
+        status = 1;
+    }
+    art::release_fonts();
+    return status;
+}
