@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    cmake ninja-build g++ python3 procps
+    cmake ninja-build g++ python3 procps pkg-config libpng-dev libwebp-dev
     googletest libgtest-dev libbenchmark-dev
     gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix binutils-mingw-w64-i686
     wine wine32:i386
