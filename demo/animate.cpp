@@ -2,7 +2,9 @@
 // size, in name order) into one animated WebP, with libwebp's animation
 // encoder.
 //
-//   gauge-animate --delay MS [--quality Q] OUT.webp FRAME.png ...
+//   gauge-animate --delay MS [--quality Q] [--width W] OUT.webp FRAME.png ...
+//
+// --width scales every frame to W pixels wide, keeping its shape.
 //
 // The animation is written to OUT.webp.part and renamed when complete, so a
 // failed run leaves nothing that could pass for a finished animation.
@@ -11,6 +13,7 @@
 #include <webp/encode.h>
 #include <webp/mux.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -58,7 +61,7 @@ Picture read_picture(const std::string& path) {
 
 int usage(const std::string& why) {
     std::cerr << "gauge-animate: " << why << "\n"
-              << "usage: gauge-animate --delay MS [--quality Q] OUT.webp FRAME.png ...\n";
+              << "usage: gauge-animate --delay MS [--quality Q] [--width W] OUT.webp FRAME.png ...\n";
     return 2;
 }
 
@@ -75,14 +78,17 @@ int parse_whole(const std::string& text, int low, int high) {
 int main(int argc, char** argv) {
     int delay_ms = -1;
     int quality = 80;
+    int scaled_width = 0;
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
-        if (arg == "--delay" || arg == "--quality") {
+        if (arg == "--delay" || arg == "--quality" || arg == "--width") {
             if (i + 1 >= argc) return usage(arg + " needs a value");
-            int value = parse_whole(argv[++i], arg == "--delay" ? 1 : 0, arg == "--delay" ? 60000 : 100);
+            int low = arg == "--quality" ? 0 : 1;
+            int high = arg == "--delay" ? 60000 : arg == "--quality" ? 100 : kMaxSide;
+            int value = parse_whole(argv[++i], low, high);
             if (value < 0) return usage(arg + " " + argv[i] + " is out of range");
-            (arg == "--delay" ? delay_ms : quality) = value;
+            (arg == "--delay" ? delay_ms : arg == "--quality" ? quality : scaled_width) = value;
         } else if (!arg.empty() && arg[0] == '-') {
             return usage("unknown option " + arg);
         } else {
@@ -99,8 +105,10 @@ int main(int argc, char** argv) {
         if (!WebPAnimEncoderOptionsInit(&options)) fail("gauge-animate: libwebp is of another version");
         options.anim_params.loop_count = 0;
         options.allow_mixed = 0;
+        const int out_width = scaled_width > 0 ? scaled_width : first.width;
+        const int out_height = std::max(1, static_cast<int>(static_cast<long long>(first.height) * out_width / first.width));
         std::unique_ptr<WebPAnimEncoder, void (*)(WebPAnimEncoder*)> encoder(
-            WebPAnimEncoderNew(first.width, first.height, &options), WebPAnimEncoderDelete);
+            WebPAnimEncoderNew(out_width, out_height, &options), WebPAnimEncoderDelete);
         if (!encoder) fail(out + ": the encoder could not be set up");
         WebPConfig config;
         if (!WebPConfigInit(&config)) fail("gauge-animate: libwebp is of another version");
@@ -121,6 +129,8 @@ int main(int argc, char** argv) {
             std::unique_ptr<WebPPicture, void (*)(WebPPicture*)> frame_guard(&frame, WebPPictureFree);
             if (!WebPPictureImportRGBA(&frame, picture.rgba.data(), picture.width * 4))
                 fail(files[i] + ": could not be taken into a frame");
+            if (out_width != picture.width && !WebPPictureRescale(&frame, out_width, out_height))
+                fail(files[i] + ": could not be scaled to " + std::to_string(out_width) + " pixels wide");
             if (!WebPAnimEncoderAdd(encoder.get(), &frame, timestamp, &config))
                 fail(files[i] + ": the encoder refused the frame (" + WebPAnimEncoderGetError(encoder.get()) + ")");
             timestamp += delay_ms;

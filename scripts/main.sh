@@ -21,30 +21,21 @@ step() {
 step setup scripts/setup.sh
 step build scripts/build.sh
 
-# Until the whole-panel demo exists: the gauges worked through scenarios,
-# each on the native modules and then on the real .gau files under Wine.
-#   flight_instruments  a few seconds of a short flight
-#   engine_instruments  an engine run-up: speed past 1600, pressures, the
-#                       coolant needle creeping
-#   engine_controls     the levers clicked and held, the magneto switched
-#                       through its positions with its click sound, each
-#                       starter crank held through one full cycle
-#   fuel_system         the road of one click, the cock closed and opened,
-#                       both tanks draining
-for scenario in flight_instruments engine_instruments engine_controls fuel_system; do
-    echo "== ${scenario//_/ }, native modules"
-    build/native/bin/gauge-host --modules build/native/modules "panel/$scenario.scn"
-    echo "== ${scenario//_/ }, the .gau files under Wine"
-    cmake/wine-run build/win32/bin/gauge-host.exe --modules "Z:$PWD/build/dist/Gauges" \
-        "Z:$PWD/panel/$scenario.scn"
-done
-
 # The demo: all seventeen gauges from panel/panel.cfg with the aircraft
-# model, on the real .gau files under Wine (build/demo) and on the native
-# modules (build/demo/native): fuel on, magnetos on, the engine cranked into
-# life, a climb into dusk, the panel light on.
-echo "== demo, native modules"
+# model. The pilot opens the fuel cock, picks a tank, switches the magnetos
+# on, cranks the engine into life, opens the throttle and climbs into dusk,
+# then switches the panel light on. First on the native modules
+# (build/demo/native), then on the real .gau files under Wine (build/demo),
+# whose frames become the animation.
+echo "== demo, native modules (build/demo/native)"
 build/native/bin/gauge-host --modules build/native/modules --output build/demo/native panel/demo.scn
-echo "== demo, the .gau files under Wine"
+echo "== demo, the .gau files under Wine (build/demo)"
 cmake/wine-run build/win32/bin/gauge-host.exe --modules "Z:$PWD/build/dist/Gauges" --output "Z:$PWD/build/demo" \
     "Z:$PWD/panel/demo.scn"
+echo "== animation"
+build/native/bin/gauge-animate --delay 250 build/demo/demo.webp build/demo/frames/frame_*.png
+echo "== the demo's pictures"
+for file in build/demo/panel_start.png build/demo/panel_day.png build/demo/panel_night.png \
+    build/demo/gauges_day_night.png build/demo/demo.webp build/demo/events.log; do
+    echo "  $file"
+done

@@ -21,6 +21,7 @@
 #include "aircraft_model.h"
 #include "environment.h"
 #include "panel_loader.h"
+#include "panel_picture.h"
 #include "png_file.h"
 #include "renderer.h"
 #include "text_file.h"
@@ -264,9 +265,13 @@ public:
     bool progress = false;
     std::vector<std::string> outputs;  // files the run wrote
 
-    // Where a relative output file goes.
+    // Where a relative output file goes: into the --output folder, made
+    // when first needed. Folders inside it are not made: a path naming one
+    // that is not there is an error of the scenario.
     std::string output_path(const std::string& file) const {
         if (is_absolute(file) || options_.output_dir.empty()) return file;
+        std::error_code error;
+        std::filesystem::create_directories(options_.output_dir, error);
         return options_.output_dir + "/" + file;
     }
 
@@ -414,8 +419,51 @@ public:
             check(differing == 0, "the frame drawn incrementally differs from a full redraw in " +
                                       std::to_string(differing) + " pixels");
         }
+        // The whole panel on its window's background.
+        if (names.empty() && !layout.windows.empty()) {
+            const PanelWindow& window = layout.windows.front();
+            // At night the window's own colour darkens with the gauges.
+            bool night = options.night || panel().token(kPanelLightToken) == 1.0;
+            auto channel = [&](int i) {
+                std::uint32_t c = window.background[i];
+                return night ? c * kNightBrightness / 255 : c;
+            };
+            Image panel = filled(window.width, window.height, (channel(0) << 16) | (channel(1) << 8) | channel(2));
+            paste(panel, drawn.image, 0, 0);
+            return panel;
+        }
         return std::move(drawn.image);
     }
+
+    // A picture file the run writes: beside the others in the output folder,
+    // its folder made, and listed in the summary.
+    void write_picture(const Image& image, const std::string& file, bool listed = true) {
+        std::string path = output_path(file);
+        std::string failure = write_png(image, path);
+        if (!failure.empty()) stop_with(failure);
+        if (listed) outputs.push_back(path);
+    }
+
+    // `frames FOLDER EVERY`: the whole panel every EVERY updates, numbered.
+    std::string frames_folder;
+    int frames_every = 0;
+    int frames_written = 0;
+    void write_frame_if_due() {
+        if (frames_every <= 0 || update_number % frames_every != 0) return;
+        char name[32];
+        std::snprintf(name, sizeof name, "/frame_%05d.png", frames_written);
+        write_picture(frame({}, FrameOptions{}), frames_folder + name, false);
+        ++frames_written;
+    }
+
+    // `snapshot LABEL`: every gauge of the panel, each alone at the sheet's
+    // size, kept for `sheet`.
+    static constexpr int kSheetGaugeWidth = 180;
+    struct Snapshot {
+        std::string label;
+        std::vector<std::pair<std::string, Image>> gauges;  // module, picture
+    };
+    std::vector<Snapshot> snapshots;
 
     void check(bool ok, const std::string& what) {
         ++result.assertions;
@@ -569,6 +617,11 @@ public:
             r.panel().start();
             std::string misplaced = check_placement(r.panel(), r.layout, r.panel_placed);
             if (!misplaced.empty()) stop_with(misplaced);
+            // The panel's gauges are drawn where the panel file puts them.
+            for (const auto& placed : r.panel_placed) {
+                GaugeBox box = gauge_box(r.panel(), placed);
+                r.placed.emplace(placed.line.module, Placement{placed.gauge, box.x, box.y, box.width, box.height});
+            }
         });
         if (command == "panel") return panel();
         if (command == "log") return log();
@@ -594,6 +647,9 @@ public:
         if (command == "print") return print();
         if (command == "place") return place();
         if (command == "render") return render();
+        if (command == "frames") return frames();
+        if (command == "snapshot") return snapshot();
+        if (command == "sheet") return sheet_command();
         stop_with("unknown command '" + command +
                   "' (known: modules, load, panel, repeat, token, var, aircraft, fly, start, update, stop, click, "
                   "press, release, fail, restore, clear, expect, print, place, render, log, progress, summary)");
@@ -674,9 +730,6 @@ private:
         return [file](Runner& r) {
             if (r.event_log.is_open()) stop_with("the run logs to " + r.event_log_path + " already");
             std::string path = r.output_path(file);
-            std::error_code error;
-            auto folder = std::filesystem::path(path).parent_path();
-            if (!folder.empty()) std::filesystem::create_directories(folder, error);
             errno = 0;
             r.event_log.open(path + ".part", std::ios::trunc);
             if (!r.event_log)
@@ -741,6 +794,7 @@ private:
                 r.panel().update();
                 ++r.update_number;
                 r.record();
+                r.write_frame_if_due();
                 r.show_progress(i + 1, n);
             }
         };
@@ -814,10 +868,79 @@ private:
         std::string file = word(1);
         check_png_name(file);
         auto [names, options] = frame_words(2);
-        return [file, names, options](Runner& r) {
-            Image image = r.frame(names, options);
-            std::string error = write_png(image, file);
-            if (!error.empty()) stop_with(error);
+        return [file, names, options](Runner& r) { r.write_picture(r.frame(names, options), file); };
+    }
+
+    // A module's name as a sheet labels it: without the panel's prefix and
+    // version, words apart ("Kesk_Ravik_spd_100" reads "spd").
+    static std::string short_name(std::string module) {
+        for (const char* prefix : {"Kesk_Ravik_", "Kesk_"})
+            if (module.rfind(prefix, 0) == 0) module = module.substr(std::string(prefix).size());
+        if (module.size() > 4 && module.substr(module.size() - 4) == "_100") module.resize(module.size() - 4);
+        for (char& c : module)
+            if (c == '_') c = ' ';
+        return module;
+    }
+
+    // frames FOLDER EVERY: from here on, the whole panel drawn every EVERY
+    // updates into FOLDER/frame_NNNNN.png, for an animation of the run.
+    Action frames() {
+        count(3, "frames FOLDER EVERY");
+        std::string folder = word(1);
+        int every = parse_count(word(2), "updates between frames");
+        if (every < 1) stop_with("frames come at least 1 update apart");
+        return [folder, every](Runner& r) {
+            if (r.layout.windows.empty()) stop_with("frames draw the panel: a `panel` line first");
+            std::error_code error;
+            std::string path = r.output_path(folder);
+            std::filesystem::create_directories(path, error);
+            if (!std::filesystem::is_directory(path, error)) stop_with("cannot write frames into " + path);
+            for (const auto& entry : std::filesystem::directory_iterator(path, error))
+                if (entry.path().extension() == ".png") std::filesystem::remove(entry.path(), error);
+            r.frames_folder = folder;
+            r.frames_every = every;
+            r.outputs.push_back(path + "/frame_*.png");
+        };
+    }
+
+    // snapshot LABEL: each of the panel's gauges drawn alone (night dimming
+    // as the panel light is now), kept for a later `sheet`.
+    Action snapshot() {
+        count(2, "snapshot LABEL");
+        std::string label = word(1);
+        return [label](Runner& r) {
+            if (r.panel_placed.empty()) stop_with("snapshot draws the panel's gauges: a `panel` line first");
+            if (r.snapshots.size() >= 8) stop_with("at most 8 snapshots");
+            if (!r.renderer) r.renderer = std::make_unique<Renderer>(r.panel());
+            Runner::Snapshot shot{label, {}};
+            for (const auto& placed : r.panel_placed) {
+                if (!r.panel().loaded(placed.gauge)) continue;
+                Frame drawn = r.renderer->draw_full({Placement{placed.gauge, 0, 0, Runner::kSheetGaugeWidth, 0}}, {});
+                if (!drawn.ok()) stop_with(drawn.error);
+                shot.gauges.emplace_back(placed.line.module, std::move(drawn.image));
+            }
+            r.snapshots.push_back(std::move(shot));
+        };
+    }
+
+    // sheet FILE.png: the snapshots side by side for every gauge, each
+    // labelled with its module and the snapshot's label.
+    Action sheet_command() {
+        count(2, "sheet FILE.png");
+        std::string file = word(1);
+        check_png_name(file);
+        return [file](Runner& r) {
+            if (r.snapshots.empty()) stop_with("no snapshot to put on a sheet: `snapshot LABEL` first");
+            std::vector<SheetCell> cells;
+            std::size_t gauges = r.snapshots.front().gauges.size();
+            for (std::size_t g = 0; g < gauges; ++g)
+                for (const auto& shot : r.snapshots)
+                    if (g < shot.gauges.size())
+                        cells.push_back(SheetCell{&shot.gauges[g].second, short_name(shot.gauges[g].first) + " " + shot.label});
+            int columns = static_cast<int>(r.snapshots.size()) * (r.snapshots.size() > 2 ? 1 : 3);
+            Image picture = sheet(cells, columns);
+            if (picture.empty()) stop_with("the sheet would be larger than " + std::to_string(kMaxImageSide) + " pixels a side");
+            r.write_picture(picture, file);
         };
     }
 

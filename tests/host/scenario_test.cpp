@@ -53,6 +53,13 @@ TEST(Scenario, ErrorsNameTheFileTheLineAndWhatIsWrong) {
         {"load d host_dials\nexpect d routines plot 1", "panel.scn:2: unknown routine 'plot'"},
         {"load d host_dials\nexpect d services pre-flight 1", "panel.scn:2: bad number 'pre-flight' for a service"},
         {"load d host_dials\nexpect d services 6", "panel.scn:2: expected: expect NAME services WHAT COUNT"},
+        // The demo's pictures need a panel and snapshots.
+        {"load d host_dials\nframes f 6", "panel.scn:2: frames draw the panel: a `panel` line first"},
+        {"load d host_dials\nframes f 0", "panel.scn:2: frames come at least 1 update apart"},
+        {"snapshot day", "panel.scn:1: snapshot draws the panel's gauges: a `panel` line first"},
+        {"sheet gauges.png", "panel.scn:1: no snapshot to put on a sheet"},
+        {"sheet gauges.gif", "panel.scn:1: a picture file ends in .png"},
+        {"panel no_such.cfg", "panel.scn:1: panel ./no_such.cfg: cannot be read: there is no such file"},
         {"load d no_such_module", "panel.scn:1: "},
         {"load d host_loop", "panel.scn:1: "},
     };

@@ -1,0 +1,30 @@
+// Pictures made of frames: a panel window with its background under the
+// gauges, and a sheet of many gauge pictures with their labels.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "image.h"
+
+namespace panel_host {
+
+// An opaque image of `width` x `height` in one colour (0xRRGGBB).
+Image filled(int width, int height, std::uint32_t rgb);
+
+// Draws `picture` over `into` with its top-left corner at (x, y), clipped.
+void paste(Image& into, const Image& picture, int x, int y);
+
+// One cell of a sheet: a picture and the line printed under it.
+struct SheetCell {
+    const Image* picture = nullptr;
+    std::string label;
+};
+
+// A sheet of cells in rows of `columns`, each cell as wide as the widest
+// picture, on a dark background, each labelled underneath. Empty when
+// there is no cell or the sheet would pass kMaxImageSide.
+Image sheet(const std::vector<SheetCell>& cells, int columns);
+
+}  // namespace panel_host
