@@ -70,6 +70,7 @@ struct Renderer::Kept {
     std::map<std::tuple<int, UINT32, bool, bool>, Image> images;
     Image panel;
     std::vector<std::tuple<int, int, int, int, int>> layout;  // gauge, x, y, width, height
+    bool repaint = false;  // the next frame repaints every pixel
 };
 
 namespace {
@@ -179,7 +180,8 @@ struct Pass {
     }
 
     // Brings one gauge's frame up to date; `damage` receives what was repainted.
-    bool draw_gauge(int gauge, int width, int height, bool night, pixman_region32_t* damage, long long& repainted) {
+    bool draw_gauge(int gauge, int width, int height, bool night, bool repaint, pixman_region32_t* damage,
+                    long long& repainted) {
         const Gauge& g = state().gauges[static_cast<std::size_t>(gauge)];
         GaugeFrame& f = kept.gauges[gauge];
         double sx = double(width) / g.background_width, sy = double(height) / g.background_height;
@@ -214,6 +216,9 @@ struct Pass {
             f.static_layer = Image(width, height);
             for (std::size_t i = 0; i < static_count; ++i)
                 if (drawings[i].look.drawn) composite(*images[i], drawings[i], f.static_layer.get());
+            pixman_region32_union_rect(damage, damage, 0, 0, static_cast<unsigned>(width),
+                                       static_cast<unsigned>(height));
+        } else if (repaint) {
             pixman_region32_union_rect(damage, damage, 0, 0, static_cast<unsigned>(width),
                                        static_cast<unsigned>(height));
         } else {
@@ -315,11 +320,13 @@ Frame draw_with(PanelHost& host, Renderer::Kept& kept, bool resize_generates, co
     Pass pass{host, kept, {}};
     pixman_region32_t panel_damage;
     pixman_region32_init(&panel_damage);
-    bool whole_panel = kept.panel.empty() || kept.layout != layout;
+    bool repaint = kept.repaint;
+    kept.repaint = false;
+    bool whole_panel = kept.panel.empty() || kept.layout != layout || repaint;
     for (const auto& [gauge, x, y, w, h] : layout) {
         pixman_region32_t damage;
         pixman_region32_init(&damage);
-        bool ok = pass.draw_gauge(gauge, w, h, night, &damage, frame.repainted);
+        bool ok = pass.draw_gauge(gauge, w, h, night, repaint, &damage, frame.repainted);
         if (ok) {
             pixman_region32_translate(&damage, x, y);
             pixman_region32_union(&panel_damage, &panel_damage, &damage);
@@ -371,6 +378,8 @@ Renderer::~Renderer() = default;
 Frame Renderer::draw(const std::vector<Placement>& placements, const FrameOptions& options) {
     return draw_with(host_, *kept_, resize_generates_, placements, options);
 }
+
+void Renderer::repaint() { kept_->repaint = true; }
 
 Frame Renderer::draw_full(const std::vector<Placement>& placements, const FrameOptions& options) {
     Kept fresh;

@@ -60,6 +60,11 @@ public:
     // them. Repaints only what changed since this renderer's last frame.
     Frame draw(const std::vector<Placement>& placements, const FrameOptions& options = {});
 
+    // The next frame repaints every pixel from what is kept (each gauge's
+    // face as drawn at its size, the bitmaps as images), as a window that
+    // was covered needs.
+    void repaint();
+
     // The same frame drawn from nothing, without touching the kept frames.
     Frame draw_full(const std::vector<Placement>& placements, const FrameOptions& options = {});
 
