@@ -341,13 +341,18 @@ Frame draw_with(PanelHost& host, Renderer::Kept& kept, bool resize_generates, co
         }
     }
     if (whole_panel) {
-        kept.panel = Image(panel_width, panel_height);
+        // Drawn over whole below; a panel of the same size is drawn into again.
+        if (kept.panel.empty() || kept.panel.shared() || kept.panel.width() != panel_width ||
+            kept.panel.height() != panel_height)
+            kept.panel = Image(panel_width, panel_height);
         kept.layout = layout;
         pixman_region32_fini(&panel_damage);
         pixman_region32_init_rect(&panel_damage, 0, 0, static_cast<unsigned>(panel_width),
                                   static_cast<unsigned>(panel_height));
     }
     if (pixman_region32_not_empty(&panel_damage)) {
+        // The last frame handed out may still be held: it keeps its pixels.
+        if (kept.panel.shared()) kept.panel = kept.panel.copy();
         pixman_image_set_clip_region32(kept.panel.get(), &panel_damage);
         pixman_color_t clear{0, 0, 0, 0};
         pixman_box32_t all{0, 0, panel_width, panel_height};
@@ -359,7 +364,9 @@ Frame draw_with(PanelHost& host, Renderer::Kept& kept, bool resize_generates, co
     }
     pixman_region32_fini(&panel_damage);
 
-    frame.image = kept.panel.copy();
+    // The frame shares the kept panel's pixels; the overlay is drawn on a
+    // copy, never kept.
+    frame.image = options.overlay ? kept.panel.copy() : kept.panel.share();
     if (options.overlay) {
         std::vector<OverlayGauge> marked;
         for (const auto& [gauge, x, y, w, h] : layout) marked.push_back(OverlayGauge{gauge, x, y, w, h});
