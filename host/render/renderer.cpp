@@ -44,11 +44,40 @@ int whole_pixels(double offset) {
     return static_cast<int>(std::lround(offset));
 }
 
+// A turned needle touches a slanted strip of its box: the box is cut into
+// bands of this many rows, each as wide as the strip is within it, and only
+// the bands are drawn and repainted.
+constexpr int kBandRows = 16;
+
 struct ElementDrawing {
     Look look;
     pixman_f_transform forward{};  // element bitmap -> frame pixels
     Box box;                       // frame pixels the element may touch
+    std::vector<Box> bands;        // the same pixels more closely: boxes within `box`
 };
+
+// The columns of the convex outline `corners` (in order round it) between
+// rows y1 and y2, widened to whole pixels; false where it does not reach them.
+bool columns_within(const double (&corners)[4][2], double y1, double y2, double& left, double& right) {
+    left = 1e300;
+    right = -1e300;
+    for (int i = 0; i < 4; ++i) {
+        const double* p = corners[i];
+        const double* q = corners[(i + 1) % 4];
+        if (p[1] >= y1 && p[1] <= y2) {
+            left = std::min(left, p[0]);
+            right = std::max(right, p[0]);
+        }
+        if (p[1] == q[1]) continue;
+        for (double y : {y1, y2}) {
+            if (y < std::min(p[1], q[1]) || y > std::max(p[1], q[1])) continue;
+            double x = p[0] + (y - p[1]) * (q[0] - p[0]) / (q[1] - p[1]);
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    }
+    return left <= right;
+}
 
 }  // namespace
 
@@ -60,7 +89,7 @@ struct GaugeFrame {
     std::vector<Look> static_looks;
     Image static_layer;
     std::vector<Look> looks;  // as last drawn
-    std::vector<Box> boxes;
+    std::vector<std::vector<Box>> bands;  // as last drawn
 };
 
 struct Renderer::Kept {
@@ -159,6 +188,27 @@ struct Pass {
         auto clamp = [](double v, int limit) { return static_cast<int>(std::clamp(v, 0.0, double(limit))); };
         d.box = Box{clamp(std::floor(left), frame_width), clamp(std::floor(top), frame_height),
                     clamp(std::ceil(right), frame_width), clamp(std::ceil(bottom), frame_height)};
+        if (d.box.empty()) return d;
+        if (record.kind != ELEMENT_TYPE_NEEDLE) {
+            d.bands.push_back(d.box);
+            return d;
+        }
+        // The same outline, corner after corner round it.
+        double corners[4][2];
+        const double outline[4][2] = {{-1.0, -1.0}, {w + 1.0, -1.0}, {w + 1.0, h + 1.0}, {-1.0, h + 1.0}};
+        for (int i = 0; i < 4; ++i) {
+            pixman_f_vector v{{outline[i][0], outline[i][1], 1.0}};
+            pixman_f_transform_point(&d.forward, &v);
+            corners[i][0] = v.v[0];
+            corners[i][1] = v.v[1];
+        }
+        for (int y1 = d.box.y1; y1 < d.box.y2; y1 += kBandRows) {
+            int y2 = std::min(y1 + kBandRows, d.box.y2);
+            double band_left, band_right;
+            if (!columns_within(corners, y1, y2, band_left, band_right)) continue;
+            Box band{clamp(std::floor(band_left), frame_width), y1, clamp(std::ceil(band_right), frame_width), y2};
+            if (!band.empty()) d.bands.push_back(band);
+        }
         return d;
     }
 
@@ -166,7 +216,9 @@ struct Pass {
     // destination's clip). pixman samples the bitmap through the reverse
     // transform, frame pixels to bitmap pixels; a transform past pixman's
     // fixed-point range (an element placed absurdly far away) draws nothing.
-    void composite(const Image& source, const ElementDrawing& d, pixman_image_t* destination) {
+    // Only the bands that meet `within` (all of them without it) are drawn.
+    void composite(const Image& source, const ElementDrawing& d, pixman_image_t* destination,
+                   pixman_region32_t* within = nullptr) {
         if (d.box.empty()) return;
         pixman_f_transform reverse;
         if (!pixman_f_transform_invert(&reverse, &d.forward)) return;
@@ -174,8 +226,12 @@ struct Pass {
         if (!pixman_transform_from_pixman_f_transform(&fixed, &reverse)) return;
         pixman_image_set_transform(source.get(), &fixed);
         pixman_image_set_filter(source.get(), PIXMAN_FILTER_BILINEAR, nullptr, 0);
-        pixman_image_composite32(PIXMAN_OP_OVER, source.get(), nullptr, destination, d.box.x1, d.box.y1, 0, 0,
-                                 d.box.x1, d.box.y1, d.box.x2 - d.box.x1, d.box.y2 - d.box.y1);
+        for (const Box& b : d.bands) {
+            pixman_box32_t box{b.x1, b.y1, b.x2, b.y2};
+            if (within != nullptr && pixman_region32_contains_rectangle(within, &box) == PIXMAN_REGION_OUT) continue;
+            pixman_image_composite32(PIXMAN_OP_OVER, source.get(), nullptr, destination, b.x1, b.y1, 0, 0, b.x1, b.y1,
+                                     b.x2 - b.x1, b.y2 - b.y1);
+        }
         pixman_image_set_transform(source.get(), nullptr);
     }
 
@@ -224,17 +280,17 @@ struct Pass {
         } else {
             for (std::size_t i = static_count; i < count; ++i) {
                 if (drawings[i].look == f.looks[i]) continue;
-                for (const Box& b : {f.boxes[i], drawings[i].box})
-                    if (!b.empty())
+                for (const auto* bands : {&f.bands[i], &drawings[i].bands})
+                    for (const Box& b : *bands)
                         pixman_region32_union_rect(damage, damage, b.x1, b.y1, static_cast<unsigned>(b.x2 - b.x1),
                                                    static_cast<unsigned>(b.y2 - b.y1));
             }
         }
         f.looks.clear();
-        f.boxes.clear();
+        f.bands.clear();
         for (const auto& d : drawings) {
             f.looks.push_back(d.look);
-            f.boxes.push_back(d.look.drawn ? d.box : Box{});
+            f.bands.push_back(d.look.drawn ? d.bands : std::vector<Box>{});
         }
         if (!pixman_region32_not_empty(damage)) return true;
 
@@ -246,7 +302,7 @@ struct Pass {
             const Box& b = drawings[i].box;
             pixman_box32_t box{b.x1, b.y1, b.x2, b.y2};
             if (b.empty() || pixman_region32_contains_rectangle(damage, &box) == PIXMAN_REGION_OUT) continue;
-            composite(*images[i], drawings[i], f.frame.get());
+            composite(*images[i], drawings[i], f.frame.get(), damage);
         }
         pixman_image_set_clip_region32(f.frame.get(), nullptr);
         int boxes = 0;
