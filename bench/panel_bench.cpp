@@ -169,6 +169,21 @@ void BM_CairoFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_CairoFrame)->ArgName("night")->Arg(0)->Arg(1);
 
+// A frame when nothing has moved since the last one: what every frame
+// costs before it repaints anything.
+void BM_IdleFrame(benchmark::State& state) {
+    bench::BenchPanel& panel = bench::panel_of(kTiles17);
+    Renderer renderer(panel.host);
+    Frame first = renderer.draw(panel.placements);
+    first = Frame{};
+    for (auto _ : state) {
+        Frame frame = renderer.draw(panel.placements);
+        benchmark::DoNotOptimize(frame.image.get());
+    }
+    report_panel(state, panel);
+}
+BENCHMARK(BM_IdleFrame);
+
 // A frame after one update of the climb: the aircraft model steps, the
 // panel updates (neither timed), the renderer draws what moved. Six minutes
 // of the flight at six updates a second, from the throttle opened: the
