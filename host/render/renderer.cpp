@@ -272,6 +272,19 @@ struct Pass {
             f.static_layer = Image(width, height);
             for (std::size_t i = 0; i < static_count; ++i)
                 if (drawings[i].look.drawn) composite(*images[i], drawings[i], f.static_layer.get());
+            // The faces live on in the layer: their images (the largest
+            // bitmaps, four bytes a pixel) are made again only when the layer
+            // is, at night or at another size.
+            for (std::size_t i = 0; i < static_count; ++i) {
+                const Look& look = drawings[i].look;
+                bool used_later = false;
+                for (std::size_t j = static_count; j < count; ++j)
+                    used_later = used_later || (drawings[j].look.drawn && drawings[j].look.bitmap == look.bitmap);
+                if (look.drawn && !used_later) {
+                    kept.images.erase(std::make_tuple(gauge, look.bitmap, look.transparent, look.dim));
+                    kept.images.erase(std::make_tuple(gauge, look.bitmap, look.transparent, false));
+                }
+            }
             pixman_region32_union_rect(damage, damage, 0, 0, static_cast<unsigned>(width),
                                        static_cast<unsigned>(height));
         } else if (repaint) {
