@@ -47,7 +47,7 @@ BENCHMARK(BM_Update)->Apply(scale_args);
 // The same gauges' callbacks (pre-update, pre-draw) and element update
 // routines, called straight through their pointers in a loop.
 void BM_UpdateBare(benchmark::State& state) {
-    bench::BenchPanel& panel = bench::panel_of(kTiles17);
+    bench::BenchPanel& panel = bench::panel_of(tiles_of(state));
     PanelHost::State& s = panel.host.state();
     struct Routine {
         UINT32 kind;
@@ -97,7 +97,7 @@ void BM_UpdateBare(benchmark::State& state) {
     }
     report_panel(state, panel);
 }
-BENCHMARK(BM_UpdateBare);
+BENCHMARK(BM_UpdateBare)->Apply(scale_args);
 
 // --- Frames -----------------------------------------------------------------
 

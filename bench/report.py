@@ -66,7 +66,7 @@ def main():
         rows.append((figure, measured, reference, ratio_fmt.format(ratio), goal_text, met, ratio, goal, at_most))
 
     # 1. Update.
-    host, bare = need("BM_Update/gauges:17"), need("BM_UpdateBare")
+    host, bare = need("BM_Update/gauges:17"), need("BM_UpdateBare/gauges:17")
     add("1. Update, 17 gauges: host against bare routines", time_text(ns(host)), time_text(ns(bare)),
         ns(host) / ns(bare), 3.0, True)
     # 2. Full frame against memcpy.
@@ -90,7 +90,11 @@ def main():
             run = need(name)
             growth = ns(run) / ns(base)
             pixels = run["pixels"] / base["pixels"]
-            add(f"5. {gauges} gauges, {kind}: cost growth over pixel growth ({growth:.1f}x / {pixels:.1f}x)",
+            extra = ""
+            if kind == "update":
+                bare_growth = ns(need(f"BM_UpdateBare/gauges:{gauges}")) / ns(need("BM_UpdateBare/gauges:17"))
+                extra = f"; the bare routines {bare_growth:.1f}x"
+            add(f"5. {gauges} gauges, {kind}: cost growth over pixel growth ({growth:.1f}x / {pixels:.1f}x{extra})",
                 time_text(ns(run)), time_text(ns(base)) + " at 17", growth / pixels, 1.0, True)
     # 6. Memory.
     peak = need("BM_DemoPeakMemory/iterations:1", foot)
@@ -111,10 +115,11 @@ def main():
 
     os.makedirs(out_dir, exist_ok=True)
     cores = context.get("num_cpus", os.cpu_count())
+    repetitions = max(int(r.get("repetitions", 1) or 1) for r in runs.values() if "error" not in r)
     today = datetime.date.today().isoformat()
     with open(os.path.join(out_dir, "results.md"), "w") as md:
         md.write(f"Measured {today} on {cores} cores ({context.get('mhz_per_cpu', '?')} MHz), "
-                 f"one run of scripts/bench.sh; times are medians of {context.get('repetitions', 1) or 1} repetitions.\n\n")
+                 f"one run of scripts/bench.sh; times are medians of {repetitions} repetitions (the memory and size figures: one run).\n\n")
         md.write("| figure | measured | reference | ratio | goal | met |\n|---|---|---|---|---|---|\n")
         for figure, measured, reference, ratio, goal, met, *_ in rows:
             md.write(f"| {figure} | {measured} | {reference} | {ratio} | {goal} | {'yes' if met else 'no'} |\n")
