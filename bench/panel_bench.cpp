@@ -115,6 +115,12 @@ void full_frames(benchmark::State& state, bench::BenchPanel& panel, bool night) 
         state.SkipWithError(first.error.c_str());
         return;
     }
+    first = Frame{};
+    // Untimed: the first repaints touch memory the panel has not used yet.
+    for (int i = 0; i < 3; ++i) {
+        renderer.repaint();
+        renderer.draw(panel.placements, options);
+    }
     long long repainted = 0;
     for (auto _ : state) {
         renderer.repaint();
@@ -130,7 +136,7 @@ void BM_FullFrame(benchmark::State& state) { full_frames(state, bench::panel_of(
 BENCHMARK(BM_FullFrame)->ArgName("night")->Arg(0)->Arg(1);
 
 void BM_FullFrameScale(benchmark::State& state) { full_frames(state, bench::panel_of(tiles_of(state)), false); }
-BENCHMARK(BM_FullFrameScale)->Apply(scale_args);
+BENCHMARK(BM_FullFrameScale)->Apply(scale_args)->MinTime(2.0);
 
 // The first frame of a renderer: every bitmap made an image, every face
 // layer drawn at its size, then the frame.
@@ -147,7 +153,7 @@ BENCHMARK(BM_FirstFrame)->Unit(benchmark::kMillisecond);
 
 // A plain copy of as many pixels as the frame has.
 void BM_Memcpy(benchmark::State& state) {
-    bench::BenchPanel& panel = bench::panel_of(kTiles17);
+    bench::BenchPanel& panel = bench::panel_of(tiles_of(state));
     std::size_t bytes = static_cast<std::size_t>(panel.width) * panel.height * 4;
     std::vector<std::uint32_t> from(bytes / 4, 0xFF2E2822u), to(bytes / 4);
     for (auto _ : state) {
@@ -158,7 +164,7 @@ void BM_Memcpy(benchmark::State& state) {
     report_panel(state, panel);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes));
 }
-BENCHMARK(BM_Memcpy);
+BENCHMARK(BM_Memcpy)->Apply(scale_args);
 
 void BM_CairoFrame(benchmark::State& state) {
     bench::BenchPanel& panel = bench::panel_of(kTiles17);

@@ -102,6 +102,14 @@ int main(int argc, char** argv) {
         cairo_move_to(cr, x - 10, bottom + 20);
         cairo_show_text(cr, label.str().c_str());
     }
+    // The goal line, under the bars and their ratios.
+    cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
+    cairo_set_line_width(cr, 2);
+    cairo_move_to(cr, x_of(1.0), kTop - 12);
+    cairo_line_to(cr, x_of(1.0), bottom);
+    cairo_stroke(cr);
+    cairo_move_to(cr, x_of(1.0) - 14, kTop - 16);
+    cairo_show_text(cr, "goal");
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const Row& row = rows[i];
         double y = kTop + static_cast<double>(i) * kRowHeight;
@@ -125,17 +133,16 @@ int main(int argc, char** argv) {
             tx = x1 - extents.x_advance - 6;
             cairo_set_source_rgb(cr, 1, 1, 1);
         }
+        if (tx > x1) {
+            cairo_save(cr);
+            cairo_set_source_rgb(cr, 1, 1, 1);
+            cairo_rectangle(cr, tx - 2, y + 7, extents.x_advance + 4, kRowHeight - 14);
+            cairo_fill(cr);
+            cairo_restore(cr);
+        }
         cairo_move_to(cr, tx, y + 21);
         cairo_show_text(cr, text.c_str());
     }
-    // The goal line.
-    cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
-    cairo_set_line_width(cr, 2);
-    cairo_move_to(cr, x_of(1.0), kTop - 12);
-    cairo_line_to(cr, x_of(1.0), bottom);
-    cairo_stroke(cr);
-    cairo_move_to(cr, x_of(1.0) - 14, kTop - 16);
-    cairo_show_text(cr, "goal");
 
     cairo_status_t written = cairo_surface_write_to_png(surface, argv[2]);
     cairo_destroy(cr);

@@ -8,6 +8,7 @@ the same run, with its goal.
 import datetime
 import json
 import os
+import re
 import sys
 
 
@@ -16,6 +17,8 @@ def load(path):
         data = json.load(f)
     runs = {}
     for b in data["benchmarks"]:
+        # A benchmark's own minimum time is no part of its name here.
+        b["run_name"] = re.sub(r"/min_time:[0-9.]+", "", b["run_name"])
         if b.get("error_occurred"):
             runs[b["run_name"]] = {"error": b.get("error_message", "failed")}
             continue
@@ -70,7 +73,7 @@ def main():
     add("1. Update, 17 gauges: host against bare routines", time_text(ns(host)), time_text(ns(bare)),
         ns(host) / ns(bare), 3.0, True)
     # 2. Full frame against memcpy.
-    full, memcpy = need("BM_FullFrame/night:0"), need("BM_Memcpy")
+    full, memcpy = need("BM_FullFrame/night:0"), need("BM_Memcpy/gauges:17")
     add("2. Full frame against memcpy of its pixels", time_text(ns(full)), time_text(ns(memcpy)),
         ns(full) / ns(memcpy), 2.0, True)
     # 3. Against Cairo, by day and by night.
@@ -82,20 +85,26 @@ def main():
     inc = need("BM_IncrementalFrame/iterations:2160/manual_time")
     add("4. Incremental frame (climb): full frame's time over it", time_text(ns(inc)), time_text(ns(full)),
         ns(full) / ns(inc), 10.0, False)
-    # 5. Scale: cost growth against pixel growth, frames and updates.
+    # 5. Scale. A frame's growth against that of a memcpy of as many
+    # pixels (both leave the caches alike as the panel grows); the update's
+    # against the gauges' own routines called bare, whose growth the host
+    # cannot change (the compass asks the loader for its sound library on
+    # every update, a walk of every loaded library).
     base_frame, base_update = need("BM_FullFrameScale/gauges:17"), need("BM_Update/gauges:17")
     for gauges in (68, 272):
-        for kind, base in (("full frame", base_frame), ("update", base_update)):
-            name = f"BM_FullFrameScale/gauges:{gauges}" if kind == "full frame" else f"BM_Update/gauges:{gauges}"
-            run = need(name)
-            growth = ns(run) / ns(base)
-            pixels = run["pixels"] / base["pixels"]
-            extra = ""
-            if kind == "update":
-                bare_growth = ns(need(f"BM_UpdateBare/gauges:{gauges}")) / ns(need("BM_UpdateBare/gauges:17"))
-                extra = f"; the bare routines {bare_growth:.1f}x"
-            add(f"5. {gauges} gauges, {kind}: cost growth over pixel growth ({growth:.1f}x / {pixels:.1f}x{extra})",
-                time_text(ns(run)), time_text(ns(base)) + " at 17", growth / pixels, 1.0, True)
+        run = need(f"BM_FullFrameScale/gauges:{gauges}")
+        growth = ns(run) / ns(base_frame)
+        pixels = run["pixels"] / base_frame["pixels"]
+        copy_growth = ns(need(f"BM_Memcpy/gauges:{gauges}")) / ns(need("BM_Memcpy/gauges:17"))
+        add(f"5. {gauges} gauges, full frame: growth {growth:.1f}x over a memcpy's {copy_growth:.1f}x "
+            f"(pixels {pixels:.1f}x)", time_text(ns(run)), time_text(ns(base_frame)) + " at 17",
+            growth / copy_growth, 1.0, True)
+        run = need(f"BM_Update/gauges:{gauges}")
+        growth = ns(run) / ns(base_update)
+        bare_growth = ns(need(f"BM_UpdateBare/gauges:{gauges}")) / ns(need("BM_UpdateBare/gauges:17"))
+        add(f"5. {gauges} gauges, update: growth {growth:.1f}x over the bare routines' {bare_growth:.1f}x "
+            f"(pixels {pixels:.1f}x)", time_text(ns(run)), time_text(ns(base_update)) + " at 17",
+            growth / bare_growth, 1.0, True)
     # 6. Memory.
     peak = need("BM_DemoPeakMemory/iterations:1", foot)
     add("6. Peak memory of the demo against bitmap pixel bytes", bytes_text(peak["peak_rss_bytes"]),
