@@ -37,6 +37,9 @@ struct FrameOptions {
 };
 
 struct Frame {
+    // Shares its pixels with the renderer's kept panel (the renderer copies
+    // the panel before drawing into it again while a frame still holds
+    // them): read it, or draw on image.copy().
     Image image;
     std::string error;          // one line naming the gauge, the element or the bitmap; no image then
     long long repainted = 0;    // pixels of the gauges' frames repainted for this frame
