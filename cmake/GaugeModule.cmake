@@ -208,8 +208,10 @@ macro(_gauge_module_win32 name)
     set_target_properties(${name} PROPERTIES SUFFIX ".gau"
         RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/modules
         LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/modules)
+    # -s: no symbol table in the shipped file, which nothing reads; it was a
+    # third of what a module carries beside its bitmaps.
     target_link_options(${name} PRIVATE -nostdlib -Wl,-e,_GaugeModuleEntry@12
-                        -Wl,--no-insert-timestamp)
+                        -Wl,--no-insert-timestamp -s)
     if(GM_SOUND)
         target_link_libraries(${name} PRIVATE fssound_import)
     endif()

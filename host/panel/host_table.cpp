@@ -70,6 +70,11 @@ int pass_gauge(int entry, ELEMENT_HEADER* root, PanelHost::State*& host) {
     CallContext context = caller(root);
     host = context.host;
     if (host == nullptr) return -1;
+    // Nearly always the calling gauge's own root: found without a search.
+    if (context.gauge >= 0 && root != nullptr) {
+        const Gauge& calling = host->gauges[static_cast<std::size_t>(context.gauge)];
+        if (calling.loaded() && calling.record.root == root) return context.gauge;
+    }
     int gauge = host->gauge_of_root(root);
     if (gauge < 0 || (context.gauge >= 0 && gauge != context.gauge)) {
         host->problem(context.gauge, std::string(entry_name(entry)) + " was given an element that is not its gauge's root");

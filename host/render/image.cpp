@@ -22,8 +22,9 @@ std::uint32_t le32(const std::uint8_t* p) {
 
 Image::Image(int width, int height)
     : width_(width), height_(height),
-      pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0u) {
-    image_ = pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, pixels_.data(), width * 4);
+      pixels_(std::make_shared<std::vector<std::uint32_t>>(
+          static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0u)) {
+    image_ = pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, pixels_->data(), width * 4);
 }
 
 Image::~Image() {
@@ -47,7 +48,7 @@ Image& Image::operator=(Image&& other) noexcept {
 
 std::uint32_t Image::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
-    return pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)];
+    return (*pixels_)[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)];
 }
 
 void Image::straight_rgba(int x, int y, std::uint8_t rgba[4]) const {
@@ -61,9 +62,20 @@ void Image::straight_rgba(int x, int y, std::uint8_t rgba[4]) const {
 }
 
 Image Image::copy() const {
+    if (image_ == nullptr) return Image();
     Image out(width_, height_);
     // Into the buffer pixman already points at.
-    std::copy(pixels_.begin(), pixels_.end(), out.pixels_.begin());
+    std::copy(pixels_->begin(), pixels_->end(), out.pixels_->begin());
+    return out;
+}
+
+Image Image::share() const {
+    Image out;
+    if (image_ == nullptr) return out;
+    out.width_ = width_;
+    out.height_ = height_;
+    out.pixels_ = pixels_;
+    out.image_ = pixman_image_create_bits(PIXMAN_a8r8g8b8, width_, height_, pixels_->data(), width_ * 4);
     return out;
 }
 

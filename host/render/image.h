@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,12 +41,18 @@ public:
     void straight_rgba(int x, int y, std::uint8_t rgba[4]) const;
     // A copy of every pixel.
     Image copy() const;
+    // A second image over the same pixels: what is drawn into one shows in
+    // the other. The renderer hands out its kept panel this way, and copies
+    // the panel before drawing into it again while a frame still shares it.
+    Image share() const;
+    // Whether another image shares these pixels.
+    bool shared() const { return pixels_ != nullptr && pixels_.use_count() > 1; }
 
 private:
     pixman_image_t* image_ = nullptr;
     int width_ = 0;
     int height_ = 0;
-    std::vector<std::uint32_t> pixels_;
+    std::shared_ptr<std::vector<std::uint32_t>> pixels_;
 };
 
 struct ImageResult {

@@ -44,11 +44,40 @@ int whole_pixels(double offset) {
     return static_cast<int>(std::lround(offset));
 }
 
+// A turned needle touches a slanted strip of its box: the box is cut into
+// bands of this many rows, each as wide as the strip is within it, and only
+// the bands are drawn and repainted.
+constexpr int kBandRows = 16;
+
 struct ElementDrawing {
     Look look;
     pixman_f_transform forward{};  // element bitmap -> frame pixels
     Box box;                       // frame pixels the element may touch
+    std::vector<Box> bands;        // the same pixels more closely: boxes within `box`
 };
+
+// The columns of the convex outline `corners` (in order round it) between
+// rows y1 and y2, widened to whole pixels; false where it does not reach them.
+bool columns_within(const double (&corners)[4][2], double y1, double y2, double& left, double& right) {
+    left = 1e300;
+    right = -1e300;
+    for (int i = 0; i < 4; ++i) {
+        const double* p = corners[i];
+        const double* q = corners[(i + 1) % 4];
+        if (p[1] >= y1 && p[1] <= y2) {
+            left = std::min(left, p[0]);
+            right = std::max(right, p[0]);
+        }
+        if (p[1] == q[1]) continue;
+        for (double y : {y1, y2}) {
+            if (y < std::min(p[1], q[1]) || y > std::max(p[1], q[1])) continue;
+            double x = p[0] + (y - p[1]) * (q[0] - p[0]) / (q[1] - p[1]);
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    }
+    return left <= right;
+}
 
 }  // namespace
 
@@ -60,7 +89,7 @@ struct GaugeFrame {
     std::vector<Look> static_looks;
     Image static_layer;
     std::vector<Look> looks;  // as last drawn
-    std::vector<Box> boxes;
+    std::vector<std::vector<Box>> bands;  // as last drawn
 };
 
 struct Renderer::Kept {
@@ -70,6 +99,7 @@ struct Renderer::Kept {
     std::map<std::tuple<int, UINT32, bool, bool>, Image> images;
     Image panel;
     std::vector<std::tuple<int, int, int, int, int>> layout;  // gauge, x, y, width, height
+    bool repaint = false;  // the next frame repaints every pixel
 };
 
 namespace {
@@ -158,6 +188,27 @@ struct Pass {
         auto clamp = [](double v, int limit) { return static_cast<int>(std::clamp(v, 0.0, double(limit))); };
         d.box = Box{clamp(std::floor(left), frame_width), clamp(std::floor(top), frame_height),
                     clamp(std::ceil(right), frame_width), clamp(std::ceil(bottom), frame_height)};
+        if (d.box.empty()) return d;
+        if (record.kind != ELEMENT_TYPE_NEEDLE) {
+            d.bands.push_back(d.box);
+            return d;
+        }
+        // The same outline, corner after corner round it.
+        double corners[4][2];
+        const double outline[4][2] = {{-1.0, -1.0}, {w + 1.0, -1.0}, {w + 1.0, h + 1.0}, {-1.0, h + 1.0}};
+        for (int i = 0; i < 4; ++i) {
+            pixman_f_vector v{{outline[i][0], outline[i][1], 1.0}};
+            pixman_f_transform_point(&d.forward, &v);
+            corners[i][0] = v.v[0];
+            corners[i][1] = v.v[1];
+        }
+        for (int y1 = d.box.y1; y1 < d.box.y2; y1 += kBandRows) {
+            int y2 = std::min(y1 + kBandRows, d.box.y2);
+            double band_left, band_right;
+            if (!columns_within(corners, y1, y2, band_left, band_right)) continue;
+            Box band{clamp(std::floor(band_left), frame_width), y1, clamp(std::ceil(band_right), frame_width), y2};
+            if (!band.empty()) d.bands.push_back(band);
+        }
         return d;
     }
 
@@ -165,7 +216,9 @@ struct Pass {
     // destination's clip). pixman samples the bitmap through the reverse
     // transform, frame pixels to bitmap pixels; a transform past pixman's
     // fixed-point range (an element placed absurdly far away) draws nothing.
-    void composite(const Image& source, const ElementDrawing& d, pixman_image_t* destination) {
+    // Only the bands that meet `within` (all of them without it) are drawn.
+    void composite(const Image& source, const ElementDrawing& d, pixman_image_t* destination,
+                   pixman_region32_t* within = nullptr) {
         if (d.box.empty()) return;
         pixman_f_transform reverse;
         if (!pixman_f_transform_invert(&reverse, &d.forward)) return;
@@ -173,13 +226,18 @@ struct Pass {
         if (!pixman_transform_from_pixman_f_transform(&fixed, &reverse)) return;
         pixman_image_set_transform(source.get(), &fixed);
         pixman_image_set_filter(source.get(), PIXMAN_FILTER_BILINEAR, nullptr, 0);
-        pixman_image_composite32(PIXMAN_OP_OVER, source.get(), nullptr, destination, d.box.x1, d.box.y1, 0, 0,
-                                 d.box.x1, d.box.y1, d.box.x2 - d.box.x1, d.box.y2 - d.box.y1);
+        for (const Box& b : d.bands) {
+            pixman_box32_t box{b.x1, b.y1, b.x2, b.y2};
+            if (within != nullptr && pixman_region32_contains_rectangle(within, &box) == PIXMAN_REGION_OUT) continue;
+            pixman_image_composite32(PIXMAN_OP_OVER, source.get(), nullptr, destination, b.x1, b.y1, 0, 0, b.x1, b.y1,
+                                     b.x2 - b.x1, b.y2 - b.y1);
+        }
         pixman_image_set_transform(source.get(), nullptr);
     }
 
     // Brings one gauge's frame up to date; `damage` receives what was repainted.
-    bool draw_gauge(int gauge, int width, int height, bool night, pixman_region32_t* damage, long long& repainted) {
+    bool draw_gauge(int gauge, int width, int height, bool night, bool repaint, pixman_region32_t* damage,
+                    long long& repainted) {
         const Gauge& g = state().gauges[static_cast<std::size_t>(gauge)];
         GaugeFrame& f = kept.gauges[gauge];
         double sx = double(width) / g.background_width, sy = double(height) / g.background_height;
@@ -214,22 +272,38 @@ struct Pass {
             f.static_layer = Image(width, height);
             for (std::size_t i = 0; i < static_count; ++i)
                 if (drawings[i].look.drawn) composite(*images[i], drawings[i], f.static_layer.get());
+            // The faces live on in the layer: their images (the largest
+            // bitmaps, four bytes a pixel) are made again only when the layer
+            // is, at night or at another size.
+            for (std::size_t i = 0; i < static_count; ++i) {
+                const Look& look = drawings[i].look;
+                bool used_later = false;
+                for (std::size_t j = static_count; j < count; ++j)
+                    used_later = used_later || (drawings[j].look.drawn && drawings[j].look.bitmap == look.bitmap);
+                if (look.drawn && !used_later) {
+                    kept.images.erase(std::make_tuple(gauge, look.bitmap, look.transparent, look.dim));
+                    kept.images.erase(std::make_tuple(gauge, look.bitmap, look.transparent, false));
+                }
+            }
+            pixman_region32_union_rect(damage, damage, 0, 0, static_cast<unsigned>(width),
+                                       static_cast<unsigned>(height));
+        } else if (repaint) {
             pixman_region32_union_rect(damage, damage, 0, 0, static_cast<unsigned>(width),
                                        static_cast<unsigned>(height));
         } else {
             for (std::size_t i = static_count; i < count; ++i) {
                 if (drawings[i].look == f.looks[i]) continue;
-                for (const Box& b : {f.boxes[i], drawings[i].box})
-                    if (!b.empty())
+                for (const auto* bands : {&f.bands[i], &drawings[i].bands})
+                    for (const Box& b : *bands)
                         pixman_region32_union_rect(damage, damage, b.x1, b.y1, static_cast<unsigned>(b.x2 - b.x1),
                                                    static_cast<unsigned>(b.y2 - b.y1));
             }
         }
         f.looks.clear();
-        f.boxes.clear();
+        f.bands.clear();
         for (const auto& d : drawings) {
             f.looks.push_back(d.look);
-            f.boxes.push_back(d.look.drawn ? d.box : Box{});
+            f.bands.push_back(d.look.drawn ? d.bands : std::vector<Box>{});
         }
         if (!pixman_region32_not_empty(damage)) return true;
 
@@ -241,7 +315,7 @@ struct Pass {
             const Box& b = drawings[i].box;
             pixman_box32_t box{b.x1, b.y1, b.x2, b.y2};
             if (b.empty() || pixman_region32_contains_rectangle(damage, &box) == PIXMAN_REGION_OUT) continue;
-            composite(*images[i], drawings[i], f.frame.get());
+            composite(*images[i], drawings[i], f.frame.get(), damage);
         }
         pixman_image_set_clip_region32(f.frame.get(), nullptr);
         int boxes = 0;
@@ -315,11 +389,13 @@ Frame draw_with(PanelHost& host, Renderer::Kept& kept, bool resize_generates, co
     Pass pass{host, kept, {}};
     pixman_region32_t panel_damage;
     pixman_region32_init(&panel_damage);
-    bool whole_panel = kept.panel.empty() || kept.layout != layout;
+    bool repaint = kept.repaint;
+    kept.repaint = false;
+    bool whole_panel = kept.panel.empty() || kept.layout != layout || repaint;
     for (const auto& [gauge, x, y, w, h] : layout) {
         pixman_region32_t damage;
         pixman_region32_init(&damage);
-        bool ok = pass.draw_gauge(gauge, w, h, night, &damage, frame.repainted);
+        bool ok = pass.draw_gauge(gauge, w, h, night, repaint, &damage, frame.repainted);
         if (ok) {
             pixman_region32_translate(&damage, x, y);
             pixman_region32_union(&panel_damage, &panel_damage, &damage);
@@ -334,13 +410,18 @@ Frame draw_with(PanelHost& host, Renderer::Kept& kept, bool resize_generates, co
         }
     }
     if (whole_panel) {
-        kept.panel = Image(panel_width, panel_height);
+        // Drawn over whole below; a panel of the same size is drawn into again.
+        if (kept.panel.empty() || kept.panel.shared() || kept.panel.width() != panel_width ||
+            kept.panel.height() != panel_height)
+            kept.panel = Image(panel_width, panel_height);
         kept.layout = layout;
         pixman_region32_fini(&panel_damage);
         pixman_region32_init_rect(&panel_damage, 0, 0, static_cast<unsigned>(panel_width),
                                   static_cast<unsigned>(panel_height));
     }
     if (pixman_region32_not_empty(&panel_damage)) {
+        // The last frame handed out may still be held: it keeps its pixels.
+        if (kept.panel.shared()) kept.panel = kept.panel.copy();
         pixman_image_set_clip_region32(kept.panel.get(), &panel_damage);
         pixman_color_t clear{0, 0, 0, 0};
         pixman_box32_t all{0, 0, panel_width, panel_height};
@@ -352,7 +433,9 @@ Frame draw_with(PanelHost& host, Renderer::Kept& kept, bool resize_generates, co
     }
     pixman_region32_fini(&panel_damage);
 
-    frame.image = kept.panel.copy();
+    // The frame shares the kept panel's pixels; the overlay is drawn on a
+    // copy, never kept.
+    frame.image = options.overlay ? kept.panel.copy() : kept.panel.share();
     if (options.overlay) {
         std::vector<OverlayGauge> marked;
         for (const auto& [gauge, x, y, w, h] : layout) marked.push_back(OverlayGauge{gauge, x, y, w, h});
@@ -371,6 +454,8 @@ Renderer::~Renderer() = default;
 Frame Renderer::draw(const std::vector<Placement>& placements, const FrameOptions& options) {
     return draw_with(host_, *kept_, resize_generates_, placements, options);
 }
+
+void Renderer::repaint() { kept_->repaint = true; }
 
 Frame Renderer::draw_full(const std::vector<Placement>& placements, const FrameOptions& options) {
     Kept fresh;

@@ -37,6 +37,9 @@ struct FrameOptions {
 };
 
 struct Frame {
+    // Shares its pixels with the renderer's kept panel (the renderer copies
+    // the panel before drawing into it again while a frame still holds
+    // them): read it, or draw on image.copy().
     Image image;
     std::string error;          // one line naming the gauge, the element or the bitmap; no image then
     long long repainted = 0;    // pixels of the gauges' frames repainted for this frame
@@ -59,6 +62,11 @@ public:
     // over earlier ones), onto a transparent panel just large enough for
     // them. Repaints only what changed since this renderer's last frame.
     Frame draw(const std::vector<Placement>& placements, const FrameOptions& options = {});
+
+    // The next frame repaints every pixel from what is kept (each gauge's
+    // face as drawn at its size, the bitmaps as images), as a window that
+    // was covered needs.
+    void repaint();
 
     // The same frame drawn from nothing, without touching the kept frames.
     Frame draw_full(const std::vector<Placement>& placements, const FrameOptions& options = {});

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Sets up, builds both targets and runs the benchmarks (bench/): the panel
+# update and the frames against their references, memory and module sizes.
+# Writes build/bench/results.md (the table) and build/bench/results.png (the
+# plot); each figure is a ratio against a reference measured in the same run.
+# Benchmarks only measure: the tests never run them.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+mkdir -p build/logs build/bench
+scripts/setup.sh >build/logs/bench_setup.log 2>&1 || { cat build/logs/bench_setup.log; exit 1; }
+scripts/build.sh >build/logs/bench_build.log 2>&1 || { cat build/logs/bench_build.log; exit 1; }
+
+# The compass binds the sound library at run time, as in the simulator.
+export LD_LIBRARY_PATH="$PWD/build/native/stand_ins/full${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
+export STAND_IN_SOUND_LOG="$PWD/build/bench/sound.log"
+
+echo "== panel_bench (update, frames, Cairo, scale)"
+build/native/bin/panel_bench --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
+    --benchmark_out=build/bench/panel.json --benchmark_out_format=json
+echo "== footprint_bench (memory, module sizes)"
+build/native/bin/footprint_bench --benchmark_out=build/bench/footprint.json --benchmark_out_format=json
+echo "== results"
+python3 bench/report.py build/bench/panel.json build/bench/footprint.json build/bench
+build/native/bin/bench-plot build/bench/results.tsv build/bench/results.png
+echo "wrote build/bench/results.md and build/bench/results.png"
