@@ -965,34 +965,51 @@ private:
 
 }  // namespace
 
+namespace {
+
+// Reads the whole text into steps; the first parse error, "file:line: what
+// is wrong", stops it.
+std::string parse_steps(const std::string& text, const std::string& file, const std::string& folder,
+                        std::vector<Step>& steps) {
+    std::set<std::string> aliases;
+    Parser parser(aliases, folder);
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(lines, line)) {
+        ++number;
+        try {
+            // A carriage return alone would hide every later line in
+            // this one; a CR LF line end is fine.
+            auto cr = line.find('\r');
+            if (cr != std::string::npos && cr + 1 != line.size())
+                stop_with("a line ends in a carriage return alone (old Mac line ends): save the file with LF "
+                          "or CR LF line ends");
+            auto words = split_words(line);
+            if (words.empty()) continue;
+            steps.push_back(Step{number, parser.parse(std::move(words))});
+        } catch (const ScenarioError& error) {
+            return file + ":" + std::to_string(number) + ": " + error.what;
+        }
+    }
+    return "";
+}
+
+}  // namespace
+
+std::string check_scenario(const std::string& text, const std::string& file) {
+    std::vector<Step> steps;
+    return parse_steps(text, file, folder_of(file), steps);
+}
+
 ScenarioResult run_scenario(const std::string& text, const std::string& file, const ScenarioOptions& options,
                             std::ostream& out) {
     Runner runner(file, options, out);
     std::vector<Step> steps;
-    {
-        std::set<std::string> aliases;
-        Parser parser(aliases, runner.folder_);
-        std::istringstream lines(text);
-        std::string line;
-        int number = 0;
-        while (std::getline(lines, line)) {
-            ++number;
-            try {
-                // A carriage return alone would hide every later line in
-                // this one; a CR LF line end is fine.
-                auto cr = line.find('\r');
-                if (cr != std::string::npos && cr + 1 != line.size())
-                    stop_with("a line ends in a carriage return alone (old Mac line ends): save the file with LF "
-                              "or CR LF line ends");
-                auto words = split_words(line);
-                if (words.empty()) continue;
-                steps.push_back(Step{number, parser.parse(std::move(words))});
-            } catch (const ScenarioError& error) {
-                runner.result.error = file + ":" + std::to_string(number) + ": " + error.what;
-                out << runner.result.error << "\n";
-                return runner.result;
-            }
-        }
+    runner.result.error = parse_steps(text, file, runner.folder_, steps);
+    if (!runner.result.error.empty()) {
+        out << runner.result.error << "\n";
+        return runner.result;
     }
 
     // The stand-in sound libraries log to a file of this run's own.

@@ -73,6 +73,14 @@ TEST(Scenario, AParseErrorStopsTheRunBeforeAnythingLoads) {
     EXPECT_EQ(result.assertions, 0);
 }
 
+// Checking a text reads it as a run would, and runs nothing: a load of a
+// module that is not there is no error until it runs.
+TEST(Scenario, ACheckReadsTheWholeTextAndRunsNothing) {
+    EXPECT_EQ(panel_host::check_scenario("load d no_such_module\nstart\nupdate 3\n", "panel.scn"), "");
+    EXPECT_EQ(panel_host::check_scenario("load d no_such_module\nupdate x\n", "panel.scn"),
+              "panel.scn:2: bad number 'x' for an update count (expected an integer, decimal or 0x hexadecimal)");
+}
+
 TEST(Scenario, FailedAssertionsNameTheLineAndWhatDifferedAndTheRunGoesOn) {
     std::string output;
     auto result = run(
