@@ -8,6 +8,7 @@ packages=(
     googletest libgtest-dev libbenchmark-dev
     gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix binutils-mingw-w64-i686
     wine wine32:i386
+    clang libclang-rt-dev llvm
 )
 
 sudo=""
