@@ -1045,6 +1045,7 @@ ScenarioResult run_scenario_file(const std::string& path, const ScenarioOptions&
     auto status = std::filesystem::status(path, error);
     if (status.type() == std::filesystem::file_type::not_found) return refuse("cannot be read: there is no such file");
     if (status.type() == std::filesystem::file_type::directory) return refuse("is a folder, not a scenario file");
+    if (auto why = unreadable_file(path, kMaxTextFileBytes); !why.empty()) return refuse(why);
     errno = 0;
     std::ifstream file(path, std::ios::binary);
     if (!file) return refuse(std::string("cannot be read: ") + (errno != 0 ? std::strerror(errno) : "the file cannot be opened"));

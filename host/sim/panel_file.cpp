@@ -10,6 +10,8 @@
 #include <optional>
 #include <sstream>
 
+#include "text_file.h"
+
 namespace panel_host {
 
 namespace {
@@ -275,6 +277,10 @@ PanelRead read_panel(const std::string& path) {
     }
     if (status.type() == std::filesystem::file_type::directory) {
         read.error = path + ": is a folder, not a panel file";
+        return read;
+    }
+    if (auto why = unreadable_file(path, kMaxTextFileBytes); !why.empty()) {
+        read.error = path + ": " + why;
         return read;
     }
     errno = 0;

@@ -2,7 +2,10 @@
 // failed assertion is told.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
+#include <vector>
 #include <string>
 
 #include "scenario.h"
@@ -176,13 +179,22 @@ TEST(Scenario, CountsResultsNotesAndNamedVariablesCanBeAsserted) {
 
 TEST(Scenario, AFileThatCannotBeReadSaysWhy) {
     const std::string work = GAUGE_TEST_WORK_DIR;
+    // A file larger than any scenario, without its bytes (sparse).
+    const std::string large = work + "/large.scn";
+    std::ofstream(large, std::ios::binary).close();
+    std::filesystem::resize_file(large, (16u << 20) + 1);
     struct Case {
         std::string path;
         std::string error;
     };
-    const Case cases[] = {
+    const std::vector<Case> cases = {
         {work, work + ": is a folder, not a scenario file"},
         {work + "/missing.scn", work + "/missing.scn: cannot be read: there is no such file"},
+        {large, large + ": is 16777217 bytes, larger than the 16 MiB this reader takes"},
+#if !defined(_WIN32)
+        // A device is read without end: refused before it is read.
+        {"/dev/zero", "/dev/zero: is not a regular file (a device or a pipe), so it cannot be read to an end"},
+#endif
     };
     for (const auto& c : cases) {
         std::ostringstream out;
