@@ -1015,7 +1015,17 @@ ScenarioResult run_scenario(const std::string& text, const std::string& file, co
     // The stand-in sound libraries log to a file of this run's own.
     auto saved_log = get_environment(kSoundLogVariable);
     runner.sound_log = !options.sound_log.empty() ? options.sound_log : temporary_sound_log();
-    std::ofstream(runner.sound_log, std::ios::trunc).close();
+    // A log that cannot be written would make every sound assertion fail
+    // for a reason it does not name: the run stops before it starts.
+    errno = 0;
+    std::ofstream log(runner.sound_log, std::ios::trunc);
+    if (!log) {
+        runner.result.error = runner.sound_log + ": cannot be written as the sound log" +
+                              (errno != 0 ? std::string(": ") + std::strerror(errno) : std::string());
+        out << runner.result.error << "\n";
+        return runner.result;
+    }
+    log.close();
     set_environment(kSoundLogVariable, runner.sound_log);
 
     for (const auto& step : steps) {

@@ -76,6 +76,22 @@ TEST(Scenario, AParseErrorStopsTheRunBeforeAnythingLoads) {
     EXPECT_EQ(result.assertions, 0);
 }
 
+// A sound log that cannot be written stops the run before it starts, rather
+// than failing every sound assertion for a reason it does not name.
+TEST(Scenario, ASoundLogThatCannotBeWrittenStopsTheRunBeforeItStarts) {
+    const std::string work = GAUGE_TEST_WORK_DIR;
+    for (const std::string& log : {work + "/no/such/folder/sound.log", work}) {
+        panel_host::ScenarioOptions options;
+        options.module_dir = GAUGE_MODULE_DIR;
+        options.sound_log = log;
+        std::ostringstream out;
+        auto result = panel_host::run_scenario("load d host_dials\nstart\n", "panel.scn", options, out);
+        EXPECT_EQ(result.exit_code(), 2) << log;
+        EXPECT_EQ(result.error.rfind(log + ": cannot be written as the sound log", 0), 0u) << result.error;
+        EXPECT_EQ(out.str(), result.error + "\n");
+    }
+}
+
 // Checking a text reads it as a run would, and runs nothing: a load of a
 // module that is not there is no error until it runs.
 TEST(Scenario, ACheckReadsTheWholeTextAndRunsNothing) {
