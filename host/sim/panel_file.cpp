@@ -156,6 +156,10 @@ PanelLayout parse(const std::string& text, const std::string& file) {
                 in = In::Titles;
                 has_titles = true;
             } else if (auto number = numbered(key, "window")) {
+                // [Window0] and [Window00] are one window: given twice.
+                if (sections.count(*number) != 0)
+                    fail_at(line, "section [" + name + "] names window " + std::to_string(*number) +
+                                      " again (first on line " + std::to_string(sections[*number].window.line) + ")");
                 if (sections.size() >= static_cast<std::size_t>(kMaxWindows))
                     fail_at(line, "more than " + std::to_string(kMaxWindows) + " windows");
                 in = In::Window;

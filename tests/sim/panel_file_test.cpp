@@ -43,6 +43,7 @@ TEST(PanelFile, ErrorsNameTheFileTheLineAndWhatIsWrong) {
         {kHeader + "file=../../secret.bmp\n", "p.cfg:5: file= names a bitmap beside the panel file"},
         {"[Window Titles]\nWindow00=Main\n[Window00]\nsize_mm=9000,10\n", "p.cfg:4: the window width 9000 is beyond the limit of 8192"},
         {kHeader + "[Window00]\n", "p.cfg:5: section [Window00] appears twice (first on line 3)"},
+        {kHeader + "[Window0]\n", "p.cfg:5: section [Window0] names window 0 again (first on line 3)"},
         {kHeader + "[Window00\n", "p.cfg:5: a section header is not closed"},
         {"# a comment\r[Window Titles]\r", "p.cfg:1: a line ends in a carriage return alone"},
     };
