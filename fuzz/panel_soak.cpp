@@ -149,7 +149,8 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    fuzz::Random random(fuzz::seed_of(panel_path, static_cast<std::uint64_t>(seed)));
+    // The same clicks on every target for a seed, whatever the paths.
+    fuzz::Random random(fuzz::seed_of("panel-soak", static_cast<std::uint64_t>(seed)));
     const long long every = updates / samples > 0 ? updates / samples : 1;
     long long first = 0, settled = 0, last = 0, highest = 0;
     long long held_for = 0;
