@@ -90,11 +90,13 @@ soak() {
                 >"$log" 2>&1 || result=$?
             ;;
         lsan)
-            # A small quarantine: freed memory is handed back soon, and
-            # LeakSanitizer reports what was never freed at the exit.
-            ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=8 LD_LIBRARY_PATH="$tree/stand_ins/full" \
-                "$tree/bin/panel-soak" --modules "$tree/modules" --panel panel/panel.cfg --updates "$updates" \
-                --growth-kib 4096 >"$log" 2>&1 || result=$?
+            # No quarantine: freed memory is used again at once, as without
+            # the sanitizer, so the samples show the program's own memory
+            # (the quarantine's filling creeps); LeakSanitizer reports what
+            # was never freed at the exit.
+            ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=0:thread_local_quarantine_size_kb=0 \
+                LD_LIBRARY_PATH="$tree/stand_ins/full" "$tree/bin/panel-soak" --modules "$tree/modules" \
+                --panel panel/panel.cfg --updates "$updates" >"$log" 2>&1 || result=$?
             ;;
         *)
             LD_LIBRARY_PATH="$tree/stand_ins/full" "$tree/bin/panel-soak" --modules "$tree/modules" \
