@@ -41,7 +41,7 @@ run_reader() {
     [ -f fuzz/dict/$name.dict ] && dict=(-dict=fuzz/dict/$name.dict)
     local result=0
     "$build/bin/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-        "${dict[@]}" -artifact_prefix="$artifacts/$name-" "$corpus" "fuzz/corpus/$name" >"$log" 2>&1 || result=$?
+        -seed="${FUZZ_READER_SEED:-0}" "${dict[@]}" -artifact_prefix="$artifacts/$name-" "$corpus" "fuzz/corpus/$name" >"$log" 2>&1 || result=$?
     local runs
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
     if [ $result -eq 0 ]; then
@@ -53,7 +53,7 @@ run_reader() {
     return $result
 }
 export -f run_reader
-export build
+export build FUZZ_READER_SEED
 
 run_readers() {
     local seconds=$1
@@ -114,6 +114,9 @@ soak() {
 
 case $mode in
     ci)
+        # The same mutations at every submission (as far as the time lets
+        # them run): a reader's regression, not a new find by chance.
+        export FUZZ_READER_SEED=${FUZZ_READER_SEED:-1}
         build_fuzz_tree
         run_readers "${FUZZ_SECONDS:-10}"
         run_gauges "${FUZZ_STEPS:-1000000}"
