@@ -50,12 +50,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto& element = gauge.elements[i];
         if (element.kind == ELEMENT_TYPE_NEEDLE) {
             if (element.rows.empty()) broken("a needle without rows was read");
-            for (double value : probes(element.rows)) {
-                double degrees = panel_host::needle_direction(element.rows, value);
-                if (!(degrees >= 0.0 && degrees < 360.0))
-                    broken("element " + std::to_string(i) + ": value " + std::to_string(value) + " points " +
-                           std::to_string(degrees) + " degrees");
+            // The rows read, and the same rows stretched to the ends of the
+            // doubles' range (the checker takes any finite rows that rise or
+            // fall), so that their differences overflow.
+            std::vector<std::vector<panel_host::NeedleRow>> tables = {element.rows};
+            if (element.rows.size() > 1) {
+                const double largest = std::numeric_limits<double>::max();
+                bool rising = element.rows.back().value >= element.rows.front().value;
+                auto stretched = element.rows;
+                stretched.front().value = rising ? -largest : largest;
+                stretched.back().value = rising ? largest : -largest;
+                tables.push_back(stretched);
             }
+            for (const auto& rows : tables)
+                for (double value : probes(rows)) {
+                    double degrees = panel_host::needle_direction(rows, value);
+                    if (!(degrees >= 0.0 && degrees < 360.0))
+                        broken("element " + std::to_string(i) + ": value " + std::to_string(value) + " points " +
+                               std::to_string(degrees) + " degrees");
+                }
         }
         if (element.kind == ELEMENT_TYPE_ICON) {
             for (double value : {0.0, -1.0, 0.9, 1.9, 1e308, -1e308, 4294967296.0,
