@@ -15,5 +15,9 @@ ctest --preset win32 || status=1
 # UndefinedBehaviorSanitizer: the host reads module files, bitmaps and
 # scenarios from outside.
 ctest --preset native-asan || status=1
+# A short bounded run of every reader's fuzzer from its corpus, the gauges
+# fuzzed for 10^6 steps each and a short soak (scripts/fuzz.sh long and
+# soak run them for longer).
+scripts/fuzz.sh ci || status=1
 WINEPREFIX="$PWD/build/win32/wineprefix" wineserver -k >/dev/null 2>&1 || true
 exit $status

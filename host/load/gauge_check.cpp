@@ -301,7 +301,14 @@ double needle_direction(const std::vector<NeedleRow>& rows, double value) {
     const NeedleRow& from = rows[i];
     const NeedleRow& to = rows[i + 1];
     double span = to.value - from.value;
-    double fraction = span != 0.0 ? (value - from.value) / span : 1.0;
+    double offset = value - from.value;
+    // Rows near the ends of the doubles' range: their differences overflow,
+    // halves of them do not.
+    if (!std::isfinite(span) || !std::isfinite(offset)) {
+        span = to.value / 2 - from.value / 2;
+        offset = value / 2 - from.value / 2;
+    }
+    double fraction = span != 0.0 ? offset / span : 1.0;
     // Always clockwise: the step from the earlier row to the later one, in
     // [0, 360), however large.
     double step = std::fmod(to.direction_degrees - from.direction_degrees + 360.0, 360.0);

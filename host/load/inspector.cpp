@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "pe_image.h"
+#include "text_file.h"
 
 namespace panel_host {
 
@@ -201,6 +202,7 @@ bool read_manifest(const std::string& path, std::vector<Declared>& modules, std:
     auto status = std::filesystem::status(path, status_error);
     if (status.type() == std::filesystem::file_type::not_found) return fail(0, "does not exist");
     if (status.type() == std::filesystem::file_type::directory) return fail(0, "is a directory, not a manifest");
+    if (auto why = unreadable_file(path, kMaxTextFileBytes); !why.empty()) return fail(0, why);
     std::ifstream manifest(path, std::ios::binary);
     if (!manifest) return fail(0, "cannot be opened");
     std::string line;

@@ -1,5 +1,7 @@
 #include "pe_image.h"
 
+#include "text_file.h"
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -407,6 +409,7 @@ PeReadResult read_pe_file(const std::string& path) {
     auto status = std::filesystem::status(path, error);
     if (status.type() == std::filesystem::file_type::not_found) return fail("does not exist");
     if (status.type() == std::filesystem::file_type::directory) return fail("is a directory, not a module file");
+    if (auto why = unreadable_file(path, kMaxModuleFileBytes); !why.empty()) return fail(why);
     std::ifstream file(path, std::ios::binary);
     if (!file) return fail("cannot be opened");
     std::vector<std::uint8_t> bytes;

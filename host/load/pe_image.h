@@ -60,6 +60,8 @@ struct PeReadResult {
 // below both; a tree that names one bitmap thousands of times does not.
 inline constexpr std::uint32_t kMaxResourceEntries = 4096;
 inline constexpr std::uint64_t kMaxResourceBytes = 64ull << 20;
+// The largest module file read: four times the bitmaps a module may carry.
+inline constexpr std::uint64_t kMaxModuleFileBytes = 256ull << 20;
 
 // Text read from a module (names, version texts) in a form that prints on
 // one line: a backslash as "\\", control bytes and bytes past 0x7E as

@@ -1383,40 +1383,67 @@ private:
 
 }  // namespace
 
+namespace {
+
+// Reads the whole text into steps; the first parse error, "file:line: what
+// is wrong", stops it.
+std::string parse_steps(const std::string& text, const std::string& file, const std::string& folder,
+                        std::vector<Step>& steps) {
+    std::set<std::string> aliases;
+    Parser parser(aliases, folder);
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(lines, line)) {
+        ++number;
+        try {
+            // A carriage return alone would hide every later line in
+            // this one; a CR LF line end is fine.
+            auto cr = line.find('\r');
+            if (cr != std::string::npos && cr + 1 != line.size())
+                stop_with("a line ends in a carriage return alone (old Mac line ends): save the file with LF "
+                          "or CR LF line ends");
+            auto words = split_words(line);
+            if (words.empty()) continue;
+            steps.push_back(Step{number, parser.parse(std::move(words))});
+        } catch (const ScenarioError& error) {
+            return file + ":" + std::to_string(number) + ": " + error.what;
+        }
+    }
+    return "";
+}
+
+}  // namespace
+
+std::string check_scenario(const std::string& text, const std::string& file) {
+    std::vector<Step> steps;
+    return parse_steps(text, file, folder_of(file), steps);
+}
+
 ScenarioResult run_scenario(const std::string& text, const std::string& file, const ScenarioOptions& options,
                             std::ostream& out) {
     Runner runner(file, options, out);
     std::vector<Step> steps;
-    {
-        std::set<std::string> aliases;
-        Parser parser(aliases, runner.folder_);
-        std::istringstream lines(text);
-        std::string line;
-        int number = 0;
-        while (std::getline(lines, line)) {
-            ++number;
-            try {
-                // A carriage return alone would hide every later line in
-                // this one; a CR LF line end is fine.
-                auto cr = line.find('\r');
-                if (cr != std::string::npos && cr + 1 != line.size())
-                    stop_with("a line ends in a carriage return alone (old Mac line ends): save the file with LF "
-                              "or CR LF line ends");
-                auto words = split_words(line);
-                if (words.empty()) continue;
-                steps.push_back(Step{number, parser.parse(std::move(words))});
-            } catch (const ScenarioError& error) {
-                runner.result.error = file + ":" + std::to_string(number) + ": " + error.what;
-                out << runner.result.error << "\n";
-                return runner.result;
-            }
-        }
+    runner.result.error = parse_steps(text, file, runner.folder_, steps);
+    if (!runner.result.error.empty()) {
+        out << runner.result.error << "\n";
+        return runner.result;
     }
 
     // The stand-in sound libraries log to a file of this run's own.
     auto saved_log = get_environment(kSoundLogVariable);
     runner.sound_log = !options.sound_log.empty() ? options.sound_log : temporary_sound_log();
-    std::ofstream(runner.sound_log, std::ios::trunc).close();
+    // A log that cannot be written would make every sound assertion fail
+    // for a reason it does not name: the run stops before it starts.
+    errno = 0;
+    std::ofstream log(runner.sound_log, std::ios::trunc);
+    if (!log) {
+        runner.result.error = runner.sound_log + ": cannot be written as the sound log" +
+                              (errno != 0 ? std::string(": ") + std::strerror(errno) : std::string());
+        out << runner.result.error << "\n";
+        return runner.result;
+    }
+    log.close();
     set_environment(kSoundLogVariable, runner.sound_log);
 
     for (const auto& step : steps) {
@@ -1449,6 +1476,7 @@ ScenarioResult run_scenario_file(const std::string& path, const ScenarioOptions&
     auto status = std::filesystem::status(path, error);
     if (status.type() == std::filesystem::file_type::not_found) return refuse("cannot be read: there is no such file");
     if (status.type() == std::filesystem::file_type::directory) return refuse("is a folder, not a scenario file");
+    if (auto why = unreadable_file(path, kMaxTextFileBytes); !why.empty()) return refuse(why);
     errno = 0;
     std::ifstream file(path, std::ios::binary);
     if (!file) return refuse(std::string("cannot be read: ") + (errno != 0 ? std::strerror(errno) : "the file cannot be opened"));

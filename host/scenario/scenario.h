@@ -41,6 +41,11 @@ struct ScenarioResult {
 ScenarioResult run_scenario(const std::string& text, const std::string& file, const ScenarioOptions& options,
                             std::ostream& out);
 
+// Reads a scenario's text without running any of it: the error that would
+// stop it before its first step, "file:line: what is wrong", or empty. Lines
+// that read other files (`panel FILE`) read them, as a run would.
+std::string check_scenario(const std::string& text, const std::string& file);
+
 // Reads and runs the scenario file at `path`.
 ScenarioResult run_scenario_file(const std::string& path, const ScenarioOptions& options, std::ostream& out);
 

@@ -1,8 +1,21 @@
 #include "text_file.h"
 
+#include <filesystem>
 #include <fstream>
 
 namespace panel_host {
+
+std::string unreadable_file(const std::string& path, std::uintmax_t limit) {
+    std::error_code error;
+    auto status = std::filesystem::status(path, error);
+    if (!error && status.type() != std::filesystem::file_type::regular)
+        return "is not a regular file (a device or a pipe), so it cannot be read to an end";
+    auto size = std::filesystem::file_size(path, error);
+    if (!error && size > limit)
+        return "is " + std::to_string(size) + " bytes, larger than the " + std::to_string(limit >> 20) +
+               " MiB this reader takes";
+    return "";
+}
 
 std::vector<std::string> read_lines(const std::string& path) {
     std::vector<std::string> lines;

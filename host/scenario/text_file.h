@@ -2,10 +2,21 @@
 // sound libraries write.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace panel_host {
+
+// The largest scenario, panel or manifest file the tools read: far beyond
+// any real one, and a bound on what a wrong path can make them read.
+inline constexpr std::uintmax_t kMaxTextFileBytes = 16u << 20;
+
+// Why the file at `path`, which exists and is no folder, cannot be read
+// whole: it is not a regular file (a device such as /dev/zero, a pipe: its
+// reading would never end), or it is larger than `limit` bytes. Empty when
+// it can be read.
+std::string unreadable_file(const std::string& path, std::uintmax_t limit);
 
 // The file's lines without their line ends (LF or CR LF); none when the file
 // cannot be read.

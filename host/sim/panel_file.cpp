@@ -10,6 +10,8 @@
 #include <optional>
 #include <sstream>
 
+#include "text_file.h"
+
 namespace panel_host {
 
 namespace {
@@ -154,6 +156,10 @@ PanelLayout parse(const std::string& text, const std::string& file) {
                 in = In::Titles;
                 has_titles = true;
             } else if (auto number = numbered(key, "window")) {
+                // [Window0] and [Window00] are one window: given twice.
+                if (sections.count(*number) != 0)
+                    fail_at(line, "section [" + name + "] names window " + std::to_string(*number) +
+                                      " again (first on line " + std::to_string(sections[*number].window.line) + ")");
                 if (sections.size() >= static_cast<std::size_t>(kMaxWindows))
                     fail_at(line, "more than " + std::to_string(kMaxWindows) + " windows");
                 in = In::Window;
@@ -275,6 +281,10 @@ PanelRead read_panel(const std::string& path) {
     }
     if (status.type() == std::filesystem::file_type::directory) {
         read.error = path + ": is a folder, not a panel file";
+        return read;
+    }
+    if (auto why = unreadable_file(path, kMaxTextFileBytes); !why.empty()) {
+        read.error = path + ": " + why;
         return read;
     }
     errno = 0;

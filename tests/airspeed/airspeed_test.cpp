@@ -86,6 +86,10 @@ TEST_F(Airspeed, ShowsKnotsAsKmhWithin0To255) {
         {infinity, 255.0},
         {-1.0, 0.0},
         {-infinity, 0.0},
+        // Found by gauge-fuzz: a speed that is not a number was shown as
+        // such, outside 0..255; it shows 0, as the altimeter's does.
+        {std::numeric_limits<double>::quiet_NaN(), 0.0},
+        {-std::numeric_limits<double>::quiet_NaN(), 0.0},
     };
     for (const Case& c : cases) {
         host.set_token(AirspeedToken, c.knots);

@@ -202,6 +202,13 @@ TEST(NeedleGeometry, StepsTurnClockwiseWhateverTheirSize) {
         {{row(5, 30)}, 100, 30},                     // one row: always there
         {{row(0, 0), row(10, 90), row(10, 180), row(20, 270)}, 10, 90},  // equal values: the first row reached
         {{row(0, 0), row(10, 90), row(10, 180), row(20, 270)}, 15, 225},
+        // Rows so far apart that their difference overflows: the needle
+        // still turns in proportion, never to a direction that is not a
+        // number (the record fuzzer's rule).
+        {{row(-1e308, 0), row(1e308, 90)}, 0, 45},
+        {{row(-1e308, 0), row(1e308, 90)}, 0.9e308, 85.5},
+        {{row(1e308, 0), row(-1e308, 90)}, -0.9e308, 85.5},  // falling
+        {{row(-1.7e308, 0), row(1.7e308, 180)}, 1.7e308 / 2, 135},
     };
     for (const auto& c : cases)
         EXPECT_NEAR(panel_host::needle_direction(c.rows, c.value), c.degrees, 1e-9) << c.value;

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 #include <string>
 
 #include "scenario.h"
@@ -81,6 +83,30 @@ TEST(Scenario, AParseErrorStopsTheRunBeforeAnythingLoads) {
     auto result = run("load d host_dials\nstart\nupdate\nexpect events none\nbogus");
     EXPECT_EQ(result.error.rfind("panel.scn:5: unknown command", 0), 0u) << result.error;
     EXPECT_EQ(result.assertions, 0);
+}
+
+// A sound log that cannot be written stops the run before it starts, rather
+// than failing every sound assertion for a reason it does not name.
+TEST(Scenario, ASoundLogThatCannotBeWrittenStopsTheRunBeforeItStarts) {
+    const std::string work = GAUGE_TEST_WORK_DIR;
+    for (const std::string& log : {work + "/no/such/folder/sound.log", work}) {
+        panel_host::ScenarioOptions options;
+        options.module_dir = GAUGE_MODULE_DIR;
+        options.sound_log = log;
+        std::ostringstream out;
+        auto result = panel_host::run_scenario("load d host_dials\nstart\n", "panel.scn", options, out);
+        EXPECT_EQ(result.exit_code(), 2) << log;
+        EXPECT_EQ(result.error.rfind(log + ": cannot be written as the sound log", 0), 0u) << result.error;
+        EXPECT_EQ(out.str(), result.error + "\n");
+    }
+}
+
+// Checking a text reads it as a run would, and runs nothing: a load of a
+// module that is not there is no error until it runs.
+TEST(Scenario, ACheckReadsTheWholeTextAndRunsNothing) {
+    EXPECT_EQ(panel_host::check_scenario("load d no_such_module\nstart\nupdate 3\n", "panel.scn"), "");
+    EXPECT_EQ(panel_host::check_scenario("load d no_such_module\nupdate x\n", "panel.scn"),
+              "panel.scn:2: bad number 'x' for an update count (expected an integer, decimal or 0x hexadecimal)");
 }
 
 TEST(Scenario, FailedAssertionsNameTheLineAndWhatDifferedAndTheRunGoesOn) {
@@ -211,13 +237,22 @@ TEST(Scenario, ALogRecordsEveryKeyEventWithItsUpdateAndAppearsWhenTheRunEnds) {
 
 TEST(Scenario, AFileThatCannotBeReadSaysWhy) {
     const std::string work = GAUGE_TEST_WORK_DIR;
+    // A file larger than any scenario, without its bytes (sparse).
+    const std::string large = work + "/large.scn";
+    std::ofstream(large, std::ios::binary).close();
+    std::filesystem::resize_file(large, (16u << 20) + 1);
     struct Case {
         std::string path;
         std::string error;
     };
-    const Case cases[] = {
+    const std::vector<Case> cases = {
         {work, work + ": is a folder, not a scenario file"},
         {work + "/missing.scn", work + "/missing.scn: cannot be read: there is no such file"},
+        {large, large + ": is 16777217 bytes, larger than the 16 MiB this reader takes"},
+#if !defined(_WIN32)
+        // A device is read without end: refused before it is read.
+        {"/dev/zero", "/dev/zero: is not a regular file (a device or a pipe), so it cannot be read to an end"},
+#endif
     };
     for (const auto& c : cases) {
         std::ostringstream out;

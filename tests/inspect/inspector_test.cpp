@@ -2,6 +2,7 @@
 // the file (and line) and what is wrong, exit status 2, and no result.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -36,11 +37,23 @@ const char* kLine = "probe_sound|Flight Simulator 2000/2002 Gauge|1.0.0|FSSound.
 TEST(Inspector, UnreadableInputIsOneLineAndStatusTwo) {
     const std::string dir = GAUGE_TEST_WORK_DIR;
     const std::string manifest = write_file("sound.manifest", kLine);
+    // Files larger than any module or manifest, without their bytes (sparse).
+    const std::string large_module = write_file("large.gau", "MZ");
+    std::filesystem::resize_file(large_module, (256u << 20) + 1);
+    const std::string large_manifest = write_file("large.manifest", kLine);
+    std::filesystem::resize_file(large_manifest, (16u << 20) + 1);
     struct Case {
         std::vector<std::string> args;
         std::string message;
     };
-    const Case cases[] = {
+    const std::vector<Case> cases = {
+        {{large_module}, large_module + ": is 268435457 bytes, larger than the 256 MiB this reader takes"},
+        {{"--check", large_manifest, dir}, large_manifest + ": is 16777217 bytes, larger than the 16 MiB this reader takes"},
+#if !defined(_WIN32)
+        // A device is read without end: refused before it is read.
+        {{"/dev/zero"}, "/dev/zero: is not a regular file (a device or a pipe), so it cannot be read to an end"},
+        {{"--check", "/dev/zero", dir}, "/dev/zero: is not a regular file (a device or a pipe), so it cannot be read to an end"},
+#endif
         {{dir}, dir + ": is a directory, not a module file"},
         {{dir + "/missing.gau"}, dir + "/missing.gau: does not exist"},
         {{"--check", dir, dir}, dir + ": is a directory, not a manifest"},

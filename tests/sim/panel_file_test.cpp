@@ -3,7 +3,10 @@
 // width, in panel order.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "panel_file.h"
 #include "panel_loader.h"
@@ -40,6 +43,7 @@ TEST(PanelFile, ErrorsNameTheFileTheLineAndWhatIsWrong) {
         {kHeader + "file=../../secret.bmp\n", "p.cfg:5: file= names a bitmap beside the panel file"},
         {"[Window Titles]\nWindow00=Main\n[Window00]\nsize_mm=9000,10\n", "p.cfg:4: the window width 9000 is beyond the limit of 8192"},
         {kHeader + "[Window00]\n", "p.cfg:5: section [Window00] appears twice (first on line 3)"},
+        {kHeader + "[Window0]\n", "p.cfg:5: section [Window0] names window 0 again (first on line 3)"},
         {kHeader + "[Window00\n", "p.cfg:5: a section header is not closed"},
         {"# a comment\r[Window Titles]\r", "p.cfg:1: a line ends in a carriage return alone"},
     };
@@ -48,6 +52,28 @@ TEST(PanelFile, ErrorsNameTheFileTheLineAndWhatIsWrong) {
         EXPECT_EQ(read.error.rfind(c.error, 0), 0u) << c.text << "\n -> " << read.error;
         EXPECT_EQ(read.error.find('\n'), std::string::npos) << read.error;
     }
+}
+
+TEST(PanelFile, AFileThatCannotBeReadSaysWhy) {
+    const std::string work = GAUGE_TEST_WORK_DIR;
+    // A file larger than any panel file, without its bytes (sparse).
+    const std::string large = work + "/large.cfg";
+    std::ofstream(large, std::ios::binary).close();
+    std::filesystem::resize_file(large, (16u << 20) + 1);
+    struct Case {
+        std::string path;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {work, work + ": is a folder, not a panel file"},
+        {work + "/missing.cfg", work + "/missing.cfg: cannot be read: there is no such file"},
+        {large, large + ": is 16777217 bytes, larger than the 16 MiB this reader takes"},
+#if !defined(_WIN32)
+        // A device is read without end: refused before it is read.
+        {"/dev/zero", "/dev/zero: is not a regular file (a device or a pipe), so it cannot be read to an end"},
+#endif
+    };
+    for (const auto& c : cases) EXPECT_EQ(panel_host::read_panel(c.path).error, c.error);
 }
 
 TEST(PanelFile, CommentsCrLfAndKeysOfTheFormatThisHostDoesNotUse) {

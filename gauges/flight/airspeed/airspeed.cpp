@@ -41,10 +41,11 @@ FLOAT64 HighMark = HighMarkStart;
 // ---------------------------------------------------------------------------
 
 // Knots to km/h, kept within 0..255. Speeds from 250 to 255 lie beyond the
-// dial's last row; the host places them.
+// dial's last row; the host places them. A speed that is not a number
+// shows 0, as a negative one does.
 FLOAT64 GAUGE_CALL SpeedNeedleValue(ELEMENT_NEEDLE* element) {
     FLOAT64 speed = element->source_var.var_value * KnotsToKmh;
-    if (speed < 0.0) return 0.0;
+    if (!(speed >= 0.0)) return 0.0;
     if (speed > SpeedNeedleMaximum) return SpeedNeedleMaximum;
     return speed;
 }
