@@ -867,7 +867,10 @@ private:
         if (words_.size() < 2) stop_with("expected: render FILE.png [NAME ...] [--night] [--overlay]");
         std::string file = word(1);
         check_png_name(file);
-        auto [names, options] = frame_words(2);
+        // Named, not bound: a lambda captures variables, not structured bindings.
+        auto words = frame_words(2);
+        std::vector<std::string> names = words.first;
+        FrameOptions options = words.second;
         return [file, names, options](Runner& r) { r.write_picture(r.frame(names, options), file); };
     }
 
@@ -948,7 +951,10 @@ private:
         if (words_.size() < 3) stop_with("expected: expect picture FILE.png [NAME ...] [--night] [--overlay]");
         std::string file = word(2);
         check_png_name(file);
-        auto [names, options] = frame_words(3);
+        // Named, not bound: a lambda captures variables, not structured bindings.
+        auto words = frame_words(3);
+        std::vector<std::string> names = words.first;
+        FrameOptions options = words.second;
         return [file, names, options](Runner& r) {
             Image image = r.frame(names, options);
             std::string expected_path = join_path(r.folder_, file);
