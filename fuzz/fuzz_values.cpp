@@ -1,7 +1,9 @@
 #include "fuzz_values.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -86,6 +88,15 @@ std::string number_text(double value) {
     char text[64];
     auto result = std::to_chars(text, text + sizeof text, value);
     return std::string(text, result.ptr);
+}
+
+bool whole_number(const std::string& text, long long lowest, long long& value) {
+    char* end = nullptr;
+    errno = 0;
+    long long parsed = std::strtoll(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || errno != 0 || parsed < lowest) return false;
+    value = parsed;
+    return true;
 }
 
 }  // namespace fuzz

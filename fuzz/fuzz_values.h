@@ -44,4 +44,7 @@ double hostile_value(Random& random, const std::vector<double>& near);
 // The shortest text that reads back as exactly this double.
 std::string number_text(double value);
 
+// A command-line count: a whole decimal number of at least `lowest`.
+bool whole_number(const std::string& text, long long lowest, long long& value);
+
 }  // namespace fuzz

@@ -489,15 +489,6 @@ int usage(const std::string& why) {
     return 2;
 }
 
-bool whole_number(const std::string& text, long long lowest, long long& value) {
-    char* end = nullptr;
-    errno = 0;
-    long long parsed = std::strtoll(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || errno != 0 || parsed < lowest) return false;
-    value = parsed;
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -513,10 +504,10 @@ int main(int argc, char** argv) {
         } else if (arg == "--manifest") {
             options.manifest = value;
         } else if (arg == "--steps") {
-            if (!whole_number(value, 1, number)) return usage("bad step count '" + value + "'");
+            if (!fuzz::whole_number(value, 1, number)) return usage("bad step count '" + value + "'");
             options.steps = number;
         } else if (arg == "--seed") {
-            if (!whole_number(value, 0, number)) return usage("bad seed '" + value + "'");
+            if (!fuzz::whole_number(value, 0, number)) return usage("bad seed '" + value + "'");
             options.seed = static_cast<std::uint64_t>(number);
         } else if (arg == "--only") {
             options.only.push_back(value);

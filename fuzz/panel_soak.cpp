@@ -81,15 +81,6 @@ int usage(const std::string& why) {
     return 2;
 }
 
-bool whole_number(const std::string& text, long long lowest, long long& value) {
-    char* end = nullptr;
-    errno = 0;
-    long long parsed = std::strtoll(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || errno != 0 || parsed < lowest) return false;
-    value = parsed;
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -105,13 +96,13 @@ int main(int argc, char** argv) {
         } else if (arg == "--panel") {
             panel_path = value;
         } else if (arg == "--updates") {
-            if (!whole_number(value, 1, updates)) return usage("bad update count '" + value + "'");
+            if (!fuzz::whole_number(value, 1, updates)) return usage("bad update count '" + value + "'");
         } else if (arg == "--samples") {
-            if (!whole_number(value, 1, samples)) return usage("bad sample count '" + value + "'");
+            if (!fuzz::whole_number(value, 1, samples)) return usage("bad sample count '" + value + "'");
         } else if (arg == "--seed") {
-            if (!whole_number(value, 0, seed)) return usage("bad seed '" + value + "'");
+            if (!fuzz::whole_number(value, 0, seed)) return usage("bad seed '" + value + "'");
         } else if (arg == "--growth-kib") {
-            if (!whole_number(value, 0, growth_kib)) return usage("bad growth '" + value + "'");
+            if (!fuzz::whole_number(value, 0, growth_kib)) return usage("bad growth '" + value + "'");
         } else {
             return usage("unknown argument '" + arg + "'");
         }
