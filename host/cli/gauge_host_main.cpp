@@ -106,17 +106,25 @@ int main(int argc, char** argv) {
             files.push_back(arg);
         }
     }
-    if (!panel.empty()) {
-        // A panel file: its gauges loaded, the values given, the updates,
-        // a listing of where each stands, and the panel drawn if asked.
-        if (!files.empty()) return usage("--panel takes no scenario files or modules");
-        panel_host::PanelRead read = panel_host::read_panel(panel);
-        if (!read.ok()) {
-            std::cout << read.error << "\n";
-            return 2;
-        }
+    if (!panel.empty() || !render_file.empty()) {
+        // The command line's drawing is a scenario of its own: the panel
+        // file's gauges or the modules loaded, start, the values given
+        // (night: the panel light on), the updates, then one frame, or for a
+        // panel without --render a listing of where each gauge stands.
         std::ostringstream text;
-        text << "panel " << quoted(panel) << "\nstart\n";
+        if (!panel.empty()) {
+            if (!files.empty()) return usage("--panel takes no scenario files or modules");
+            panel_host::PanelRead read = panel_host::read_panel(panel);
+            if (!read.ok()) {
+                std::cout << read.error << "\n";
+                return 2;
+            }
+            text << "panel " << quoted(panel) << "\n";
+        } else {
+            if (files.empty()) return usage("--render: no module given");
+            for (std::size_t i = 0; i < files.size(); ++i) text << "load gauge" << i << " " << quoted(files[i]) << "\n";
+        }
+        text << "start\n";
         if (night) text << "token 10 1\n";
         for (const auto& token : tokens) text << "token " << token << "\n";
         text << "update " << updates << "\n";
@@ -125,22 +133,8 @@ int main(int argc, char** argv) {
         else
             text << "print\n";
         text << "stop\n";
-        panel_host::ScenarioResult result = panel_host::run_scenario(text.str(), "gauge-host --panel", options, std::cout);
-        std::cout.flush();
-        return result.exit_code();
-    }
-    if (!render_file.empty()) {
-        // The command line's drawing is a scenario of its own: load, start,
-        // the values given (night: the panel light on), updates, one frame.
-        if (files.empty()) return usage("--render: no module given");
-        std::ostringstream text;
-        for (std::size_t i = 0; i < files.size(); ++i) text << "load gauge" << i << " " << quoted(files[i]) << "\n";
-        text << "start\n";
-        if (night) text << "token 10 1\n";
-        for (const auto& token : tokens) text << "token " << token << "\n";
-        text << "update " << updates << "\n";
-        text << "render " << quoted(render_file) << (night ? " --night" : "") << (overlay ? " --overlay" : "") << "\n";
-        panel_host::ScenarioResult result = panel_host::run_scenario(text.str(), "gauge-host --render", options, std::cout);
+        const char* name = panel.empty() ? "gauge-host --render" : "gauge-host --panel";
+        panel_host::ScenarioResult result = panel_host::run_scenario(text.str(), name, options, std::cout);
         std::cout.flush();
         return result.exit_code();
     }

@@ -37,12 +37,6 @@ namespace panel_host {
 
 namespace {
 
-#if defined(_WIN32)
-const char* const kModuleSuffix = ".gau";
-#else
-const char* const kModuleSuffix = ".so";
-#endif
-
 const char* const kSoundLogVariable = "STAND_IN_SOUND_LOG";
 
 // An error that stops the run; the runner adds the file and line.
@@ -486,12 +480,17 @@ public:
     std::string module_path(const std::string& module) const {
         auto slash = module.find_last_of("/\\");
         std::string base = slash == std::string::npos ? module : module.substr(slash + 1);
-        std::string file = base.find('.') == std::string::npos ? module + kModuleSuffix : module;
+        std::string file = base.find('.') == std::string::npos ? module + module_suffix() : module;
         if (slash != std::string::npos) return join_path(folder_, file);
-        std::string dir = !options_.module_dir.empty() ? options_.module_dir
-                          : !modules_line_dir.empty()  ? modules_line_dir
-                                                       : folder_;
-        return dir + "/" + file;
+        return module_dir() + "/" + file;
+    }
+
+    // The folder of bare module names: --modules, else a `modules` line,
+    // else the scenario's own folder.
+    std::string module_dir() const {
+        return !options_.module_dir.empty() ? options_.module_dir
+               : !modules_line_dir.empty()  ? modules_line_dir
+                                            : folder_;
     }
 
     std::vector<std::string> new_sound_lines() const {
@@ -709,10 +708,7 @@ private:
         PanelLayout layout = read.layout;
         return [layout](Runner& r) {
             if (!r.panel_placed.empty()) stop_with("one panel file per scenario");
-            std::string dir = !r.options_.module_dir.empty() ? r.options_.module_dir
-                              : !r.modules_line_dir.empty()  ? r.modules_line_dir
-                                                             : r.folder_;
-            PanelLoad load = load_panel(r.panel(), layout, dir);
+            PanelLoad load = load_panel(r.panel(), layout, r.module_dir());
             for (const auto& line : load.reported) r.out_ << "not loaded: " << line << "\n";
             for (const auto& placed : load.placed) r.gauges[placed.line.module] = placed.gauge;
             r.layout = layout;
@@ -1478,18 +1474,9 @@ ScenarioResult run_scenario_file(const std::string& path, const ScenarioOptions&
         out << result.error << "\n";
         return result;
     };
-    std::error_code error;
-    auto status = std::filesystem::status(path, error);
-    if (status.type() == std::filesystem::file_type::not_found) return refuse("cannot be read: there is no such file");
-    if (status.type() == std::filesystem::file_type::directory) return refuse("is a folder, not a scenario file");
-    if (auto why = unreadable_file(path, kMaxTextFileBytes); !why.empty()) return refuse(why);
-    errno = 0;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return refuse(std::string("cannot be read: ") + (errno != 0 ? std::strerror(errno) : "the file cannot be opened"));
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (file.bad()) return refuse("cannot be read to its end");
-    return run_scenario(text.str(), path, options, out);
+    std::string text;
+    if (auto why = read_text_file(path, "scenario", text); !why.empty()) return refuse(why);
+    return run_scenario(text, path, options, out);
 }
 
 }  // namespace panel_host

@@ -18,6 +18,12 @@ inline constexpr std::uintmax_t kMaxTextFileBytes = 16u << 20;
 // it can be read.
 std::string unreadable_file(const std::string& path, std::uintmax_t limit);
 
+// Reads a whole text file of the tools (a scenario, a panel file) into
+// `text`. Returns why it cannot, without the path: "cannot be read: there
+// is no such file", "is a folder, not a KIND file", a device or pipe, too
+// large (kMaxTextFileBytes), or the platform's reason; empty on success.
+std::string read_text_file(const std::string& path, const std::string& kind, std::string& text);
+
 // The file's lines without their line ends (LF or CR LF); none when the file
 // cannot be read.
 std::vector<std::string> read_lines(const std::string& path);

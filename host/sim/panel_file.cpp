@@ -2,10 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -272,30 +269,13 @@ PanelRead parse_panel(const std::string& text, const std::string& file) {
 }
 
 PanelRead read_panel(const std::string& path) {
-    PanelRead read;
-    std::error_code error;
-    auto status = std::filesystem::status(path, error);
-    if (status.type() == std::filesystem::file_type::not_found) {
-        read.error = path + ": cannot be read: there is no such file";
-        return read;
-    }
-    if (status.type() == std::filesystem::file_type::directory) {
-        read.error = path + ": is a folder, not a panel file";
-        return read;
-    }
-    if (auto why = unreadable_file(path, kMaxTextFileBytes); !why.empty()) {
+    std::string text;
+    if (auto why = read_text_file(path, "panel", text); !why.empty()) {
+        PanelRead read;
         read.error = path + ": " + why;
         return read;
     }
-    errno = 0;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        read.error = path + ": cannot be read: " + (errno != 0 ? std::strerror(errno) : "the file cannot be opened");
-        return read;
-    }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return parse_panel(text.str(), path);
+    return parse_panel(text, path);
 }
 
 }  // namespace panel_host
