@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "panel_loader.h"
+#include "sim/panel_loader.h"
 
 namespace bench {
 

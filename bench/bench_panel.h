@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "aircraft_model.h"
-#include "panel_file.h"
-#include "panel_host.h"
-#include "renderer.h"
+#include "sim/aircraft_model.h"
+#include "sim/panel_file.h"
+#include "panel/panel_host.h"
+#include "render/renderer.h"
 
 namespace bench {
 

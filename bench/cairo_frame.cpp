@@ -4,8 +4,8 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "image.h"
-#include "panel_state.h"
+#include "render/image.h"
+#include "panel/panel_state.h"
 
 namespace bench {
 

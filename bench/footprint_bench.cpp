@@ -19,7 +19,7 @@
 #include <stdexcept>
 
 #include "bench_panel.h"
-#include "pe_image.h"
+#include "load/pe_image.h"
 
 extern char** environ;
 

@@ -15,7 +15,7 @@
 
 #include "bench_panel.h"
 #include "cairo_frame.h"
-#include "panel_state.h"
+#include "panel/panel_state.h"
 
 using namespace panel_host;
 

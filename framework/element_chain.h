@@ -26,5 +26,3 @@ struct LIT_SETS {
 // normal set; on exactly 1.0 the reverse; any other value changes nothing.
 void SwitchLitSets(GAUGE_HEADER* header, MODULE_VAR* light_var, const LIT_SETS* sets);
 
-// Token of the panel-light value every lit-set gauge reads.
-#define LIGHT_TOKEN 10

@@ -280,6 +280,11 @@ struct MOUSE_RECT {
 // Named-variable type code passed to RegisterVarByName.
 typedef UINT32 VAR_TYPE;
 #define TYPE_FLOAT64 6
+#define TYPE_SINT32 19
+
+// Token of the panel-light value every lit-set gauge reads, and the host
+// draws its night picture by.
+#define LIGHT_TOKEN 10
 
 #if GAUGE_RECORDS_32BIT
 #pragma pack(pop)

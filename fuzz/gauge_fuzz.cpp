@@ -30,7 +30,7 @@
 #include <vector>
 
 #include "fuzz_values.h"
-#include "panel_host.h"
+#include "panel/panel_host.h"
 
 namespace {
 

@@ -21,11 +21,11 @@
 #include <string>
 #include <vector>
 
-#include "aircraft_model.h"
+#include "sim/aircraft_model.h"
 #include "fuzz_values.h"
-#include "panel_file.h"
-#include "panel_host.h"
-#include "panel_loader.h"
+#include "sim/panel_file.h"
+#include "panel/panel_host.h"
+#include "sim/panel_loader.h"
 
 #if defined(_WIN32)
 #include <windows.h>

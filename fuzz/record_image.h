@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "gauge_check.h"
+#include "load/gauge_check.h"
 
 namespace fuzz {
 

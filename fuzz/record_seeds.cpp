@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "gauge_check.h"
-#include "module_loader.h"
+#include "load/gauge_check.h"
+#include "load/module_loader.h"
 #include "record_image.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #endif
 
 #include "fssound_control.h"
-#include "module_loader.h"
+#include "load/module_loader.h"
 #include "probe_events.h"
 #include "recording_host.h"
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "bitmap_resources.h"
+#include "load/bitmap_resources.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::vector<std::uint8_t> dib(data, data + size);

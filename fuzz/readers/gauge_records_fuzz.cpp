@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "gauge_check.h"
+#include "load/gauge_check.h"
 #include "record_image.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "panel_file.h"
+#include "sim/panel_file.h"
 
 namespace {
 

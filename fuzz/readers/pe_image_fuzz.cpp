@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "bitmap_resources.h"
-#include "pe_image.h"
+#include "load/bitmap_resources.h"
+#include "load/pe_image.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "scenario.h"
+#include "scenario/scenario.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::string file = std::string(GAUGE_SOURCE_DIR) + "/panel/fuzz.scn";

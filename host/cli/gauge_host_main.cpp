@@ -23,8 +23,8 @@
 #include <string>
 #include <vector>
 
-#include "panel_file.h"
-#include "scenario.h"
+#include "sim/panel_file.h"
+#include "scenario/scenario.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "inspector.h"
+#include "load/inspector.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);

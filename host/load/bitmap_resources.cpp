@@ -1,31 +1,17 @@
-#include "bitmap_resources.h"
+#include "load/bitmap_resources.h"
 
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 
+#include "common/bytes.h"
+
 #if defined(_WIN32)
 #include <windows.h>
 #endif
 
 namespace panel_host {
-
-namespace {
-
-std::uint32_t le32(const std::uint8_t* p) {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
-}
-
-std::uint16_t le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
-
-std::string hex(UINT32 id) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%X", id);
-    return text;
-}
-
-}  // namespace
 
 std::string bitmap_file_path(const std::string& module_path, UINT32 id) {
     auto slash = module_path.find_last_of("/\\");
@@ -55,12 +41,16 @@ BitmapLoad read_dib(UINT32 id, std::vector<std::uint8_t> dib) {
     return result;
 }
 
+std::uint32_t dib_compression(const Bitmap& bitmap) {
+    return bitmap.dib.size() >= 40 ? le32(bitmap.dib.data() + 16) : 0;
+}
+
 std::optional<std::uint32_t> pixel_colour(const Bitmap& bitmap, int x, int y) {
     const auto& dib = bitmap.dib;
     if (x < 0 || y < 0 || x >= bitmap.width || y >= bitmap.height || dib.size() < 40) return std::nullopt;
     std::uint32_t header = le32(dib.data());
     auto stored_height = static_cast<std::int32_t>(le32(dib.data() + 8));
-    std::uint32_t compression = le32(dib.data() + 16);
+    std::uint32_t compression = dib_compression(bitmap);
     int depth = bitmap.depth;
     if (compression != 0 || (depth != 8 && depth != 24 && depth != 32)) return std::nullopt;
     std::uint64_t palette_entries = 0;

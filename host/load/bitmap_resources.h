@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "module_loader.h"
+#include "load/module_loader.h"
 
 namespace panel_host {
 
@@ -30,6 +30,10 @@ inline constexpr std::uint32_t kTransparentColour = 0x000000;
 // nothing outside the bitmap or for a pixel format the host does not read
 // (it reads uncompressed 8-, 24- and 32-bit bitmaps).
 std::optional<std::uint32_t> pixel_colour(const Bitmap& bitmap, int x, int y);
+
+// The compression method its header states (0: none); 0 for a bitmap too
+// short to have a header.
+std::uint32_t dib_compression(const Bitmap& bitmap);
 
 // Whether pixel (x, y) is of the transparent colour.
 bool is_transparent(const Bitmap& bitmap, int x, int y);

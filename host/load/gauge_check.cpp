@@ -1,9 +1,11 @@
-#include "gauge_check.h"
+#include "load/gauge_check.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <set>
+
+#include "common/bytes.h"
 
 namespace panel_host {
 
@@ -50,12 +52,6 @@ bool read_name(const ImageRange& image, const char* text, std::string& name) {
         }
     }
     return false;
-}
-
-std::string hex(UINT32 value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%X", value);
-    return text;
 }
 
 class Checker {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "gauge_records.h"
-#include "module_loader.h"
+#include "load/module_loader.h"
 
 namespace panel_host {
 

@@ -1,4 +1,4 @@
-#include "inspector.h"
+#include "load/inspector.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,8 +8,8 @@
 #include <set>
 #include <sstream>
 
-#include "pe_image.h"
-#include "text_file.h"
+#include "load/pe_image.h"
+#include "common/text_file.h"
 
 namespace panel_host {
 

@@ -1,9 +1,9 @@
-#include "module_loader.h"
+#include "load/module_loader.h"
 
 #include <cstring>
 #include <filesystem>
 
-#include "pe_image.h"
+#include "load/pe_image.h"
 
 #if defined(_WIN32)
 #include <windows.h>

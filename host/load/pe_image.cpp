@@ -1,6 +1,4 @@
-#include "pe_image.h"
-
-#include "text_file.h"
+#include "load/pe_image.h"
 
 #include <cstdio>
 #include <cstring>
@@ -8,6 +6,9 @@
 #include <fstream>
 #include <new>
 #include <stdexcept>
+
+#include "common/bytes.h"
+#include "common/text_file.h"
 
 namespace panel_host {
 
@@ -324,12 +325,6 @@ private:
     }
 
     static std::uint64_t align4(std::uint64_t at) { return (at + 3) & ~std::uint64_t(3); }
-
-    static std::string hex(std::uint64_t value) {
-        char text[24];
-        std::snprintf(text, sizeof text, "0x%llX", static_cast<unsigned long long>(value));
-        return text;
-    }
 
     // Follows Linkage to the gauge header and its name, as the host would,
     // through the addresses the file was linked for.

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <utility>
 
-#include "panel_state.h"
+#include "panel/panel_state.h"
 
 namespace panel_host {
 

@@ -1,12 +1,12 @@
 // The panel: loading, the life cycle in panel order, the simulation values,
 // and what the host reports about each gauge.
-#include "panel_host.h"
+#include "panel/panel_host.h"
 
 #include <algorithm>
 #include <cmath>
 #include <iterator>
 
-#include "panel_state.h"
+#include "panel/panel_state.h"
 
 namespace panel_host {
 

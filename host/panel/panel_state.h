@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "bitmap_resources.h"
-#include "gauge_check.h"
-#include "module_loader.h"
-#include "panel_host.h"
+#include "load/bitmap_resources.h"
+#include "load/gauge_check.h"
+#include "load/module_loader.h"
+#include "panel/panel_host.h"
 
 namespace panel_host {
 
@@ -168,7 +168,7 @@ private:
 // Type codes of named variables the host can read back: a 64-bit float and
 // a signed 32-bit integer (the code the fuel switch publishes selpos with).
 inline constexpr VAR_TYPE kVarTypeFloat64 = TYPE_FLOAT64;
-inline constexpr VAR_TYPE kVarTypeSint32 = 19;
+inline constexpr VAR_TYPE kVarTypeSint32 = TYPE_SINT32;
 // Bytes of a published variable of `type`; 0 for a type the host does not know.
 std::size_t variable_width(VAR_TYPE type);
 

@@ -1,24 +1,12 @@
-#include "image.h"
+#include "render/image.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <utility>
 
+#include "common/bytes.h"
+
 namespace panel_host {
-
-namespace {
-
-std::string hex(UINT32 id) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%X", id);
-    return text;
-}
-
-std::uint32_t le32(const std::uint8_t* p) {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
-}
-
-}  // namespace
 
 Image::Image(int width, int height)
     : width_(width), height_(height),
@@ -88,7 +76,7 @@ ImageResult image_of_bitmap(const Bitmap& bitmap, bool transparent) {
                        " pixels a side";
         return result;
     }
-    std::uint32_t compression = bitmap.dib.size() >= 40 ? le32(bitmap.dib.data() + 16) : 0;
+    std::uint32_t compression = dib_compression(bitmap);
     if ((bitmap.depth != 8 && bitmap.depth != 24 && bitmap.depth != 32) || compression != 0) {
         result.error = name + " is a " + std::to_string(bitmap.depth) + "-bit bitmap" +
                        (compression != 0 ? " (compressed, method " + std::to_string(compression) + ")" : "") +

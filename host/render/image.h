@@ -10,7 +10,7 @@
 
 #include <pixman.h>
 
-#include "bitmap_resources.h"
+#include "load/bitmap_resources.h"
 
 namespace panel_host {
 

@@ -1,11 +1,11 @@
-#include "overlay.h"
+#include "render/overlay.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <map>
 
-#include "panel_state.h"
+#include "panel/panel_state.h"
 
 namespace panel_host {
 

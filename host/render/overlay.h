@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "image.h"
-#include "panel_host.h"
+#include "render/image.h"
+#include "panel/panel_host.h"
 
 namespace panel_host {
 

@@ -1,8 +1,8 @@
-#include "panel_picture.h"
+#include "render/panel_picture.h"
 
 #include <algorithm>
 
-#include "overlay.h"
+#include "render/overlay.h"
 
 namespace panel_host {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "image.h"
+#include "render/image.h"
 
 namespace panel_host {
 

@@ -1,22 +1,17 @@
-#include "renderer.h"
+#include "render/renderer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <tuple>
 
-#include "overlay.h"
-#include "panel_state.h"
+#include "common/bytes.h"
+#include "render/overlay.h"
+#include "panel/panel_state.h"
 
 namespace panel_host {
 
 namespace {
-
-std::string hex(UINT32 id) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%X", id);
-    return text;
-}
 
 struct Box {
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // x1 <= x < x2, y1 <= y < y2

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "image.h"
-#include "panel_host.h"
+#include "render/image.h"
+#include "panel/panel_host.h"
 
 namespace panel_host {
 
@@ -46,8 +46,8 @@ struct Frame {
     bool ok() const { return error.empty(); }
 };
 
-// The panel-light token: 1 is night.
-inline constexpr SINT32 kPanelLightToken = 10;
+// The panel-light token (LIGHT_TOKEN): 1 is night.
+inline constexpr SINT32 kPanelLightToken = LIGHT_TOKEN;
 
 class Renderer {
 public:

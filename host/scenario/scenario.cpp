@@ -1,4 +1,4 @@
-#include "scenario.h"
+#include "scenario/scenario.h"
 
 #include <algorithm>
 #include <charconv>
@@ -18,13 +18,13 @@
 #include <sstream>
 #include <vector>
 
-#include "aircraft_model.h"
-#include "environment.h"
-#include "panel_loader.h"
-#include "panel_picture.h"
-#include "png_file.h"
-#include "renderer.h"
-#include "text_file.h"
+#include "sim/aircraft_model.h"
+#include "common/environment.h"
+#include "sim/panel_loader.h"
+#include "render/panel_picture.h"
+#include "render/png_file.h"
+#include "render/renderer.h"
+#include "common/text_file.h"
 
 #if defined(_WIN32)
 #include <io.h>

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "panel_host.h"
+#include "panel/panel_host.h"
 
 namespace panel_host {
 

@@ -1,4 +1,4 @@
-#include "aircraft_model.h"
+#include "sim/aircraft_model.h"
 
 #include <algorithm>
 #include <cmath>

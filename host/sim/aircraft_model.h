@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "panel_host.h"
+#include "panel/panel_host.h"
 
 namespace panel_host {
 

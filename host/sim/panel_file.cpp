@@ -1,4 +1,4 @@
-#include "panel_file.h"
+#include "sim/panel_file.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,7 +7,7 @@
 #include <optional>
 #include <sstream>
 
-#include "text_file.h"
+#include "common/text_file.h"
 
 namespace panel_host {
 

@@ -1,4 +1,4 @@
-#include "panel_loader.h"
+#include "sim/panel_loader.h"
 
 #include <filesystem>
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "panel_file.h"
-#include "panel_host.h"
+#include "sim/panel_file.h"
+#include "panel/panel_host.h"
 
 namespace panel_host {
 

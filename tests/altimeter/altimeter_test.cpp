@@ -7,7 +7,7 @@
 #include <string>
 
 #include "gauge_panel.h"
-#include "panel_host.h"
+#include "panel/panel_host.h"
 #include "recording_host.h"
 
 namespace {

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "bitmap_resources.h"
+#include "load/bitmap_resources.h"
 #include "gauge_panel.h"
-#include "module_loader.h"
+#include "load/module_loader.h"
 #include "recording_host.h"
 
 #include "airspeed_tables.h"

@@ -9,9 +9,9 @@
 
 #include "clock_tables.h"
 #include "gauge_panel.h"
-#include "panel_host.h"
+#include "panel/panel_host.h"
 #include "recording_host.h"
-#include "scenario.h"
+#include "scenario/scenario.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 
 #include "compass_tables.h"
 #include "gauge_panel.h"
-#include "module_loader.h"
-#include "panel_host.h"
+#include "load/module_loader.h"
+#include "panel/panel_host.h"
 #include "platform_library.h"
 #include "recording_host.h"
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "gauge_panel.h"
-#include "module_loader.h"
-#include "panel_host.h"
+#include "load/module_loader.h"
+#include "panel/panel_host.h"
 #include "recording_host.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "fssound_control.h"
 #include "fuel_switch_tables.h"
 #include "gauge_panel.h"
-#include "panel_host.h"
+#include "panel/panel_host.h"
 #include "recording_host.h"
 #include "selpos_fixture.h"
 #include "tank_selector_tables.h"

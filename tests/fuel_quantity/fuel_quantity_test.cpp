@@ -9,7 +9,7 @@
 #include "element_chain.h"
 #include "fuel_quantity_tables.h"
 #include "gauge_panel.h"
-#include "panel_host.h"
+#include "panel/panel_host.h"
 
 namespace {
 

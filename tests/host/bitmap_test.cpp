@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "bitmap_resources.h"
+#include "load/bitmap_resources.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "gauge_check.h"
+#include "load/gauge_check.h"
 
 namespace {
 

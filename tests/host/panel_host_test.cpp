@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fixture_events.h"
-#include "panel_host.h"
+#include "panel/panel_host.h"
 #include "probe_events.h"
 
 namespace {

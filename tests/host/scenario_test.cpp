@@ -9,8 +9,8 @@
 #include <vector>
 #include <string>
 
-#include "scenario.h"
-#include "text_file.h"
+#include "scenario/scenario.h"
+#include "common/text_file.h"
 
 namespace {
 

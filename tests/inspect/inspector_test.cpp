@@ -6,9 +6,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "inspector.h"
-#include "module_loader.h"
-#include "pe_image.h"
+#include "load/inspector.h"
+#include "load/module_loader.h"
+#include "load/pe_image.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <random>
 #include <sstream>
 
-#include "inspector.h"
-#include "module_loader.h"
-#include "pe_image.h"
+#include "load/inspector.h"
+#include "load/module_loader.h"
+#include "load/pe_image.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "gauge_panel.h"
-#include "panel_host.h"
+#include "panel/panel_host.h"
 
 namespace {
 

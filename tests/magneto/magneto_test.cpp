@@ -15,8 +15,8 @@
 
 #include "fssound_control.h"
 #include "gauge_panel.h"
-#include "module_loader.h"
-#include "panel_host.h"
+#include "load/module_loader.h"
+#include "panel/panel_host.h"
 #include "recording_host.h"
 
 namespace {

@@ -10,12 +10,12 @@
 #include <sstream>
 #include <string>
 
-#include "panel_host.h"
-#include "png_file.h"
-#include "overlay.h"
+#include "panel/panel_host.h"
+#include "render/png_file.h"
+#include "render/overlay.h"
 #include "render_fixture.h"
-#include "renderer.h"
-#include "scenario.h"
+#include "render/renderer.h"
+#include "scenario/scenario.h"
 
 namespace panel_host {
 namespace {

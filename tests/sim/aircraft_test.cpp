@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "aircraft_model.h"
-#include "panel_file.h"
-#include "panel_loader.h"
+#include "sim/aircraft_model.h"
+#include "sim/panel_file.h"
+#include "sim/panel_loader.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "panel_file.h"
-#include "panel_loader.h"
+#include "sim/panel_file.h"
+#include "sim/panel_loader.h"
 
 namespace {
 

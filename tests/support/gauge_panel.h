@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "panel_host.h"
+#include "panel/panel_host.h"
 
 namespace test_support {
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <utility>
 
-#include "environment.h"
+#include "common/environment.h"
 
 namespace test_support {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host_panel.h"
-#include "text_file.h"
+#include "common/text_file.h"
 
 namespace test_support {
 

@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "gauge_panel.h"
-#include "panel_host.h"
+#include "panel/panel_host.h"
 
 namespace {
 
