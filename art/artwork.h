@@ -1,7 +1,10 @@
 // The artwork of every module: each bitmap drawn from the module's own
-// tables header, so a face's marks stand where its needle points.
+// tables header, so a face's marks stand where its needle points. Each
+// design's file under designs/ draws its modules' bitmaps and names those
+// modules in its registry rows, beside the drawing.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -14,8 +17,20 @@ struct Drawn {
     Bitmap bitmap;
 };
 
+// A registry row: module `module`'s bitmaps are what `draw` draws.
+struct Design {
+    const char* module;
+    std::vector<Drawn> (*draw)();
+};
+
+// A design file's rows, registered as the program starts:
+//   const Registered registered{{"<module>", draw}, ...};
+struct Registered {
+    Registered(std::initializer_list<Design> rows);
+};
+
 // The bitmaps of the artwork set `name` (a module's file name). A Failure
-// for a name without artwork.
+// for a name without artwork, or with two designs.
 std::vector<Drawn> draw_artwork(const std::string& name);
 
 // The names with artwork, for messages.
