@@ -29,23 +29,6 @@ std::vector<Drawn> draw_artwork(const std::string& name) {
     return first->second.draw();
 }
 
-int artwork_rank(const std::string& name) {
-    // The panel's order: flight instruments, engine instruments, engine
-    // controls, fuel system.
-    static const char* const order[] = {
-        "Kesk_Ravik_spd_100",    "Kesk_Ravik_alt_100",      "Kesk_Ravik_clk_100",     "Zo_Compass",
-        "Kesk_Ravik_rpm_100",    "Kesk_Ravik_oilpress_100", "Kesk_Ravik_fuelpre_100", "Kesk_Ravik_cw_100",
-        "Kesk_Ravik_thr_100",    "Kesk_Ravik_Mix_100",      "Kesk_Ravik_magsw_100",   "Kesk_Ravik_stupmag_100",
-        "Kesk_stupmag_velt_100", "Kesk_Ravik_fs_100",       "Kesk_Ravik_ts_100",      "Kesk_Ravik_fuelanr_100",
-        "Kesk_Ravik_fuelanl_100"};
-    int rank = 0;
-    for (const char* n : order) {
-        if (name == n) return rank;
-        ++rank;
-    }
-    return rank;
-}
-
 std::string artwork_names() {
     std::string names;
     for (auto row = registry().begin(); row != registry().end(); row = registry().upper_bound(row->first))

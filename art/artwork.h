@@ -36,10 +36,6 @@ std::vector<Drawn> draw_artwork(const std::string& name);
 // The names with artwork, for messages.
 std::string artwork_names();
 
-// A module's place on the panel, for listing the modules in order; past
-// the end for a name without artwork.
-int artwork_rank(const std::string& name);
-
 // Plain grey pictures of the given size and depth, for test-only modules.
 Bitmap plain_bitmap(int width, int height, int depth);
 
