@@ -11,7 +11,7 @@
 
 #include <cairo.h>
 
-#include "bench_panel.h"
+#include "demo_panel.h"
 
 namespace bench {
 

@@ -13,8 +13,8 @@
 #include <iostream>
 #include <stdexcept>
 
-#include "bench_panel.h"
 #include "cairo_frame.h"
+#include "demo_panel.h"
 #include "panel/panel_state.h"
 
 using namespace panel_host;

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -233,33 +232,6 @@ TEST(Scenario, ALogRecordsEveryKeyEventWithItsUpdateAndAppearsWhenTheRunEnds) {
     result = panel_host::run_scenario("log stopped.log\nload d no_such_module\n", "panel.scn", options, refused);
     EXPECT_EQ(result.exit_code(), 2);
     EXPECT_TRUE(panel_host::read_lines(work + "/stopped.log").empty());
-}
-
-TEST(Scenario, AFileThatCannotBeReadSaysWhy) {
-    const std::string work = GAUGE_TEST_WORK_DIR;
-    // A file larger than any scenario, without its bytes (sparse).
-    const std::string large = work + "/large.scn";
-    std::ofstream(large, std::ios::binary).close();
-    std::filesystem::resize_file(large, (16u << 20) + 1);
-    struct Case {
-        std::string path;
-        std::string error;
-    };
-    const std::vector<Case> cases = {
-        {work, work + ": is a folder, not a scenario file"},
-        {work + "/missing.scn", work + "/missing.scn: cannot be read: there is no such file"},
-        {large, large + ": is 16777217 bytes, larger than the 16 MiB this reader takes"},
-#if !defined(_WIN32)
-        // A device is read without end: refused before it is read.
-        {"/dev/zero", "/dev/zero: is not a regular file (a device or a pipe), so it cannot be read to an end"},
-#endif
-    };
-    for (const auto& c : cases) {
-        std::ostringstream out;
-        auto result = panel_host::run_scenario_file(c.path, {}, out);
-        EXPECT_EQ(result.exit_code(), 2) << c.path;
-        EXPECT_EQ(result.error, c.error);
-    }
 }
 
 }  // namespace

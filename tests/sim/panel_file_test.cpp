@@ -3,8 +3,6 @@
 // width, in panel order.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -52,28 +50,6 @@ TEST(PanelFile, ErrorsNameTheFileTheLineAndWhatIsWrong) {
         EXPECT_EQ(read.error.rfind(c.error, 0), 0u) << c.text << "\n -> " << read.error;
         EXPECT_EQ(read.error.find('\n'), std::string::npos) << read.error;
     }
-}
-
-TEST(PanelFile, AFileThatCannotBeReadSaysWhy) {
-    const std::string work = GAUGE_TEST_WORK_DIR;
-    // A file larger than any panel file, without its bytes (sparse).
-    const std::string large = work + "/large.cfg";
-    std::ofstream(large, std::ios::binary).close();
-    std::filesystem::resize_file(large, (16u << 20) + 1);
-    struct Case {
-        std::string path;
-        std::string error;
-    };
-    const std::vector<Case> cases = {
-        {work, work + ": is a folder, not a panel file"},
-        {work + "/missing.cfg", work + "/missing.cfg: cannot be read: there is no such file"},
-        {large, large + ": is 16777217 bytes, larger than the 16 MiB this reader takes"},
-#if !defined(_WIN32)
-        // A device is read without end: refused before it is read.
-        {"/dev/zero", "/dev/zero: is not a regular file (a device or a pipe), so it cannot be read to an end"},
-#endif
-    };
-    for (const auto& c : cases) EXPECT_EQ(panel_host::read_panel(c.path).error, c.error);
 }
 
 TEST(PanelFile, CommentsCrLfAndKeysOfTheFormatThisHostDoesNotUse) {

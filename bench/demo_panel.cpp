@@ -1,4 +1,4 @@
-#include "bench_panel.h"
+#include "demo_panel.h"
 
 #include <stdexcept>
 
