@@ -25,128 +25,14 @@
 #include "render/png_file.h"
 #include "render/renderer.h"
 #include "common/text_file.h"
-
-#if defined(_WIN32)
-#include <io.h>
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
+#include "scenario/files.h"
+#include "scenario/tokens.h"
 
 namespace panel_host {
 
 namespace {
 
 const char* const kSoundLogVariable = "STAND_IN_SOUND_LOG";
-
-// An error that stops the run; the runner adds the file and line.
-struct ScenarioError {
-    std::string what;
-};
-
-[[noreturn]] void stop_with(const std::string& what) { throw ScenarioError{what}; }
-
-// The shortest text that reads back as exactly this double, so a wrong
-// last digit of a constant shows.
-std::string number_text(double value) {
-    char text[64];
-    auto result = std::to_chars(text, text + sizeof text, value + 0.0);  // + 0.0: no "-0"
-    return std::string(text, result.ptr);
-}
-
-std::string hex_text(UINT32 value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%X", value);
-    return text;
-}
-
-// ---------------------------------------------------------------------------
-// Words and numbers
-// ---------------------------------------------------------------------------
-
-struct Word {
-    std::string text;
-    bool quoted = false;
-};
-
-// Splits a line into words at blanks. "..." is one word; inside it a
-// backslash before a quote or another backslash escapes it, and any other
-// backslash is itself (so a sound path needs no doubling). A # outside
-// quotes starts a comment.
-std::vector<Word> split_words(const std::string& line) {
-    std::vector<Word> words;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        char c = line[i];
-        if (c == ' ' || c == '\t' || c == '\r') {
-            ++i;
-            continue;
-        }
-        if (c == '#') break;
-        Word word;
-        if (c == '"') {
-            word.quoted = true;
-            ++i;
-            bool closed = false;
-            while (i < line.size()) {
-                char d = line[i];
-                if (d == '\\' && i + 1 < line.size() && (line[i + 1] == '"' || line[i + 1] == '\\')) {
-                    word.text += line[i + 1];
-                    i += 2;
-                    continue;
-                }
-                ++i;
-                if (d == '"') {
-                    closed = true;
-                    break;
-                }
-                word.text += d;
-            }
-            if (!closed) stop_with("a quoted text is not closed");
-        } else {
-            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') word.text += line[i++];
-        }
-        words.push_back(word);
-    }
-    return words;
-}
-
-long long parse_integer(const std::string& text, const char* what) {
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-    errno = 0;
-    long long value = std::strtoll(begin, &end, hex ? 16 : 10);
-    if (text.empty() || end == begin || *end != '\0' || errno != 0)
-        stop_with("bad number '" + text + "' for " + what + " (expected an integer, decimal or 0x hexadecimal)");
-    return value;
-}
-
-double parse_number(const std::string& text, const char* what) {
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    double value = std::strtod(begin, &end);
-    if (text.empty() || end == begin || *end != '\0')
-        stop_with("bad number '" + text + "' for " + what);
-    return value;
-}
-
-SINT32 parse_int32(const std::string& text, const char* what) {
-    long long value = parse_integer(text, what);
-    if (value < INT32_MIN || value > UINT32_MAX) stop_with("number '" + text + "' for " + what + " is out of range");
-    return static_cast<SINT32>(value);
-}
-
-// Counts are bounded so that no one line can run for minutes or build a
-// list larger than memory: updates, repeats and expected events.
-constexpr int kMaxCount = 100000;
-
-int parse_count(const std::string& text, const char* what) {
-    long long value = parse_integer(text, what);
-    if (value < 0 || value > kMaxCount)
-        stop_with("number '" + text + "' for " + what + " is out of range (0 to " + std::to_string(kMaxCount) + ")");
-    return static_cast<int>(value);
-}
 
 int parse_cursor(const std::string& text) {
     if (text == "none") return CursorNone;
@@ -185,43 +71,6 @@ std::string events_text(const std::vector<KeyEvent>& events) {
     std::string text;
     for (const auto& event : events) text += (text.empty() ? "" : " ") + event_text(event);
     return text;
-}
-
-// ---------------------------------------------------------------------------
-// Paths and the environment
-// ---------------------------------------------------------------------------
-
-bool is_absolute(const std::string& path) {
-    return !path.empty() && (path[0] == '/' || path[0] == '\\' || (path.size() > 1 && path[1] == ':'));
-}
-
-std::string folder_of(const std::string& file) {
-    auto slash = file.find_last_of("/\\");
-    return slash == std::string::npos ? std::string(".") : file.substr(0, slash);
-}
-
-std::string join_path(const std::string& folder, const std::string& path) {
-    return is_absolute(path) || folder.empty() ? path : folder + "/" + path;
-}
-
-bool stdout_is_terminal() {
-#if defined(_WIN32)
-    return _isatty(_fileno(stdout)) != 0;
-#else
-    return isatty(STDOUT_FILENO) != 0;
-#endif
-}
-
-std::string temporary_sound_log() {
-#if defined(_WIN32)
-    unsigned long id = GetCurrentProcessId();
-#else
-    unsigned long id = static_cast<unsigned long>(getpid());
-#endif
-    std::error_code error;
-    std::filesystem::path folder = std::filesystem::temp_directory_path(error);
-    if (error) folder = ".";
-    return (folder / ("gauge-host-" + std::to_string(id) + "-sound.log")).string();
 }
 
 // ---------------------------------------------------------------------------
