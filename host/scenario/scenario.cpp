@@ -26,6 +26,7 @@
 #include "render/renderer.h"
 #include "common/text_file.h"
 #include "scenario/files.h"
+#include "scenario/run_state.h"
 #include "scenario/tokens.h"
 
 namespace panel_host {
@@ -74,339 +75,90 @@ std::string events_text(const std::vector<KeyEvent>& events) {
 }
 
 // ---------------------------------------------------------------------------
-// The runner
+// What `print` and `summary` show
 // ---------------------------------------------------------------------------
 
-class Runner {
-public:
-    Runner(const std::string& file, const ScenarioOptions& options, std::ostream& out)
-        : file_(file), folder_(folder_of(file)), options_(options), out_(out) {}
-
-    std::string file_;
-    std::string folder_;
-    ScenarioOptions options_;
-    std::ostream& out_;
-    ScenarioResult result;
-    int line = 0;
-
-    HostOptions host_options;
-    std::unique_ptr<PanelHost> host;
-    std::unique_ptr<AircraftModel> aircraft;  // once `aircraft` attached it
-    PanelLayout layout;                       // of a `panel` line
-    std::vector<PlacedGauge> panel_placed;
-
-    // The run's own record: every key event and sound call with the update
-    // it came in (`log FILE`), the engine's start, progress.
-    int update_number = 0;
-    std::ofstream event_log;
-    std::string event_log_path;  // written as .part, renamed when the run ends
-    std::size_t log_sound_seen = 0;
-    std::map<int, int> events_by_gauge;
-    int sound_calls = 0;
-    int engine_start_update = -1;
-    int crank_calls_at_start = 0;
-    bool progress = false;
-    std::vector<std::string> outputs;  // files the run wrote
-
-    // Where a relative output file goes: into the --output folder, made
-    // when first needed. Folders inside it are not made: a path naming one
-    // that is not there is an error of the scenario.
-    std::string output_path(const std::string& file) const {
-        if (is_absolute(file) || options_.output_dir.empty()) return file;
-        std::error_code error;
-        std::filesystem::create_directories(options_.output_dir, error);
-        return options_.output_dir + "/" + file;
+void print_summary(RunState& r) {
+    r.out << "summary:\n";
+    if (r.aircraft) {
+        const AircraftState& s = r.aircraft->state();
+        if (r.engine_start_update >= 0)
+            r.out << "  engine started at update " << r.engine_start_update << " after " << r.crank_calls_at_start
+                  << " crank calls (" << s.starter_steps_to_start << " steps of the starting phase)\n";
+        else
+            r.out << "  the engine never started\n";
+        char line[160];
+        std::snprintf(line, sizeof line, "  fuel used: left tank %.2f l (%.3f US gal), right tank %.2f l (%.3f US gal)\n",
+                      s.left_used_gal * 3.785411784, s.left_used_gal, s.right_used_gal * 3.785411784,
+                      s.right_used_gal);
+        r.out << line;
     }
+    r.out << "  key events sent:";
+    if (r.events_by_gauge.empty()) r.out << " none";
+    for (const auto& [gauge, count] : r.events_by_gauge) r.out << " " << r.gauge_label(gauge) << " " << count << ";";
+    r.out << "\n  sound calls: " << r.sound_calls << "\n";
+    for (const auto& file : r.outputs) r.out << "  wrote " << file << "\n";
+    if (r.event_log.is_open()) r.out << "  writing " << r.event_log_path << " (complete when the run ends)\n";
+}
 
-    std::string gauge_label(int gauge) {
-        return gauge >= 0 && host ? host->module_name(gauge) : std::string("(host)");
-    }
-
-    // The host's key handler while the run keeps a record or an aircraft:
-    // logs the event, then hands it to the model.
-    void take_key_events() {
-        panel().set_key_handler([this](const KeyEvent& event) {
-            ++events_by_gauge[event.gauge];
-            if (event_log.is_open())
-                event_log << "update " << update_number << ": " << gauge_label(event.gauge) << " key " << event.event
-                          << ":" << event.value << "\n";
-            if (aircraft) aircraft->key_event(event);
-        });
-    }
-
-    // After every line and every update: the new sound calls into the log,
-    // and the moment the engine started.
-    void record() {
-        if (event_log.is_open()) {
-            auto lines = read_lines(sound_log);
-            for (std::size_t i = log_sound_seen; i < lines.size(); ++i) {
-                event_log << "update " << update_number << ": sound " << lines[i] << "\n";
-                ++sound_calls;
-            }
-            log_sound_seen = std::max(log_sound_seen, lines.size());
+void print_gauge(RunState& r, const std::string& alias) {
+    PanelHost& p = r.panel();
+    int g = r.gauge(alias);
+    r.out << alias << ": gauge \"" << p.gauge_name(g) << "\" of " << p.module_name(g) << ", " << p.element_count(g)
+          << " elements, background " << p.background_width(g) << "x" << p.background_height(g) << ", tooltip "
+          << p.tooltip(g);
+    for (const auto& placed : r.panel_placed)
+        if (placed.gauge == g) {
+            GaugeBox box = gauge_box(p, placed);
+            r.out << ", on the panel at " << box.x << "," << box.y << " size " << box.width << "x" << box.height;
         }
-        if (aircraft && engine_start_update < 0 && aircraft->state().running) {
-            engine_start_update = update_number;
-            for (int g = 0; g < panel().gauge_count(); ++g)
-                if (panel().gauge_name(g) == "handle") crank_calls_at_start += panel().routines(g).mouse;
+    r.out << "\n";
+    for (int i = 0; i < p.element_count(g); ++i) {
+        ElementView v = *p.element(g, i);
+        r.out << "  " << i << " " << kind_text(v.kind) << " bitmap " << hex_text(v.bitmap_id)
+              << (v.visible ? " visible" : " hidden") << (v.failed ? " failed" : "");
+        switch (v.kind) {
+            case ELEMENT_TYPE_NEEDLE:
+                r.out << " value " << number_text(v.value) << " needle " << number_text(v.needle_degrees);
+                break;
+            case ELEMENT_TYPE_ICON: r.out << " value " << number_text(v.value) << " picture " << v.picture; break;
+            case ELEMENT_TYPE_SLIDER:
+                r.out << " value " << number_text(v.value) << " " << number_text(v.value_y) << " offset "
+                      << number_text(v.offset_x) << " " << number_text(v.offset_y);
+                break;
+            default: break;
         }
+        r.out << "\n";
     }
+}
 
-    void show_progress(int done, int total) {
-        if (!progress || total < 30) return;
-        static const bool terminal = stdout_is_terminal();
-        if (terminal) {
-            int filled = done * 30 / total;
-            out_ << "\r  updates " << done << "/" << total << " [" << std::string(static_cast<std::size_t>(filled), '#')
-                 << std::string(static_cast<std::size_t>(30 - filled), '.') << "]" << (done == total ? "\n" : "")
-                 << std::flush;
-        } else if (done == total || done % std::max(1, total / 4) == 0) {
-            out_ << "  updates " << done << "/" << total << "\n";
-        }
-    }
+void print_events(RunState& r) { r.out << "events: " << events_text(r.panel().key_events()) << "\n"; }
 
-    void finish_log() {
-        if (!event_log.is_open()) return;
-        event_log.close();
-        std::error_code error;
-        std::filesystem::rename(event_log_path + ".part", event_log_path, error);
-        if (!error) outputs.push_back(event_log_path);
-    }
+void print_sound(RunState& r) {
+    r.out << "sound:\n";
+    for (const auto& l : r.new_sound_lines()) r.out << "  " << l << "\n";
+}
 
-    void print_summary() {
-        out_ << "summary:\n";
-        if (aircraft) {
-            const AircraftState& s = aircraft->state();
-            if (engine_start_update >= 0)
-                out_ << "  engine started at update " << engine_start_update << " after " << crank_calls_at_start
-                     << " crank calls (" << s.starter_steps_to_start << " steps of the starting phase)\n";
-            else
-                out_ << "  the engine never started\n";
-            char line[160];
-            std::snprintf(line, sizeof line, "  fuel used: left tank %.2f l (%.3f US gal), right tank %.2f l (%.3f US gal)\n",
-                          s.left_used_gal * 3.785411784, s.left_used_gal, s.right_used_gal * 3.785411784,
-                          s.right_used_gal);
-            out_ << line;
-        }
-        out_ << "  key events sent:";
-        if (events_by_gauge.empty()) out_ << " none";
-        for (const auto& [gauge, count] : events_by_gauge) out_ << " " << gauge_label(gauge) << " " << count << ";";
-        out_ << "\n  sound calls: " << sound_calls << "\n";
-        for (const auto& file : outputs) out_ << "  wrote " << file << "\n";
-        if (event_log.is_open()) out_ << "  writing " << event_log_path << " (complete when the run ends)\n";
-    }
-    std::unique_ptr<Renderer> renderer;
-    std::map<std::string, Placement> placed;  // by alias, from `place` lines
-    std::map<std::string, int> gauges;  // alias -> gauge
-    std::string modules_line_dir;       // from a `modules` line
-    std::string sound_log;
-    std::size_t sound_seen = 0;         // sound-log lines already asserted on
+void print_traps(RunState& r) {
+    r.out << "traps:";
+    if (r.panel().traps().empty()) r.out << " none";
+    for (const auto& t : r.panel().traps()) r.out << " " << t.module << "@" << t.entry;
+    r.out << "\n";
+}
 
-    PanelHost& panel() {
-        if (!host) host = std::make_unique<PanelHost>(host_options);
-        return *host;
-    }
+void print_problems(RunState& r) {
+    r.out << "problems:" << (r.panel().problems().empty() ? " none" : "") << "\n";
+    for (const auto& p : r.panel().problems()) r.out << "  " << p << "\n";
+}
 
-    // The gauges of a frame, by alias (all loaded ones in panel order when
-    // none is named): placed ones where `place` put them, the others in rows
-    // to the right of them, 8 pixels apart, a row at most kRowWidth wide.
-    static constexpr int kRowWidth = 2048;
-    std::vector<Placement> placements(const std::vector<std::string>& names) {
-        std::vector<std::string> aliases = names;
-        if (aliases.empty())
-            for (int g = 0; g < panel().gauge_count(); ++g)
-                for (const auto& [alias, index] : gauges)
-                    if (index == g && panel().loaded(g)) aliases.push_back(alias);
-        if (aliases.empty()) stop_with("there is no gauge to draw");
-        int left = 0;  // right of the placed gauges
-        for (const auto& alias : aliases) {
-            auto found = placed.find(alias);
-            if (found == placed.end()) continue;
-            int width = found->second.width > 0 ? found->second.width : panel().background_width(gauge(alias));
-            left = std::max(left, found->second.x + width + 8);
-        }
-        std::vector<Placement> result;
-        int x = left, y = 0, row_height = 0;
-        for (const auto& alias : aliases) {
-            auto found = placed.find(alias);
-            if (found != placed.end()) {
-                Placement p = found->second;
-                p.gauge = gauge(alias);
-                result.push_back(p);
-                continue;
-            }
-            int width = std::max(panel().background_width(gauge(alias)), 0);
-            if (x > left && x + width > left + kRowWidth) {
-                x = left;
-                y += row_height + 8;
-                row_height = 0;
-            }
-            result.push_back(Placement{gauge(alias), x, y, 0, 0});
-            x += width + 8;
-            row_height = std::max(row_height, panel().background_height(gauge(alias)));
-        }
-        return result;
-    }
+void print_notes(RunState& r) {
+    r.out << "notes:" << (r.panel().notes().empty() ? " none" : "") << "\n";
+    for (const auto& n : r.panel().notes()) r.out << "  " << n << "\n";
+}
 
-    // Draws a frame; with check_frames, also from nothing, and the two must
-    // be the same pixels.
-    Image frame(const std::vector<std::string>& names, const FrameOptions& options) {
-        if (!renderer) renderer = std::make_unique<Renderer>(panel());
-        auto where = placements(names);
-        Frame drawn = renderer->draw(where, options);
-        if (!drawn.ok()) stop_with(drawn.error);
-        if (options_.check_frames) {
-            Frame full = renderer->draw_full(where, options);
-            if (!full.ok()) stop_with(full.error);
-            long long differing = pixels_differing(drawn.image, full.image);
-            check(differing == 0, "the frame drawn incrementally differs from a full redraw in " +
-                                      std::to_string(differing) + " pixels");
-        }
-        // The whole panel on its window's background.
-        if (names.empty() && !layout.windows.empty()) {
-            const PanelWindow& window = layout.windows.front();
-            // At night the window's own colour darkens with the gauges.
-            bool night = options.night || panel().token(kPanelLightToken) == 1.0;
-            auto channel = [&](int i) {
-                std::uint32_t c = window.background[i];
-                return night ? c * kNightBrightness / 255 : c;
-            };
-            Image panel = filled(window.width, window.height, (channel(0) << 16) | (channel(1) << 8) | channel(2));
-            paste(panel, drawn.image, 0, 0);
-            return panel;
-        }
-        return std::move(drawn.image);
-    }
+constexpr int kSheetGaugeWidth = 180;
 
-    // A picture file the run writes: beside the others in the output folder,
-    // its folder made, and listed in the summary.
-    void write_picture(const Image& image, const std::string& file, bool listed = true) {
-        std::string path = output_path(file);
-        std::string failure = write_png(image, path);
-        if (!failure.empty()) stop_with(failure);
-        if (listed) outputs.push_back(path);
-    }
-
-    // `frames FOLDER EVERY`: the whole panel every EVERY updates, numbered.
-    std::string frames_folder;
-    int frames_every = 0;
-    int frames_written = 0;
-    void write_frame_if_due() {
-        if (frames_every <= 0 || update_number % frames_every != 0) return;
-        char name[32];
-        std::snprintf(name, sizeof name, "/frame_%05d.png", frames_written);
-        write_picture(frame({}, FrameOptions{}), frames_folder + name, false);
-        ++frames_written;
-    }
-
-    // `snapshot LABEL`: every gauge of the panel, each alone at the sheet's
-    // size, kept for `sheet`.
-    static constexpr int kSheetGaugeWidth = 180;
-    struct Snapshot {
-        std::string label;
-        std::vector<std::pair<std::string, Image>> gauges;  // module, picture
-    };
-    std::vector<Snapshot> snapshots;
-
-    void check(bool ok, const std::string& what) {
-        ++result.assertions;
-        if (ok) return;
-        ++result.failures;
-        out_ << file_ << ":" << line << ": " << what << "\n";
-    }
-
-    int gauge(const std::string& alias) const { return gauges.at(alias); }
-
-    ElementView element(const std::string& alias, int index) {
-        auto view = panel().element(gauge(alias), index);
-        if (!view)
-            stop_with(alias + " has no element " + std::to_string(index) + " (it has " +
-                      std::to_string(panel().element_count(gauge(alias))) + " elements, 0 to " +
-                      std::to_string(panel().element_count(gauge(alias)) - 1) + ")");
-        return *view;
-    }
-
-    std::string module_path(const std::string& module) const {
-        auto slash = module.find_last_of("/\\");
-        std::string base = slash == std::string::npos ? module : module.substr(slash + 1);
-        std::string file = base.find('.') == std::string::npos ? module + module_suffix() : module;
-        if (slash != std::string::npos) return join_path(folder_, file);
-        return module_dir() + "/" + file;
-    }
-
-    // The folder of bare module names: --modules, else a `modules` line,
-    // else the scenario's own folder.
-    std::string module_dir() const {
-        return !options_.module_dir.empty() ? options_.module_dir
-               : !modules_line_dir.empty()  ? modules_line_dir
-                                            : folder_;
-    }
-
-    std::vector<std::string> new_sound_lines() const {
-        auto lines = read_lines(sound_log);
-        if (sound_seen >= lines.size()) return {};
-        return std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(sound_seen), lines.end());
-    }
-
-    void print_gauge(const std::string& alias) {
-        PanelHost& p = panel();
-        int g = gauge(alias);
-        out_ << alias << ": gauge \"" << p.gauge_name(g) << "\" of " << p.module_name(g) << ", "
-             << p.element_count(g) << " elements, background " << p.background_width(g) << "x"
-             << p.background_height(g) << ", tooltip " << p.tooltip(g);
-        for (const auto& placed : panel_placed)
-            if (placed.gauge == g) {
-                GaugeBox box = gauge_box(p, placed);
-                out_ << ", on the panel at " << box.x << "," << box.y << " size " << box.width << "x" << box.height;
-            }
-        out_ << "\n";
-        for (int i = 0; i < p.element_count(g); ++i) {
-            ElementView v = *p.element(g, i);
-            out_ << "  " << i << " " << kind_text(v.kind) << " bitmap " << hex_text(v.bitmap_id)
-                 << (v.visible ? " visible" : " hidden") << (v.failed ? " failed" : "");
-            switch (v.kind) {
-                case ELEMENT_TYPE_NEEDLE:
-                    out_ << " value " << number_text(v.value) << " needle " << number_text(v.needle_degrees);
-                    break;
-                case ELEMENT_TYPE_ICON:
-                    out_ << " value " << number_text(v.value) << " picture " << v.picture;
-                    break;
-                case ELEMENT_TYPE_SLIDER:
-                    out_ << " value " << number_text(v.value) << " " << number_text(v.value_y) << " offset "
-                         << number_text(v.offset_x) << " " << number_text(v.offset_y);
-                    break;
-                default: break;
-            }
-            out_ << "\n";
-        }
-    }
-
-    void print_events() { out_ << "events: " << events_text(panel().key_events()) << "\n"; }
-
-    void print_sound() {
-        out_ << "sound:\n";
-        for (const auto& l : new_sound_lines()) out_ << "  " << l << "\n";
-    }
-
-    void print_traps() {
-        out_ << "traps:";
-        if (panel().traps().empty()) out_ << " none";
-        for (const auto& t : panel().traps()) out_ << " " << t.module << "@" << t.entry;
-        out_ << "\n";
-    }
-
-    void print_problems() {
-        out_ << "problems:" << (panel().problems().empty() ? " none" : "") << "\n";
-        for (const auto& p : panel().problems()) out_ << "  " << p << "\n";
-    }
-
-    void print_notes() {
-        out_ << "notes:" << (panel().notes().empty() ? " none" : "") << "\n";
-        for (const auto& n : panel().notes()) out_ << "  " << n << "\n";
-    }
-};
-
-using Action = std::function<void(Runner&)>;
+using Action = std::function<void(RunState&)>;
 
 struct Step {
     int line = 0;
@@ -461,7 +213,7 @@ public:
         if (command == "repeat") return repeat();
         if (command == "token") return token();
         if (command == "var") return var();
-        if (command == "start") return simple(1, [](Runner& r) {
+        if (command == "start") return simple(1, [](RunState& r) {
             r.panel().start();
             std::string misplaced = check_placement(r.panel(), r.layout, r.panel_placed);
             if (!misplaced.empty()) stop_with(misplaced);
@@ -473,20 +225,20 @@ public:
         });
         if (command == "panel") return panel();
         if (command == "log") return log();
-        if (command == "summary") return simple(1, [](Runner& r) { r.print_summary(); });
+        if (command == "summary") return simple(1, [](RunState& r) { print_summary(r); });
         if (command == "progress") {
             count(2, "progress on|off");
             if (word(1) != "on" && word(1) != "off") stop_with("expected: progress on|off");
             bool on = word(1) == "on";
-            return [on](Runner& r) { r.progress = on; };
+            return [on](RunState& r) { r.progress = on; };
         }
         if (command == "aircraft") return aircraft();
-        if (command == "fly") return simple(1, [](Runner& r) {
+        if (command == "fly") return simple(1, [](RunState& r) {
             if (!r.aircraft) stop_with("fly needs the aircraft model: an `aircraft` line first");
             r.aircraft->fly();
         });
-        if (command == "stop") return simple(1, [](Runner& r) { r.panel().stop(); });
-        if (command == "release") return simple(1, [](Runner& r) { r.panel().release(); });
+        if (command == "stop") return simple(1, [](RunState& r) { r.panel().stop(); });
+        if (command == "release") return simple(1, [](RunState& r) { r.panel().release(); });
         if (command == "update") return update();
         if (command == "click" || command == "press") return click(command == "press");
         if (command == "fail" || command == "restore") return fail(command == "fail");
@@ -527,7 +279,7 @@ private:
     Action modules() {
         count(2, "modules FOLDER");
         std::string dir = word(1);
-        return [dir](Runner& r) { r.modules_line_dir = join_path(r.folder_, dir); };
+        return [dir](RunState& r) { r.modules_line_dir = join_path(r.scenario_folder, dir); };
     }
 
     Action load() {
@@ -536,7 +288,7 @@ private:
         if (kReserved.count(name) != 0) stop_with("'" + name + "' cannot name a gauge: it is a word of the format");
         if (aliases_.count(name) != 0) stop_with("a gauge is named '" + name + "' already");
         aliases_.insert(name);
-        return [name, module](Runner& r) {
+        return [name, module](RunState& r) {
             LoadOutcome outcome = r.panel().load(r.module_path(module));
             if (!outcome.ok()) stop_with(outcome.error);
             r.gauges[name] = outcome.gauge;
@@ -555,10 +307,10 @@ private:
                 aliases_.insert(gauge.module);
             }
         PanelLayout layout = read.layout;
-        return [layout](Runner& r) {
+        return [layout](RunState& r) {
             if (!r.panel_placed.empty()) stop_with("one panel file per scenario");
             PanelLoad load = load_panel(r.panel(), layout, r.module_dir());
-            for (const auto& line : load.reported) r.out_ << "not loaded: " << line << "\n";
+            for (const auto& line : load.reported) r.out << "not loaded: " << line << "\n";
             for (const auto& placed : load.placed) r.gauges[placed.line.module] = placed.gauge;
             r.layout = layout;
             r.panel_placed = load.placed;
@@ -572,7 +324,7 @@ private:
     Action log() {
         count(2, "log FILE");
         std::string file = word(1);
-        return [file](Runner& r) {
+        return [file](RunState& r) {
             if (r.event_log.is_open()) stop_with("the run logs to " + r.event_log_path + " already");
             std::string path = r.output_path(file);
             errno = 0;
@@ -591,7 +343,7 @@ private:
         if (words_.size() > 2) stop_with("expected: aircraft [UPDATES_PER_SECOND]");
         double rate = words_.size() == 2 ? parse_number(word(1), "updates per second") : 6.0;
         if (!(rate >= 1.0 && rate <= 1000.0)) stop_with("updates per second are 1 to 1000");
-        return [rate](Runner& r) {
+        return [rate](RunState& r) {
             if (r.aircraft) stop_with("the aircraft model is attached already");
             AircraftOptions options;
             options.updates_per_second = rate;
@@ -605,7 +357,7 @@ private:
         int delay = parse_count(word(1), "the repeat delay");
         int interval = parse_count(word(2), "the repeat interval");
         if (delay < 1 || interval < 1) stop_with("the repeat delay and interval are at least 1 update");
-        return [delay, interval](Runner& r) {
+        return [delay, interval](RunState& r) {
             if (r.host) stop_with("repeat must come before the first load");
             r.host_options.repeat_delay_updates = delay;
             r.host_options.repeat_interval_updates = interval;
@@ -616,14 +368,14 @@ private:
         count(3, "token NUMBER VALUE");
         SINT32 token = parse_int32(word(1), "a token");
         double value = parse_number(word(2), "a token value");
-        return [token, value](Runner& r) { r.panel().set_token(token, value); };
+        return [token, value](RunState& r) { r.panel().set_token(token, value); };
     }
 
     Action var() {
         count(3, "var NAME VALUE");
         std::string name = word(1);
         double value = parse_number(word(2), "a variable value");
-        return [name, value](Runner& r) {
+        return [name, value](RunState& r) {
             if (!r.panel().named_variable(name)) stop_with("variable " + name + " is not published by any gauge");
             if (!r.panel().set_named_variable(name, value))
                 stop_with("variable " + name + " cannot hold " + number_text(value));
@@ -633,7 +385,7 @@ private:
     Action update() {
         if (words_.size() > 2) stop_with("expected: update [COUNT]");
         int n = words_.size() == 2 ? parse_count(word(1), "an update count") : 1;
-        return [n](Runner& r) {
+        return [n](RunState& r) {
             for (int i = 0; i < n; ++i) {
                 if (r.aircraft) r.aircraft->step();
                 r.panel().update();
@@ -650,7 +402,7 @@ private:
         std::string name = alias(1);
         int x = parse_int32(word(2), "x");
         int y = parse_int32(word(3), "y");
-        return [name, x, y, hold](Runner& r) {
+        return [name, x, y, hold](RunState& r) {
             if (hold)
                 r.panel().press(r.gauge(name), x, y);
             else
@@ -661,13 +413,13 @@ private:
     Action fail(bool active) {
         count(2, active ? "fail KEY" : "restore KEY");
         auto key = static_cast<UINT32>(parse_int32(word(1), "a failure key"));
-        return [key, active](Runner& r) { r.panel().set_failure(key, active); };
+        return [key, active](RunState& r) { r.panel().set_failure(key, active); };
     }
 
     Action clear() {
         count(2, "clear events");
         if (word(1) != "events") stop_with("expected: clear events");
-        return [](Runner& r) { r.panel().clear_key_events(); };
+        return [](RunState& r) { r.panel().clear_key_events(); };
     }
 
     Action place() {
@@ -683,7 +435,7 @@ private:
         if ((words_.size() > 4 && (p.width < 1 || p.width > kMaxImageSide)) ||
             (words_.size() > 5 && (p.height < 1 || p.height > kMaxImageSide)))
             stop_with("a gauge is drawn 1 to " + std::to_string(kMaxImageSide) + " pixels a side");
-        return [name, p](Runner& r) { r.placed[name] = p; };
+        return [name, p](RunState& r) { r.placed[name] = p; };
     }
 
     // The words after the file of `render` and `expect picture`: gauge
@@ -716,7 +468,7 @@ private:
         auto words = frame_words(2);
         std::vector<std::string> names = words.first;
         FrameOptions options = words.second;
-        return [file, names, options](Runner& r) { r.write_picture(r.frame(names, options), file); };
+        return [file, names, options](RunState& r) { r.write_picture(r.frame(names, options), file); };
     }
 
     // A module's name as a sheet labels it: without the panel's prefix and
@@ -737,7 +489,7 @@ private:
         std::string folder = word(1);
         int every = parse_count(word(2), "updates between frames");
         if (every < 1) stop_with("frames come at least 1 update apart");
-        return [folder, every](Runner& r) {
+        return [folder, every](RunState& r) {
             if (r.layout.windows.empty()) stop_with("frames draw the panel: a `panel` line first");
             std::error_code error;
             std::string path = r.output_path(folder);
@@ -756,14 +508,14 @@ private:
     Action snapshot() {
         count(2, "snapshot LABEL");
         std::string label = word(1);
-        return [label](Runner& r) {
+        return [label](RunState& r) {
             if (r.panel_placed.empty()) stop_with("snapshot draws the panel's gauges: a `panel` line first");
             if (r.snapshots.size() >= 8) stop_with("at most 8 snapshots");
             if (!r.renderer) r.renderer = std::make_unique<Renderer>(r.panel());
-            Runner::Snapshot shot{label, {}};
+            Snapshot shot{label, {}};
             for (const auto& placed : r.panel_placed) {
                 if (!r.panel().loaded(placed.gauge)) continue;
-                Frame drawn = r.renderer->draw_full({Placement{placed.gauge, 0, 0, Runner::kSheetGaugeWidth, 0}}, {});
+                Frame drawn = r.renderer->draw_full({Placement{placed.gauge, 0, 0, kSheetGaugeWidth, 0}}, {});
                 if (!drawn.ok()) stop_with(drawn.error);
                 shot.gauges.emplace_back(placed.line.module, std::move(drawn.image));
             }
@@ -777,7 +529,7 @@ private:
         count(2, "sheet FILE.png");
         std::string file = word(1);
         check_png_name(file);
-        return [file](Runner& r) {
+        return [file](RunState& r) {
             if (r.snapshots.empty()) stop_with("no snapshot to put on a sheet: `snapshot LABEL` first");
             std::vector<SheetCell> cells;
             std::size_t gauges = r.snapshots.front().gauges.size();
@@ -800,12 +552,12 @@ private:
         auto words = frame_words(3);
         std::vector<std::string> names = words.first;
         FrameOptions options = words.second;
-        return [file, names, options](Runner& r) {
+        return [file, names, options](RunState& r) {
             Image image = r.frame(names, options);
-            std::string expected_path = join_path(r.folder_, file);
+            std::string expected_path = join_path(r.scenario_folder, file);
             std::string stem = expected_path.substr(0, expected_path.size() - 4);
             std::string actual_path = stem + ".actual.png", diff_path = stem + ".diff.png";
-            if (r.options_.update_pictures) {
+            if (r.options.update_pictures) {
                 std::string error = write_png(image, expected_path);
                 if (!error.empty()) stop_with(error);
                 r.check(true, "");
@@ -839,30 +591,30 @@ private:
 
     Action print() {
         if (words_.size() == 1)
-            return [](Runner& r) {
+            return [](RunState& r) {
                 // In panel order.
                 for (int g = 0; g < r.panel().gauge_count(); ++g)
                     for (const auto& [name, index] : r.gauges)
-                        if (index == g) r.print_gauge(name);
-                r.print_events();
-                r.print_traps();
-                r.print_problems();
-                r.print_notes();
+                        if (index == g) print_gauge(r, name);
+                print_events(r);
+                print_traps(r);
+                print_problems(r);
+                print_notes(r);
             };
         count(2, "print [NAME | events | sound | traps | problems | notes]");
         const std::string what = word(1);
-        if (what == "events") return [](Runner& r) { r.print_events(); };
-        if (what == "sound") return [](Runner& r) { r.print_sound(); };
-        if (what == "traps") return [](Runner& r) { r.print_traps(); };
-        if (what == "problems") return [](Runner& r) { r.print_problems(); };
-        if (what == "notes") return [](Runner& r) { r.print_notes(); };
+        if (what == "events") return [](RunState& r) { print_events(r); };
+        if (what == "sound") return [](RunState& r) { print_sound(r); };
+        if (what == "traps") return [](RunState& r) { print_traps(r); };
+        if (what == "problems") return [](RunState& r) { print_problems(r); };
+        if (what == "notes") return [](RunState& r) { print_notes(r); };
         if (what == "aircraft")
-            return [](Runner& r) {
+            return [](RunState& r) {
                 if (!r.aircraft) stop_with("no aircraft model is attached");
-                for (const auto& line : r.aircraft->describe()) r.out_ << "aircraft: " << line << "\n";
+                for (const auto& line : r.aircraft->describe()) r.out << "aircraft: " << line << "\n";
             };
         std::string name = alias(1);
-        return [name](Runner& r) { r.print_gauge(name); };
+        return [name](RunState& r) { print_gauge(r, name); };
     }
 
     Action expect() {
@@ -876,7 +628,7 @@ private:
             count(3, "expect engine running|stopped");
             if (word(2) != "running" && word(2) != "stopped") stop_with("expected: expect engine running|stopped");
             bool running = word(2) == "running";
-            return [running](Runner& r) {
+            return [running](RunState& r) {
                 if (!r.aircraft) stop_with("no aircraft model is attached");
                 bool actual = r.aircraft->state().running;
                 r.check(actual == running, std::string("the engine is ") + (actual ? "running" : "stopped") +
@@ -887,7 +639,7 @@ private:
         if (what == "picture") return expect_picture();
         if (what == "no-sound") {
             count(2, "expect no-sound");
-            return [](Runner& r) {
+            return [](RunState& r) {
                 auto lines = r.new_sound_lines();
                 r.check(lines.empty(), "sound calls were made: " + (lines.empty() ? std::string() : lines.front()));
                 r.sound_seen += lines.size();
@@ -895,7 +647,7 @@ private:
         }
         if (what == "no-traps") {
             count(2, "expect no-traps");
-            return [](Runner& r) {
+            return [](RunState& r) {
                 const auto& traps = r.panel().traps();
                 r.check(traps.empty(), traps.empty() ? "" : "a trap fired: " + traps.front().module +
                                                                 " called entry " + std::to_string(traps.front().entry));
@@ -905,7 +657,7 @@ private:
             count(4, "expect trap NAME ENTRY");
             std::string name = alias(2);
             int entry = parse_count(word(3), "an entry number");
-            return [name, entry](Runner& r) {
+            return [name, entry](RunState& r) {
                 bool found = false;
                 for (const auto& t : r.panel().traps())
                     found = found || (t.module == r.panel().module_name(r.gauge(name)) && t.entry == entry);
@@ -914,7 +666,7 @@ private:
         }
         if (what == "no-problems") {
             count(2, "expect no-problems");
-            return [](Runner& r) {
+            return [](RunState& r) {
                 const auto& problems = r.panel().problems();
                 r.check(problems.empty(), problems.empty() ? "" : "the host reported: " + problems.front());
             };
@@ -923,7 +675,7 @@ private:
             bool note = what == "note";
             count(3, note ? "expect note \"TEXT\"" : "expect problem \"TEXT\"");
             std::string text = word(2);
-            return [text, note](Runner& r) {
+            return [text, note](RunState& r) {
                 bool found = false;
                 for (const auto& p : note ? r.panel().notes() : r.panel().problems())
                     found = found || p.find(text) != std::string::npos;
@@ -932,7 +684,7 @@ private:
         }
         if (what == "no-notes") {
             count(2, "expect no-notes");
-            return [](Runner& r) {
+            return [](RunState& r) {
                 const auto& notes = r.panel().notes();
                 r.check(notes.empty(), notes.empty() ? "" : "the host noted: " + notes.front());
             };
@@ -960,7 +712,7 @@ private:
                 stop_with("more than " + std::to_string(kMaxCount) + " expected key events on one line");
             for (int k = 0; k < repeat; ++k) expected.push_back(event);
         }
-        return [expected](Runner& r) {
+        return [expected](RunState& r) {
             const auto& actual = r.panel().key_events();
             bool same = actual.size() == expected.size();
             for (std::size_t i = 0; same && i < actual.size(); ++i)
@@ -981,7 +733,7 @@ private:
         event.event = static_cast<UINT32>(parse_int32(text.substr(0, colon), "a key event"));
         if (!any_value) event.value = static_cast<UINT32>(parse_int32(text.substr(colon + 1), "a key event value"));
         int expected = parse_count(word(4), "a count");
-        return [event, any_value, expected, text](Runner& r) {
+        return [event, any_value, expected, text](RunState& r) {
             int actual = 0;
             for (const auto& e : r.panel().key_events())
                 actual += e.event == event.event && (any_value || e.value == event.value);
@@ -995,7 +747,7 @@ private:
         std::string name = word(2);
         if (word(3) == "none") {
             count(4, "expect variable NAME none");
-            return [name](Runner& r) {
+            return [name](RunState& r) {
                 auto value = r.panel().named_variable(name);
                 r.check(!value, "variable " + name + " is published (" + (value ? number_text(*value) : "") +
                                     "), expected none");
@@ -1004,7 +756,7 @@ private:
         double expected = parse_number(word(3), "a variable value");
         double tolerance = tolerance_of(words_, 0.0);
         if (words_.size() != 4) stop_with("expected: expect variable NAME VALUE [~TOLERANCE]");
-        return [name, expected, tolerance](Runner& r) {
+        return [name, expected, tolerance](RunState& r) {
             auto value = r.panel().named_variable(name);
             if (!value) {
                 r.check(false, "variable " + name + " is not published");
@@ -1022,7 +774,7 @@ private:
         double expected = parse_number(word(3), "a token value");
         double tolerance = tolerance_of(words_, 0.0);
         if (words_.size() != 4) stop_with("expected: expect token NUMBER VALUE [~TOLERANCE]");
-        return [token, expected, tolerance](Runner& r) {
+        return [token, expected, tolerance](RunState& r) {
             double actual = r.panel().token(token);
             r.check(close_to(actual, expected, tolerance), "token " + std::to_string(token) + " is " +
                                                                number_text(actual) + ", expected " +
@@ -1034,7 +786,7 @@ private:
         std::vector<std::string> texts;
         for (std::size_t i = 2; i < words_.size(); ++i) texts.push_back(word(i));
         if (texts.empty()) stop_with("expected: expect sound \"TEXT\" ...");
-        return [texts](Runner& r) {
+        return [texts](RunState& r) {
             auto lines = r.new_sound_lines();
             std::size_t at = 0;
             for (const auto& text : texts) {
@@ -1094,7 +846,7 @@ private:
             }
             expected.push_back(Expected{what, service, parse_count(word(i + 1), "a count")});
         }
-        return [name, kind, expected](Runner& r) {
+        return [name, kind, expected](RunState& r) {
             int g = r.gauge(name);
             GaugePasses p = r.panel().passes(g);
             GaugeRoutines routines = r.panel().routines(g);
@@ -1131,7 +883,7 @@ private:
             count(6, "expect NAME cursor X Y CURSOR");
             int x = parse_int32(word(3), "x"), y = parse_int32(word(4), "y");
             int cursor = parse_cursor(word(5));
-            return [name, x, y, cursor](Runner& r) {
+            return [name, x, y, cursor](RunState& r) {
                 int actual = r.panel().cursor_at(r.gauge(name), x, y);
                 r.check(actual == cursor, name + " cursor at " + std::to_string(x) + "," + std::to_string(y) + " is " +
                                               cursor_text(actual) + ", expected " + cursor_text(cursor));
@@ -1140,7 +892,7 @@ private:
         if (second == "tooltip") {
             count(4, "expect NAME tooltip ID");
             auto id = static_cast<UINT32>(parse_int32(word(3), "a tooltip id"));
-            return [name, id](Runner& r) {
+            return [name, id](RunState& r) {
                 UINT32 actual = r.panel().tooltip(r.gauge(name));
                 r.check(actual == id, name + " tooltip is " + std::to_string(actual) + ", expected " + std::to_string(id));
             };
@@ -1148,7 +900,7 @@ private:
         if (second == "returned") {
             count(4, "expect NAME returned VALUE");
             SINT32 expected = parse_int32(word(3), "a mouse routine's result");
-            return [name, expected](Runner& r) {
+            return [name, expected](RunState& r) {
                 auto actual = r.panel().mouse_result(r.gauge(name));
                 r.check(actual && *actual == expected,
                         name + (actual ? "'s last mouse routine returned " + std::to_string(*actual)
@@ -1160,7 +912,7 @@ private:
         if (second == "elements") {
             count(4, "expect NAME elements COUNT");
             int n = parse_count(word(3), "an element count");
-            return [name, n](Runner& r) {
+            return [name, n](RunState& r) {
                 int actual = r.panel().element_count(r.gauge(name));
                 r.check(actual == n, name + " has " + std::to_string(actual) + " elements, expected " + std::to_string(n));
             };
@@ -1172,7 +924,7 @@ private:
         if (property == "hidden" || property == "visible") {
             count(4, "expect NAME INDEX hidden|visible");
             bool visible = property == "visible";
-            return [name, index, visible, where](Runner& r) {
+            return [name, index, visible, where](RunState& r) {
                 bool actual = r.element(name, index).visible;
                 r.check(actual == visible, where + " is " + (actual ? "visible" : "hidden") + ", expected " +
                                                (visible ? "visible" : "hidden"));
@@ -1181,7 +933,7 @@ private:
         if (property == "failed" || property == "working") {
             count(4, "expect NAME INDEX failed|working");
             bool failed = property == "failed";
-            return [name, index, failed, where](Runner& r) {
+            return [name, index, failed, where](RunState& r) {
                 bool actual = r.element(name, index).failed;
                 r.check(actual == failed, where + " is " + (actual ? "failed" : "working") + ", expected " +
                                               (failed ? "failed" : "working"));
@@ -1191,7 +943,7 @@ private:
             count(5, property == "picture" ? "expect NAME INDEX picture K" : "expect NAME INDEX bitmap ID");
             long long expected = parse_integer(word(4), property == "picture" ? "a picture" : "a bitmap id");
             bool picture = property == "picture";
-            return [name, index, expected, picture, where](Runner& r) {
+            return [name, index, expected, picture, where](RunState& r) {
                 ElementView v = r.element(name, index);
                 long long actual = picture ? v.picture : static_cast<long long>(v.bitmap_id);
                 r.check(actual == expected, where + (picture ? " picture is " + std::to_string(actual)
@@ -1205,7 +957,7 @@ private:
             double x = parse_number(word(4), "an x offset"), y = parse_number(word(5), "a y offset");
             double tolerance = tolerance_of(words_, kGeometryTolerance);
             count(6, "expect NAME INDEX offset X Y [~TOLERANCE]");
-            return [name, index, x, y, tolerance, where](Runner& r) {
+            return [name, index, x, y, tolerance, where](RunState& r) {
                 ElementView v = r.element(name, index);
                 r.check(close_to(v.offset_x, x, tolerance) && close_to(v.offset_y, y, tolerance),
                         where + " offset is " + number_text(v.offset_x) + " " + number_text(v.offset_y) +
@@ -1219,7 +971,7 @@ private:
             double tolerance = tolerance_of(words_, property == "needle" ? kGeometryTolerance : 0.0);
             count(5, "expect NAME INDEX value NUMBER [~TOLERANCE]");
             int which = property == "value" ? 0 : property == "value-y" ? 1 : 2;
-            return [name, index, expected, tolerance, which, property, where](Runner& r) {
+            return [name, index, expected, tolerance, which, property, where](RunState& r) {
                 ElementView v = r.element(name, index);
                 double actual = which == 0 ? v.value : which == 1 ? v.value_y : v.needle_degrees;
                 bool ok = which == 2 ? degrees_close(actual, expected, tolerance) : close_to(actual, expected, tolerance);
@@ -1273,9 +1025,9 @@ std::string check_scenario(const std::string& text, const std::string& file) {
 
 ScenarioResult run_scenario(const std::string& text, const std::string& file, const ScenarioOptions& options,
                             std::ostream& out) {
-    Runner runner(file, options, out);
+    RunState runner(file, options, out);
     std::vector<Step> steps;
-    runner.result.error = parse_steps(text, file, runner.folder_, steps);
+    runner.result.error = parse_steps(text, file, runner.scenario_folder, steps);
     if (!runner.result.error.empty()) {
         out << runner.result.error << "\n";
         return runner.result;
