@@ -1,7 +1,6 @@
 // The scenario's commands that report: `print` and its forms, the run's
 // event log, progress lines and the summary at the end.
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "common/text_file.h"
@@ -157,21 +156,8 @@ void run_progress(RunState& r, const bool& on) {
 
 void run_summary(RunState& r) {
     r.out << "summary:\n";
-    if (r.aircraft) {
-        const AircraftState& s = r.aircraft->state();
-        if (r.engine_start_update >= 0)
-            r.out << "  engine started at update " << r.engine_start_update << " after "
-                  << r.crank_calls_at_start << " crank calls (" << s.starter_steps_to_start
-                  << " steps of the starting phase)\n";
-        else
-            r.out << "  the engine never started\n";
-        char line[160];
-        std::snprintf(line, sizeof line,
-                      "  fuel used: left tank %.2f l (%.3f US gal), right tank %.2f l (%.3f US gal)\n",
-                      s.left_used_gal * 3.785411784, s.left_used_gal, s.right_used_gal * 3.785411784,
-                      s.right_used_gal);
-        r.out << line;
-    }
+    for (const auto& observer : r.observers)
+        for (const auto& line : observer->summary()) r.out << "  " << line << "\n";
     r.out << "  key events sent:";
     if (r.events_by_gauge.empty()) r.out << " none";
     for (const auto& [gauge, count] : r.events_by_gauge)

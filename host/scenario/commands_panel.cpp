@@ -3,6 +3,7 @@
 // aircraft model, the life cycle and updates.
 #include "scenario/commands.h"
 #include "scenario/files.h"
+#include "sim/flight_summary.h"
 
 namespace panel_host {
 
@@ -116,7 +117,8 @@ void run_var(RunState& r, const VarArgs& set) {
 }
 
 // aircraft [UPDATES_PER_SECOND]: the aircraft model answers the key events
-// and steps once before every panel update from now on.
+// and steps once before every panel update from now on; the summary tells
+// of its flight.
 double parse_aircraft(Line& line) {
     if (line.size() > 2) line.wrong();
     double rate = line.size() == 2 ? parse_number(line.word(1), "updates per second") : 6.0;
@@ -129,6 +131,7 @@ void run_aircraft(RunState& r, const double& rate) {
     AircraftOptions options;
     options.updates_per_second = rate;
     r.aircraft = std::make_unique<AircraftModel>(r.panel(), options);
+    r.observers.push_back(std::make_unique<FlightSummary>(r.panel(), *r.aircraft));
     r.take_key_events();
 }
 

@@ -5,6 +5,7 @@
 
 #include "render/panel_picture.h"
 #include "scenario/commands.h"
+#include "sim/panel_names.h"
 
 namespace panel_host {
 
@@ -56,17 +57,6 @@ FrameArgs parse_render(Line& line) {
 
 void run_render(RunState& r, const FrameArgs& frame) {
     r.write_picture(r.frame(frame.names, frame.options), frame.file);
-}
-
-// A module's name as a sheet labels it: without the panel's prefix and
-// version, words apart ("Kesk_Ravik_spd_100" reads "spd").
-std::string short_name(std::string module) {
-    for (const char* prefix : {"Kesk_Ravik_", "Kesk_"})
-        if (module.rfind(prefix, 0) == 0) module = module.substr(std::string(prefix).size());
-    if (module.size() > 4 && module.substr(module.size() - 4) == "_100") module.resize(module.size() - 4);
-    for (char& c : module)
-        if (c == '_') c = ' ';
-    return module;
 }
 
 // frames FOLDER EVERY: from here on, the whole panel drawn every EVERY
@@ -137,7 +127,7 @@ void run_sheet(RunState& r, const std::string& file) {
         for (const auto& shot : r.snapshots)
             if (g < shot.gauges.size())
                 cells.push_back(
-                    SheetCell{&shot.gauges[g].second, short_name(shot.gauges[g].first) + " " + shot.label});
+                    SheetCell{&shot.gauges[g].second, module_label(shot.gauges[g].first) + " " + shot.label});
     int columns = static_cast<int>(r.snapshots.size()) * (r.snapshots.size() > 2 ? 1 : 3);
     Image picture = sheet(cells, columns);
     if (picture.empty())

@@ -83,7 +83,7 @@ std::vector<std::string> RunState::new_sound_lines() const {
     return std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(sound_seen), lines.end());
 }
 
-// Logs the event, then hands it to the model.
+// Logs the event, then hands it to the model and the observers.
 void RunState::take_key_events() {
     panel().set_key_handler([this](const KeyEvent& event) {
         ++events_by_gauge[event.gauge];
@@ -91,10 +91,11 @@ void RunState::take_key_events() {
             event_log << "update " << update_number << ": " << gauge_label(event.gauge) << " key "
                       << event.event << ":" << event.value << "\n";
         if (aircraft) aircraft->key_event(event);
+        for (const auto& observer : observers) observer->key_event(event);
     });
 }
 
-// The new sound calls into the log, and the moment the engine started.
+// The new sound calls into the log; the observers are told.
 void RunState::record() {
     if (event_log.is_open()) {
         auto lines = read_lines(sound_log);
@@ -104,11 +105,7 @@ void RunState::record() {
         }
         log_sound_seen = std::max(log_sound_seen, lines.size());
     }
-    if (aircraft && engine_start_update < 0 && aircraft->state().running) {
-        engine_start_update = update_number;
-        for (int g = 0; g < panel().gauge_count(); ++g)
-            if (panel().gauge_name(g) == "handle") crank_calls_at_start += panel().routines(g).mouse;
-    }
+    for (const auto& observer : observers) observer->settled(update_number);
 }
 
 // A bar on a terminal, a line at each quarter otherwise; nothing for short runs.

@@ -18,6 +18,7 @@
 #include "sim/aircraft_model.h"
 #include "sim/panel_file.h"
 #include "sim/panel_loader.h"
+#include "sim/run_observer.h"
 
 namespace panel_host {
 
@@ -39,29 +40,28 @@ struct RunState {
     int line = 0; // of the step running
 
     // The panel and what the run named on it.
-    HostOptions host_options;                // `repeat`, before the host is made
-    std::unique_ptr<PanelHost> host;         // made when a line first needs it
-    std::unique_ptr<AircraftModel> aircraft; // once `aircraft` attached it
-    std::string modules_line_dir;            // from a `modules` line
-    std::map<std::string, int> gauges;       // alias -> gauge
-    PanelLayout layout;                      // of a `panel` line
-    std::vector<PlacedGauge> panel_placed;   // its gauges
-    std::map<std::string, Placement> placed; // by alias, from `place` lines and the panel file
+    HostOptions host_options;                            // `repeat`, before the host is made
+    std::unique_ptr<PanelHost> host;                     // made when a line first needs it
+    std::unique_ptr<AircraftModel> aircraft;             // once `aircraft` attached it
+    std::vector<std::unique_ptr<RunObserver>> observers; // told what the run sends and runs
+    std::string modules_line_dir;                        // from a `modules` line
+    std::map<std::string, int> gauges;                   // alias -> gauge
+    PanelLayout layout;                                  // of a `panel` line
+    std::vector<PlacedGauge> panel_placed;               // its gauges
+    std::map<std::string, Placement> placed;             // by alias, from `place` lines and the panel file
 
     // The stand-in sound libraries' log.
     std::string sound_log;
     std::size_t sound_seen = 0; // lines already asserted on
 
     // The run's own record: every key event and sound call with the update
-    // it came in (`log FILE`), the engine's start, progress, files written.
+    // it came in (`log FILE`), progress, files written.
     int update_number = 0;
     std::ofstream event_log;
     std::string event_log_path; // written as .part, renamed when the run ends
     std::size_t log_sound_seen = 0;
     std::map<int, int> events_by_gauge;
     int sound_calls = 0;
-    int engine_start_update = -1;
-    int crank_calls_at_start = 0;
     bool progress = false;
     std::vector<std::string> outputs;
 
@@ -90,7 +90,8 @@ struct RunState {
     // Sound calls logged since the last sound assertion.
     std::vector<std::string> new_sound_lines() const;
 
-    // Makes the run the host's key handler, for its record and its aircraft.
+    // Makes the run the host's key handler, for its record, its aircraft
+    // and its observers.
     void take_key_events();
     // After every line and every update.
     void record();
