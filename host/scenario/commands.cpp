@@ -21,6 +21,16 @@ const std::string& Line::alias(std::size_t i) const {
     return word(i);
 }
 
+std::string parse_word(Line& line) {
+    line.count(split_words(line.usage).size());
+    return line.word(line.size() - 1);
+}
+
+Action read_by(const Command& row, Line& line) {
+    line.usage = row.usage;
+    return row.read(line);
+}
+
 Command command(std::string name, std::string usage, void (*run)(RunState&)) {
     std::size_t words = split_words(usage).size();
     return Command{std::move(name), std::move(usage), [run, words](Line& line) -> Action {
@@ -46,7 +56,7 @@ Action read_line(std::vector<Word> words, ParseContext& context) {
     if (row == nullptr)
         stop_with("unknown command '" + name + "' (known: " + name_list(names_of(command_table())) + ")");
     Line line(std::move(words), context, row->usage);
-    return row->read(line);
+    return read_by(*row, line);
 }
 
 bool is_reserved(const std::string& word) {

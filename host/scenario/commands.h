@@ -1,8 +1,8 @@
 // The scenario's commands as one table: each command a row of its name, its
 // usage and the functions that read its line and run it. The rows live in
-// the commands_*.cpp files and expect.cpp, a group of commands each; the
-// lists of names that messages and the reserved words give are made from
-// the rows, so they name every command there is.
+// the commands_*.cpp files and expect.cpp, a group of commands each. The
+// lists of names in messages, and the reserved words, are made from the
+// rows, so they name every command there is.
 #pragma once
 
 #include <cstddef>
@@ -71,8 +71,15 @@ Command command(std::string name, std::string usage, Args (*parse)(Line&),
 // "expect no-traps").
 Command command(std::string name, std::string usage, void (*run)(RunState&));
 
-// For commands whose line holds nothing but its words' own checks.
+// What a command reads that takes no value (`clear events`).
 struct NoArgs {};
+
+// A line of exactly its usage's words: the last of them, for the commands
+// that take one word ("log FILE", "expect note \"TEXT\"").
+std::string parse_word(Line& line);
+
+// Reads a line by `row`, whose usage its messages then give.
+Action read_by(const Command& row, Line& line);
 
 // The commands of each group, in the order the table lists them.
 std::span<const Command> panel_commands();   // commands_panel.cpp

@@ -125,11 +125,6 @@ Action read_print(Line& line) {
 // log FILE: every key event and sound call from here on, one line each
 // with its update number. Written as FILE.part and renamed at the end of
 // the run, so a run that stops leaves no file passed off as complete.
-std::string parse_log(Line& line) {
-    line.count(2);
-    return line.word(1);
-}
-
 void run_log(RunState& r, const std::string& file) {
     if (r.event_log.is_open()) stop_with("the run logs to " + r.event_log_path + " already");
     std::string path = r.output_path(file);
@@ -177,7 +172,7 @@ std::span<const Command> output_commands() {
     static const std::string print_usage = "print [NAME | " + name_list(print_form_names(), " | ") + "]";
     static const Command rows[] = {
         Command{"print", print_usage, read_print},
-        command("log", "log FILE", parse_log, run_log),
+        command("log", "log FILE", parse_word, run_log),
         command("progress", "progress on|off", parse_progress, run_progress),
         command("summary", "summary", run_summary),
     };

@@ -10,11 +10,6 @@ namespace panel_host {
 namespace {
 
 // modules FOLDER
-std::string parse_modules(Line& line) {
-    line.count(2);
-    return line.word(1);
-}
-
 void run_modules(RunState& r, const std::string& folder) {
     r.modules_line_dir = join_path(r.scenario_folder, folder);
 }
@@ -176,7 +171,7 @@ void run_update(RunState& r, const int& count) {
 
 std::span<const Command> panel_commands() {
     static const Command rows[] = {
-        command("modules", "modules FOLDER", parse_modules, run_modules),
+        command("modules", "modules FOLDER", parse_word, run_modules),
         command("load", "load NAME MODULE", parse_load, run_load),
         command("panel", "panel FILE", parse_panel, run_panel),
         command("repeat", "repeat DELAY INTERVAL (in panel updates)", parse_repeat, run_repeat),

@@ -91,11 +91,6 @@ void run_frames(RunState& r, const FramesArgs& frames) {
 constexpr int kSheetGaugeWidth = 180;
 constexpr std::size_t kMaxSnapshots = 8;
 
-std::string parse_label(Line& line) {
-    line.count(2);
-    return line.word(1);
-}
-
 void run_snapshot(RunState& r, const std::string& label) {
     if (r.panel_placed.empty()) stop_with("snapshot draws the panel's gauges: a `panel` line first");
     if (r.snapshots.size() >= kMaxSnapshots)
@@ -165,7 +160,7 @@ std::span<const Command> picture_commands() {
         command("place", "place NAME X Y [WIDTH [HEIGHT]]", parse_place, run_place),
         command("render", "render FILE.png " + frame_words_usage(), parse_render, run_render),
         command("frames", "frames FOLDER EVERY", parse_frames, run_frames),
-        command("snapshot", "snapshot LABEL", parse_label, run_snapshot),
+        command("snapshot", "snapshot LABEL", parse_word, run_snapshot),
         command("sheet", "sheet FILE.png", parse_sheet, run_sheet),
     };
     return rows;

@@ -298,11 +298,6 @@ void run_no_notes(RunState& r) {
 }
 
 // expect problem "TEXT", expect note "TEXT": one reported contains TEXT.
-std::string parse_text(Line& line) {
-    line.count(3);
-    return line.word(2);
-}
-
 void check_reported(RunState& r, const std::vector<std::string>& reported, const char* kind,
                     const std::string& text) {
     bool found = false;
@@ -322,8 +317,7 @@ Action read_expect(Line& line) {
     if (line.size() < 2) stop_with("expect what? (NAME ..., " + name_list(names_of(expect_forms())) + ")");
     const Command* form = find_named(expect_forms(), line.word(1));
     if (form == nullptr) return read_gauge_expect(line);
-    line.usage = form->usage;
-    return form->read(line);
+    return read_by(*form, line);
 }
 
 } // namespace
@@ -341,9 +335,9 @@ std::span<const Command> expect_forms() {
         command("no-traps", "expect no-traps", run_no_traps),
         command("trap", "expect trap NAME ENTRY", parse_trap, run_trap),
         command("no-problems", "expect no-problems", run_no_problems),
-        command("problem", "expect problem \"TEXT\"", parse_text, run_problem),
+        command("problem", "expect problem \"TEXT\"", parse_word, run_problem),
         command("no-notes", "expect no-notes", run_no_notes),
-        command("note", "expect note \"TEXT\"", parse_text, run_note),
+        command("note", "expect note \"TEXT\"", parse_word, run_note),
     };
     return rows;
 }

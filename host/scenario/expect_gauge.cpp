@@ -390,8 +390,7 @@ Action read_gauge_expect(Line& line) {
     if (line.size() < 3)
         stop_with("expected: expect NAME INDEX|" + name_list(names_of(gauge_forms()), "|") + " ...");
     if (const Command* form = find_named(gauge_forms(), line.word(2))) {
-        line.usage = form->usage;
-        return form->read(line);
+        return read_by(*form, line);
     }
     static const std::string index = "an element index (or " + name_list(names_of(gauge_forms())) + ")";
     parse_count(line.word(2), index.c_str());
@@ -401,8 +400,7 @@ Action read_gauge_expect(Line& line) {
     if (form == nullptr)
         stop_with("unknown property '" + line.word(3) + "' (known: " + name_list(names_of(element_forms())) +
                   ")");
-    line.usage = form->usage;
-    return form->read(line);
+    return read_by(*form, line);
 }
 
 } // namespace panel_host
