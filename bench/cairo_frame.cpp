@@ -4,8 +4,8 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "render/image.h"
 #include "panel/panel_state.h"
+#include "render/image.h"
 
 namespace bench {
 
@@ -25,13 +25,14 @@ cairo_surface_t* surface_of(const Bitmap& bitmap, bool transparent) {
     int stride = cairo_image_surface_get_stride(surface);
     const auto* from = reinterpret_cast<const unsigned char*>(pixman_image_get_data(image.get()));
     for (int y = 0; y < image.height(); ++y)
-        std::memcpy(to + static_cast<std::ptrdiff_t>(y) * stride, from + static_cast<std::ptrdiff_t>(y) * image.width() * 4,
+        std::memcpy(to + static_cast<std::ptrdiff_t>(y) * stride,
+                    from + static_cast<std::ptrdiff_t>(y) * image.width() * 4,
                     static_cast<std::size_t>(image.width()) * 4);
     cairo_surface_mark_dirty(surface);
     return surface;
 }
 
-}  // namespace
+} // namespace
 
 CairoPanel::CairoPanel(BenchPanel& panel) : panel_(panel) {
     target_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, panel.width, panel.height);
@@ -40,7 +41,8 @@ CairoPanel::CairoPanel(BenchPanel& panel) : panel_(panel) {
     surfaces_.resize(gauges.size());
     for (std::size_t g = 0; g < gauges.size(); ++g)
         for (const auto& [id, bitmap] : gauges[g].bitmaps)
-            for (bool transparent : {false, true}) surfaces_[g][{id, transparent}] = surface_of(bitmap, transparent);
+            for (bool transparent : {false, true})
+                surfaces_[g][{id, transparent}] = surface_of(bitmap, transparent);
 }
 
 CairoPanel::~CairoPanel() {
@@ -103,4 +105,4 @@ void CairoPanel::draw(bool night) {
     cairo_surface_flush(target_);
 }
 
-}  // namespace bench
+} // namespace bench

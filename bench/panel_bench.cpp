@@ -24,8 +24,12 @@ namespace {
 constexpr int kTiles17 = 1;
 
 // The arguments of the scale runs: tiles of the 17-gauge demo panel.
-void scale_args(benchmark::internal::Benchmark* b) { b->ArgName("gauges")->Arg(17)->Arg(68)->Arg(272); }
-int tiles_of(const benchmark::State& state) { return static_cast<int>(state.range(0) / 17); }
+void scale_args(benchmark::internal::Benchmark* b) {
+    b->ArgName("gauges")->Arg(17)->Arg(68)->Arg(272);
+}
+int tiles_of(const benchmark::State& state) {
+    return static_cast<int>(state.range(0) / 17);
+}
 
 void report_panel(benchmark::State& state, const bench::BenchPanel& panel) {
     state.counters["gauges"] = static_cast<double>(panel.placements.size());
@@ -79,16 +83,20 @@ void BM_UpdateBare(benchmark::State& state) {
                 double v = 0.0;
                 switch (r.kind) {
                     case ELEMENT_TYPE_NEEDLE:
-                        if (e.needle_routine) v = e.needle_routine(reinterpret_cast<ELEMENT_NEEDLE*>(r.header));
+                        if (e.needle_routine)
+                            v = e.needle_routine(reinterpret_cast<ELEMENT_NEEDLE*>(r.header));
                         break;
                     case ELEMENT_TYPE_ICON:
                         if (e.icon_routine) v = e.icon_routine(reinterpret_cast<ELEMENT_ICON*>(r.header));
                         break;
                     case ELEMENT_TYPE_SLIDER:
-                        if (e.slider_x_routine) v = e.slider_x_routine(reinterpret_cast<ELEMENT_SLIDER*>(r.header));
-                        if (e.slider_y_routine) v += e.slider_y_routine(reinterpret_cast<ELEMENT_SLIDER*>(r.header));
+                        if (e.slider_x_routine)
+                            v = e.slider_x_routine(reinterpret_cast<ELEMENT_SLIDER*>(r.header));
+                        if (e.slider_y_routine)
+                            v += e.slider_y_routine(reinterpret_cast<ELEMENT_SLIDER*>(r.header));
                         break;
-                    default: break;
+                    default:
+                        break;
                 }
                 benchmark::DoNotOptimize(v);
             }
@@ -101,7 +109,9 @@ BENCHMARK(BM_UpdateBare)->Apply(scale_args);
 
 // --- Frames -----------------------------------------------------------------
 
-bool night_of(const benchmark::State& state) { return state.range(0) != 0; }
+bool night_of(const benchmark::State& state) {
+    return state.range(0) != 0;
+}
 
 // A complete redraw: every pixel of every gauge repainted from its kept face
 // layer with every moving element drawn over it, then every gauge onto the
@@ -132,10 +142,14 @@ void full_frames(benchmark::State& state, bench::BenchPanel& panel, bool night) 
     state.counters["repainted"] = static_cast<double>(repainted);
 }
 
-void BM_FullFrame(benchmark::State& state) { full_frames(state, bench::panel_of(kTiles17), night_of(state)); }
+void BM_FullFrame(benchmark::State& state) {
+    full_frames(state, bench::panel_of(kTiles17), night_of(state));
+}
 BENCHMARK(BM_FullFrame)->ArgName("night")->Arg(0)->Arg(1);
 
-void BM_FullFrameScale(benchmark::State& state) { full_frames(state, bench::panel_of(tiles_of(state)), false); }
+void BM_FullFrameScale(benchmark::State& state) {
+    full_frames(state, bench::panel_of(tiles_of(state)), false);
+}
 BENCHMARK(BM_FullFrameScale)->Apply(scale_args)->MinTime(2.0);
 
 // The first frame of a renderer: every bitmap made an image, every face
@@ -208,7 +222,8 @@ void BM_IncrementalFrame(benchmark::State& state) {
     }
     long long differing = pixels_differing(next.image, full.image);
     if (differing != 0) {
-        std::string why = "the incremental frame differs from a full redraw in " + std::to_string(differing) + " pixels";
+        std::string why =
+            "the incremental frame differs from a full redraw in " + std::to_string(differing) + " pixels";
         state.SkipWithError(why.c_str());
         return;
     }
@@ -232,7 +247,7 @@ void BM_IncrementalFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_IncrementalFrame)->UseManualTime()->Iterations(2160);
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

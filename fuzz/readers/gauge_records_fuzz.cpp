@@ -23,8 +23,9 @@ namespace {
 
 std::vector<double> probes(const std::vector<panel_host::NeedleRow>& rows) {
     using limits = std::numeric_limits<double>;
-    std::vector<double> values = {0.0, -0.0, 1e308, -1e308, limits::max(), -limits::max(), limits::denorm_min(),
-                                  -limits::denorm_min(), 0.5, -1.0};
+    std::vector<double> values = {
+        0.0, -0.0, 1e308, -1e308, limits::max(), -limits::max(), limits::denorm_min(), -limits::denorm_min(),
+        0.5, -1.0};
     for (std::size_t i = 0; i < rows.size(); ++i) {
         values.push_back(rows[i].value);
         values.push_back(std::nextafter(rows[i].value, limits::infinity()));
@@ -34,7 +35,7 @@ std::vector<double> probes(const std::vector<panel_host::NeedleRow>& rows) {
     return values;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::RecordImage image(data, size);
@@ -66,8 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 for (double value : probes(rows)) {
                     double degrees = panel_host::needle_direction(rows, value);
                     if (!(degrees >= 0.0 && degrees < 360.0))
-                        broken("element " + std::to_string(i) + ": value " + std::to_string(value) + " points " +
-                               std::to_string(degrees) + " degrees");
+                        broken("element " + std::to_string(i) + ": value " + std::to_string(value) +
+                               " points " + std::to_string(degrees) + " degrees");
                 }
         }
         if (element.kind == ELEMENT_TYPE_ICON) {

@@ -19,7 +19,7 @@ ElementShown initial_shown(const CheckedElement& record) {
     return shown;
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------------------
 // State: reports and look-ups
@@ -36,9 +36,11 @@ std::string line_about(const std::vector<Gauge>& gauges, int gauge, const std::s
     return (known ? gauges[static_cast<std::size_t>(gauge)].module_name : std::string("panel")) + ": " + what;
 }
 
-}  // namespace
+} // namespace
 
-void PanelHost::State::problem(int gauge, const std::string& what) { problem(line_about(gauges, gauge, what)); }
+void PanelHost::State::problem(int gauge, const std::string& what) {
+    problem(line_about(gauges, gauge, what));
+}
 
 void PanelHost::State::note(int gauge, const std::string& what) {
     std::string line = line_about(gauges, gauge, what);
@@ -58,7 +60,8 @@ int PanelHost::State::gauge_of_address(const void* address) const {
 
 int PanelHost::State::gauge_of_root(const ELEMENT_HEADER* root) const {
     for (std::size_t i = 0; i < gauges.size(); ++i)
-        if (root != nullptr && gauges[i].loaded() && gauges[i].record.root == root) return static_cast<int>(i);
+        if (root != nullptr && gauges[i].loaded() && gauges[i].record.root == root)
+            return static_cast<int>(i);
     return -1;
 }
 
@@ -75,31 +78,47 @@ namespace {
 
 const char* forward_entry_name(int entry) {
     switch (entry) {
-        case 24: return "ElementListQuery (entry 24)";
-        case 25: return "ElementListInstall (entry 25)";
-        case 26: return "ElementListInitialize (entry 26)";
-        case 27: return "ElementListUpdate (entry 27)";
-        case 28: return "ElementListGenerate (entry 28)";
-        case 29: return "ElementListPlot (entry 29)";
-        case 31: return "ElementListKill (entry 31)";
-        default: return "an element-list entry";
+        case 24:
+            return "ElementListQuery (entry 24)";
+        case 25:
+            return "ElementListInstall (entry 25)";
+        case 26:
+            return "ElementListInitialize (entry 26)";
+        case 27:
+            return "ElementListUpdate (entry 27)";
+        case 28:
+            return "ElementListGenerate (entry 28)";
+        case 29:
+            return "ElementListPlot (entry 29)";
+        case 31:
+            return "ElementListKill (entry 31)";
+        default:
+            return "an element-list entry";
     }
 }
 
 const char* routine_of_entry(int entry) {
     switch (entry) {
-        case 24: return "query";
-        case 25: return "install";
-        case 26: return "initialize";
-        case 27: return "update";
-        case 28: return "generate";
-        case 29: return "draw";
-        case 31: return "kill";
-        default: return "life-cycle";
+        case 24:
+            return "query";
+        case 25:
+            return "install";
+        case 26:
+            return "initialize";
+        case 27:
+            return "update";
+        case 28:
+            return "generate";
+        case 29:
+            return "draw";
+        case 31:
+            return "kill";
+        default:
+            return "life-cycle";
     }
 }
 
-}  // namespace
+} // namespace
 
 void PanelHost::State::service_one(int gauge, SINT32 id) {
     Gauge& g = gauges[static_cast<std::size_t>(gauge)];
@@ -128,16 +147,18 @@ void PanelHost::State::check_forward(int gauge, int entry, std::uintptr_t argume
     if (forward.gauge < 0 || forward.gauge != gauge) return;
     const char* routine = routine_of_entry(forward.entry);
     if (entry != forward.entry) {
-        problem(gauge, std::string("its ") + routine + " routine called " + forward_entry_name(entry) + " instead of " +
-                           forward_entry_name(forward.entry));
+        problem(gauge, std::string("its ") + routine + " routine called " + forward_entry_name(entry) +
+                           " instead of " + forward_entry_name(forward.entry));
         return;
     }
     forward.reached = true;
     if (argument != forward.argument)
         problem(gauge, std::string("its ") + routine + " routine passed " +
-                           (entry == 28 ? "phase " + std::to_string(argument) : std::string("another resource handle")) +
+                           (entry == 28 ? "phase " + std::to_string(argument)
+                                        : std::string("another resource handle")) +
                            " to " + forward_entry_name(entry) + "; the host gave it " +
-                           (entry == 28 ? "phase " + std::to_string(forward.argument) : std::string("its own module's")));
+                           (entry == 28 ? "phase " + std::to_string(forward.argument)
+                                        : std::string("its own module's")));
 }
 
 namespace {
@@ -147,8 +168,8 @@ namespace {
 // was given; where it calls none the host reports it and runs the pass
 // itself, so the panel goes on.
 template <typename Call, typename Pass>
-void run_step(PanelHost::State& s, int gauge, int entry, bool has_routine, int& count, std::uintptr_t argument,
-              Call call, Pass pass) {
+void run_step(PanelHost::State& s, int gauge, int entry, bool has_routine, int& count,
+              std::uintptr_t argument, Call call, Pass pass) {
     if (!s.gauges[static_cast<std::size_t>(gauge)].loaded()) return;
     CallingModule calling(&s, gauge);
     if (!has_routine) {
@@ -162,18 +183,20 @@ void run_step(PanelHost::State& s, int gauge, int entry, bool has_routine, int& 
     bool reached = s.forward.reached;
     s.forward = saved;
     if (!reached) {
-        s.problem(gauge, std::string("its ") + routine_of_entry(entry) + " routine returned without calling " +
-                             forward_entry_name(entry) + "; the host ran the pass itself");
+        s.problem(gauge, std::string("its ") + routine_of_entry(entry) +
+                             " routine returned without calling " + forward_entry_name(entry) +
+                             "; the host ran the pass itself");
         pass();
     }
 }
 
-}  // namespace
+} // namespace
 
 void PanelHost::State::query_one(int g) {
     Gauge& gauge = gauges[static_cast<std::size_t>(g)];
-    run_step(*this, g, 24, gauge.record.query != nullptr, gauge.routines.query, 0,
-             [&] { gauge.record.query(); }, [&] { query_pass(g); });
+    run_step(
+        *this, g, 24, gauge.record.query != nullptr, gauge.routines.query, 0, [&] { gauge.record.query(); },
+        [&] { query_pass(g); });
 }
 
 void PanelHost::State::install_all() {
@@ -183,9 +206,10 @@ void PanelHost::State::install_all() {
         // The resource handle: the module handle on win32, the loader's
         // handle natively; either way the install pass finds the module by it.
         void* handle = gauge.module.library;
-        run_step(*this, g, 25, gauge.record.install != nullptr, gauge.routines.install,
-                 reinterpret_cast<std::uintptr_t>(handle), [&] { gauge.record.install(handle); },
-                 [&] { install_pass(g, handle); });
+        run_step(
+            *this, g, 25, gauge.record.install != nullptr, gauge.routines.install,
+            reinterpret_cast<std::uintptr_t>(handle), [&] { gauge.record.install(handle); },
+            [&] { install_pass(g, handle); });
     }
 }
 
@@ -193,15 +217,17 @@ void PanelHost::State::initialize_all() {
     for (std::size_t i = 0; i < gauges.size(); ++i) {
         int g = static_cast<int>(i);
         Gauge& gauge = gauges[i];
-        run_step(*this, g, 26, gauge.record.initialize != nullptr, gauge.routines.initialize, 0,
-                 [&] { gauge.record.initialize(); }, [&] { initialize_pass(g); });
+        run_step(
+            *this, g, 26, gauge.record.initialize != nullptr, gauge.routines.initialize, 0,
+            [&] { gauge.record.initialize(); }, [&] { initialize_pass(g); });
     }
 }
 
 void PanelHost::State::generate_one(int g, GENERATE_PHASE phase) {
     Gauge& gauge = gauges[static_cast<std::size_t>(g)];
-    run_step(*this, g, 28, gauge.record.generate != nullptr, gauge.routines.generate, phase,
-             [&] { gauge.record.generate(phase); }, [&] { generate_pass(g, phase); });
+    run_step(
+        *this, g, 28, gauge.record.generate != nullptr, gauge.routines.generate, phase,
+        [&] { gauge.record.generate(phase); }, [&] { generate_pass(g, phase); });
 }
 
 void PanelHost::State::generate_all(GENERATE_PHASE phase) {
@@ -212,8 +238,9 @@ void PanelHost::State::update_all() {
     for (std::size_t i = 0; i < gauges.size(); ++i) {
         int g = static_cast<int>(i);
         Gauge& gauge = gauges[i];
-        run_step(*this, g, 27, gauge.record.update != nullptr, gauge.routines.update, 0,
-                 [&] { gauge.record.update(); }, [&] { update_pass(g); });
+        run_step(
+            *this, g, 27, gauge.record.update != nullptr, gauge.routines.update, 0,
+            [&] { gauge.record.update(); }, [&] { update_pass(g); });
     }
 }
 
@@ -221,15 +248,17 @@ void PanelHost::State::draw_all() {
     for (std::size_t i = 0; i < gauges.size(); ++i) {
         int g = static_cast<int>(i);
         Gauge& gauge = gauges[i];
-        run_step(*this, g, 29, gauge.record.draw != nullptr, gauge.routines.draw, 0, [&] { gauge.record.draw(); },
-                 [&] { plot_pass(g); });
+        run_step(
+            *this, g, 29, gauge.record.draw != nullptr, gauge.routines.draw, 0, [&] { gauge.record.draw(); },
+            [&] { plot_pass(g); });
     }
 }
 
 void PanelHost::State::kill_one(int g) {
     Gauge& gauge = gauges[static_cast<std::size_t>(g)];
-    run_step(*this, g, 31, gauge.record.kill != nullptr, gauge.routines.kill, 0, [&] { gauge.record.kill(); },
-             [&] { kill_pass(g); });
+    run_step(
+        *this, g, 31, gauge.record.kill != nullptr, gauge.routines.kill, 0, [&] { gauge.record.kill(); },
+        [&] { kill_pass(g); });
 }
 
 void PanelHost::State::kill_all() {
@@ -240,7 +269,9 @@ void PanelHost::State::kill_all() {
 // The element-list passes
 // ---------------------------------------------------------------------------
 
-void PanelHost::State::query_pass(int gauge) { ++gauges[static_cast<std::size_t>(gauge)].passes.query; }
+void PanelHost::State::query_pass(int gauge) {
+    ++gauges[static_cast<std::size_t>(gauge)].passes.query;
+}
 
 void PanelHost::State::generate_pass(int gauge, GENERATE_PHASE) {
     ++gauges[static_cast<std::size_t>(gauge)].passes.generate;
@@ -294,7 +325,7 @@ void refresh(MODULE_VAR* var, const PanelHost::State& host) {
     var->var_value = host.token_value(var->id);
 }
 
-}  // namespace
+} // namespace
 
 // Every element, hidden or not, in chain order: refresh the element's
 // variables that have a token, call its update routine (its result is the
@@ -343,13 +374,16 @@ void PanelHost::State::update_pass(int gauge) {
                 if (std::isfinite(y * r.scale_y)) shown.offset_y = y * r.scale_y;
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     }
 }
 
 // Drawing itself is the renderer's; the pass records that the tree was drawn.
-void PanelHost::State::plot_pass(int gauge) { ++gauges[static_cast<std::size_t>(gauge)].passes.plot; }
+void PanelHost::State::plot_pass(int gauge) {
+    ++gauges[static_cast<std::size_t>(gauge)].passes.plot;
+}
 
 void PanelHost::State::kill_pass(int gauge) {
     Gauge& g = gauges[static_cast<std::size_t>(gauge)];
@@ -374,7 +408,7 @@ bool inside(const MOUSE_BOX& box, int x, int y) {
     return x >= left && x <= left + box.width - 1 && y >= top && y <= top + box.height - 1;
 }
 
-}  // namespace
+} // namespace
 
 // The first child row in table order whose box holds the point (and, for a
 // click, that takes the left button); -1 outside the gauge or every box.
@@ -447,11 +481,12 @@ namespace {
 
 template <typename Gauges>
 auto* gauge_at(Gauges& gauges, int gauge) {
-    return gauge >= 0 && static_cast<std::size_t>(gauge) < gauges.size() ? &gauges[static_cast<std::size_t>(gauge)]
-                                                                          : nullptr;
+    return gauge >= 0 && static_cast<std::size_t>(gauge) < gauges.size()
+               ? &gauges[static_cast<std::size_t>(gauge)]
+               : nullptr;
 }
 
-}  // namespace
+} // namespace
 
 LoadOutcome PanelHost::load(const std::string& path) {
     State& s = *state_;
@@ -470,8 +505,9 @@ LoadOutcome PanelHost::load(const std::string& path) {
         for (const auto& g : panel->gauges)
             if (g.module.library == loaded.module.library) {
                 unload_module(loaded.module);
-                return refuse(path + ": this module is loaded already" +
-                              (panel == &s ? std::string(" in this panel") : std::string(" by another panel")));
+                return refuse(
+                    path + ": this module is loaded already" +
+                    (panel == &s ? std::string(" in this panel") : std::string(" by another panel")));
             }
     GaugeCheck checked = check_gauge(loaded.module.header, loaded.module.image);
     if (!checked.ok()) {
@@ -491,7 +527,8 @@ LoadOutcome PanelHost::load(const std::string& path) {
     gauge.module = loaded.module;
     gauge.module_name = module_name_of(path);
     gauge.record = std::move(checked.gauge);
-    for (const auto& element : gauge.record.elements) gauge.elements.push_back(ElementState{element, initial_shown(element)});
+    for (const auto& element : gauge.record.elements)
+        gauge.elements.push_back(ElementState{element, initial_shown(element)});
     s.gauges.push_back(std::move(gauge));
     int g = static_cast<int>(s.gauges.size() - 1);
     outcome.gauge = g;
@@ -499,15 +536,18 @@ LoadOutcome PanelHost::load(const std::string& path) {
     // host runs those passes itself either way, so the panel goes on.
     const CheckedGauge& record = s.gauges.back().record;
     if (record.version == GAUGE_HEADER_VERSION_700) {
-        const std::pair<bool, const char*> routines[] = {
-            {record.query != nullptr, "query"},       {record.install != nullptr, "install"},
-            {record.initialize != nullptr, "initialize"}, {record.update != nullptr, "update"},
-            {record.generate != nullptr, "generate"}, {record.draw != nullptr, "draw"},
-            {record.kill != nullptr, "kill"}};
+        const std::pair<bool, const char*> routines[] = {{record.query != nullptr, "query"},
+                                                         {record.install != nullptr, "install"},
+                                                         {record.initialize != nullptr, "initialize"},
+                                                         {record.update != nullptr, "update"},
+                                                         {record.generate != nullptr, "generate"},
+                                                         {record.draw != nullptr, "draw"},
+                                                         {record.kill != nullptr, "kill"}};
         for (const auto& [present, name] : routines)
             if (!present)
-                s.problem(g, "gauge \"" + record.name + "\": its 700-version header leaves the " + name +
-                                 " routine 0 (only an 800-version header may); the host runs the pass itself");
+                s.problem(g,
+                          "gauge \"" + record.name + "\": its 700-version header leaves the " + name +
+                              " routine 0 (only an 800-version header may); the host runs the pass itself");
     }
     s.module_routine(g, true);
     s.query_one(g);
@@ -540,8 +580,9 @@ bool PanelHost::loaded(int gauge) const {
     return g != nullptr && g->loaded();
 }
 
-int PanelHost::gauge_count() const { return static_cast<int>(state_->gauges.size()); }
-
+int PanelHost::gauge_count() const {
+    return static_cast<int>(state_->gauges.size());
+}
 
 std::string PanelHost::gauge_name(int gauge) const {
     const Gauge* g = gauge_at(state_->gauges, gauge);
@@ -560,7 +601,8 @@ GAUGE_HEADER* PanelHost::header(int gauge) const {
 
 int PanelHost::find_gauge(const std::string& module_name) const {
     for (std::size_t i = 0; i < state_->gauges.size(); ++i)
-        if (state_->gauges[i].loaded() && state_->gauges[i].module_name == module_name) return static_cast<int>(i);
+        if (state_->gauges[i].loaded() && state_->gauges[i].module_name == module_name)
+            return static_cast<int>(i);
     return -1;
 }
 
@@ -584,14 +626,16 @@ GaugeRoutines PanelHost::routines(int gauge) const {
     return g != nullptr ? g->routines : GaugeRoutines{};
 }
 
-const HostOptions& PanelHost::options() const { return state_->options; }
+const HostOptions& PanelHost::options() const {
+    return state_->options;
+}
 
 void PanelHost::start() {
     State& s = *state_;
     if (s.running) return;
     s.running = true;
     s.install_all();
-    s.service(ServicePostInstall);  // the gauge's word that its installation is done
+    s.service(ServicePostInstall); // the gauge's word that its installation is done
     s.service(ServicePreInitialize);
     s.initialize_all();
     s.generate_all(kGeneratePhaseStart);
@@ -621,7 +665,9 @@ void PanelHost::stop() {
     s.running = false;
 }
 
-bool PanelHost::running() const { return state_->running; }
+bool PanelHost::running() const {
+    return state_->running;
+}
 
 void PanelHost::service(int gauge, SINT32 service_id) {
     State& s = *state_;
@@ -632,13 +678,21 @@ void PanelHost::service(int gauge, SINT32 service_id) {
     s.service_one(gauge, service_id);
 }
 
-void PanelHost::set_token(SINT32 token, double value) { state_->tokens[token] = value; }
+void PanelHost::set_token(SINT32 token, double value) {
+    state_->tokens[token] = value;
+}
 
-double PanelHost::token(SINT32 token) const { return state_->token_value(token); }
+double PanelHost::token(SINT32 token) const {
+    return state_->token_value(token);
+}
 
-const std::vector<KeyEvent>& PanelHost::key_events() const { return state_->key_events; }
+const std::vector<KeyEvent>& PanelHost::key_events() const {
+    return state_->key_events;
+}
 
-void PanelHost::clear_key_events() { state_->key_events.clear(); }
+void PanelHost::clear_key_events() {
+    state_->key_events.clear();
+}
 
 void PanelHost::set_key_handler(std::function<void(const KeyEvent&)> handler) {
     state_->key_handler = std::move(handler);
@@ -649,9 +703,12 @@ std::optional<double> PanelHost::named_variable(const std::string& name) const {
     if (found == state_->named.end()) return std::nullopt;
     const NamedVariable& var = found->second;
     switch (var.type) {
-        case kVarTypeFloat64: return *static_cast<const FLOAT64*>(var.address);
-        case kVarTypeSint32: return static_cast<double>(*static_cast<const SINT32*>(var.address));
-        default: return std::nullopt;
+        case kVarTypeFloat64:
+            return *static_cast<const FLOAT64*>(var.address);
+        case kVarTypeSint32:
+            return static_cast<double>(*static_cast<const SINT32*>(var.address));
+        default:
+            return std::nullopt;
     }
 }
 
@@ -660,14 +717,17 @@ bool PanelHost::set_named_variable(const std::string& name, double value) {
     if (found == state_->named.end()) return false;
     const NamedVariable& var = found->second;
     switch (var.type) {
-        case kVarTypeFloat64: *static_cast<FLOAT64*>(var.address) = value; return true;
+        case kVarTypeFloat64:
+            *static_cast<FLOAT64*>(var.address) = value;
+            return true;
         case kVarTypeSint32:
             // Checked in double before the conversion, which is undefined
             // outside the range.
             if (!(value > -2147483649.0 && value < 2147483648.0)) return false;
             *static_cast<SINT32*>(var.address) = static_cast<SINT32>(value);
             return true;
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -678,7 +738,8 @@ int PanelHost::element_count(int gauge) const {
 
 std::optional<ElementView> PanelHost::element(int gauge, int index) const {
     const Gauge* g = gauge_at(state_->gauges, gauge);
-    if (g == nullptr || index < 0 || static_cast<std::size_t>(index) >= g->elements.size()) return std::nullopt;
+    if (g == nullptr || index < 0 || static_cast<std::size_t>(index) >= g->elements.size())
+        return std::nullopt;
     const ElementState& e = g->elements[static_cast<std::size_t>(index)];
     ElementView view;
     view.kind = e.record.kind;
@@ -720,7 +781,9 @@ void PanelHost::press(int gauge, int x, int y) {
     s.call_mouse_row(gauge, row, point);
 }
 
-void PanelHost::release() { state_->held = HeldButton{}; }
+void PanelHost::release() {
+    state_->held = HeldButton{};
+}
 
 int PanelHost::cursor_at(int gauge, int x, int y) const {
     const Gauge* g = gauge_at(state_->gauges, gauge);
@@ -730,7 +793,9 @@ int PanelHost::cursor_at(int gauge, int x, int y) const {
     int row = state_->hit_row(gauge, x, y, true);
     if (row < 0) row = state_->hit_row(gauge, x, y, false);
     if (row < 0) return CursorNone;
-    return state_->gauges[static_cast<std::size_t>(gauge)].record.child_rows[static_cast<std::size_t>(row)].cursor;
+    return state_->gauges[static_cast<std::size_t>(gauge)]
+        .record.child_rows[static_cast<std::size_t>(row)]
+        .cursor;
 }
 
 std::optional<SINT32> PanelHost::mouse_result(int gauge) const {
@@ -750,10 +815,16 @@ void PanelHost::set_failure(UINT32 key, bool active) {
         state_->failures.erase(key);
 }
 
-const std::vector<TrapRecord>& PanelHost::traps() const { return state_->traps; }
+const std::vector<TrapRecord>& PanelHost::traps() const {
+    return state_->traps;
+}
 
-const std::vector<std::string>& PanelHost::problems() const { return state_->problems; }
+const std::vector<std::string>& PanelHost::problems() const {
+    return state_->problems;
+}
 
-const std::vector<std::string>& PanelHost::notes() const { return state_->notes; }
+const std::vector<std::string>& PanelHost::notes() const {
+    return state_->notes;
+}
 
-}  // namespace panel_host
+} // namespace panel_host

@@ -29,21 +29,21 @@ struct ElementShown {
 };
 
 struct ElementState {
-    CheckedElement record;  // read at load
+    CheckedElement record; // read at load
     ElementShown shown;
 };
 
 struct Gauge {
     LoadedModule module;
-    std::string module_name;  // file name without folder and extension
-    CheckedGauge record;      // read at load
+    std::string module_name; // file name without folder and extension
+    CheckedGauge record;     // read at load
     std::vector<ElementState> elements;
-    std::map<UINT32, Bitmap> bitmaps;  // loaded by the install pass
+    std::map<UINT32, Bitmap> bitmaps; // loaded by the install pass
     bool installed = false;
     GaugePasses passes;
     GaugeRoutines routines;
-    std::optional<SINT32> mouse_result;  // what the last mouse routine returned
-    int background_width = 0;  // the root's bitmap, once installed; 0 unknown
+    std::optional<SINT32> mouse_result; // what the last mouse routine returned
+    int background_width = 0;           // the root's bitmap, once installed; 0 unknown
     int background_height = 0;
 
     // Unloaded gauges keep their index in the panel and take part in nothing.
@@ -53,14 +53,14 @@ struct Gauge {
 struct NamedVariable {
     void* address = nullptr;
     VAR_TYPE type = 0;
-    int owner = -1;  // gauge index of the publishing module
+    int owner = -1; // gauge index of the publishing module
 };
 
 // A header routine the host is calling: the one host-table entry it must
 // call back, with the argument the host gave it (the resource handle of
 // install, the phase of generate).
 struct ExpectedForward {
-    int gauge = -1;  // -1: no header routine is running
+    int gauge = -1; // -1: no header routine is running
     int entry = 0;
     std::uintptr_t argument = 0;
     bool reached = false;
@@ -68,7 +68,7 @@ struct ExpectedForward {
 
 struct HeldButton {
     int gauge = -1;
-    int row = -1;  // index into the gauge's mouse rows
+    int row = -1; // index into the gauge's mouse rows
     PIXPOINT point{0, 0};
     int updates_held = 0;
 };
@@ -87,7 +87,7 @@ struct PanelHost::State {
 
     std::vector<TrapRecord> traps;
     std::vector<std::string> problems;
-    std::set<std::string> problem_set;  // each problem is reported once
+    std::set<std::string> problem_set; // each problem is reported once
     std::vector<std::string> notes;
     std::set<std::string> note_set;
     ExpectedForward forward;
@@ -153,7 +153,7 @@ struct CallContext {
 CallContext& current_call();
 
 class CallingModule {
-public:
+  public:
     CallingModule(PanelHost::State* host, int gauge) : saved_(current_call()) {
         current_call() = CallContext{host, gauge};
     }
@@ -161,7 +161,7 @@ public:
     CallingModule(const CallingModule&) = delete;
     CallingModule& operator=(const CallingModule&) = delete;
 
-private:
+  private:
     CallContext saved_;
 };
 
@@ -181,4 +181,4 @@ void register_panel(PanelHost::State* host);
 void unregister_panel(PanelHost::State* host);
 const std::vector<PanelHost::State*>& live_panels();
 
-}  // namespace panel_host
+} // namespace panel_host
