@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "load/gauge_check.h"
+#include "panel/element_geometry.h"
 #include "record_image.h"
 
 namespace {
@@ -21,7 +22,7 @@ namespace {
     std::abort();
 }
 
-std::vector<double> probes(const std::vector<panel_host::NeedleRow>& rows) {
+std::vector<double> probes(const std::vector<panel_host::CalibrationRow>& rows) {
     using limits = std::numeric_limits<double>;
     std::vector<double> values = {
         0.0, -0.0, 1e308, -1e308, limits::max(), -limits::max(), limits::denorm_min(), -limits::denorm_min(),
@@ -54,11 +55,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             // The rows read, and the same rows stretched to the ends of the
             // doubles' range (the checker takes any finite rows that rise or
             // fall), so that their differences overflow.
-            std::vector<std::vector<panel_host::NeedleRow>> tables = {element.rows};
-            if (element.rows.size() > 1) {
+            const auto calibration = panel_host::calibration_of(element.position, element.rows);
+            std::vector<std::vector<panel_host::CalibrationRow>> tables = {calibration};
+            if (calibration.size() > 1) {
                 const double largest = std::numeric_limits<double>::max();
-                bool rising = element.rows.back().value >= element.rows.front().value;
-                auto stretched = element.rows;
+                bool rising = calibration.back().value >= calibration.front().value;
+                auto stretched = calibration;
                 stretched.front().value = rising ? -largest : largest;
                 stretched.back().value = rising ? largest : -largest;
                 tables.push_back(stretched);

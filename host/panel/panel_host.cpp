@@ -13,9 +13,10 @@ namespace panel_host {
 namespace {
 
 // What an element shows before its first update: value 0.
-ElementShown initial_shown(const CheckedElement& record) {
+ElementShown initial_shown(const ElementState& element) {
     ElementShown shown;
-    if (record.kind == ELEMENT_TYPE_NEEDLE) shown.needle_degrees = needle_direction(record.rows, 0.0);
+    if (element.record.kind == ELEMENT_TYPE_NEEDLE)
+        shown.needle_degrees = needle_direction(element.calibration, 0.0);
     return shown;
 }
 
@@ -314,7 +315,7 @@ void PanelHost::State::install_pass(int gauge, void* resource_handle) {
 void PanelHost::State::initialize_pass(int gauge) {
     Gauge& g = gauges[static_cast<std::size_t>(gauge)];
     ++g.passes.initialize;
-    for (auto& element : g.elements) element.shown = initial_shown(element.record);
+    for (auto& element : g.elements) element.shown = initial_shown(element);
 }
 
 namespace {
@@ -349,7 +350,7 @@ void PanelHost::State::update_pass(int gauge) {
                 double value = r.needle_routine != nullptr ? r.needle_routine(record) : r.var->var_value;
                 if (frozen) break;
                 shown.value = value;
-                if (std::isfinite(value)) shown.needle_degrees = needle_direction(r.rows, value);
+                if (std::isfinite(value)) shown.needle_degrees = needle_direction(element.calibration, value);
                 break;
             }
             case ELEMENT_TYPE_ICON: {
@@ -370,8 +371,8 @@ void PanelHost::State::update_pass(int gauge) {
                 if (frozen) break;
                 shown.value = x;
                 shown.value_y = y;
-                if (std::isfinite(x * r.scale_x)) shown.offset_x = x * r.scale_x;
-                if (std::isfinite(y * r.scale_y)) shown.offset_y = y * r.scale_y;
+                if (auto offset = slider_offset(x, r.scale_x)) shown.offset_x = *offset;
+                if (auto offset = slider_offset(y, r.scale_y)) shown.offset_y = *offset;
                 break;
             }
             default:
@@ -527,8 +528,11 @@ LoadOutcome PanelHost::load(const std::string& path) {
     gauge.module = loaded.module;
     gauge.module_name = module_name_of(path);
     gauge.record = std::move(checked.gauge);
-    for (const auto& element : gauge.record.elements)
-        gauge.elements.push_back(ElementState{element, initial_shown(element)});
+    for (const auto& element : gauge.record.elements) {
+        ElementState state{element, calibration_of(element.position, element.rows), {}};
+        state.shown = initial_shown(state);
+        gauge.elements.push_back(std::move(state));
+    }
     s.gauges.push_back(std::move(gauge));
     int g = static_cast<int>(s.gauges.size() - 1);
     outcome.gauge = g;

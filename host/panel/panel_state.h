@@ -14,6 +14,7 @@
 #include "load/bitmap_resources.h"
 #include "load/gauge_check.h"
 #include "load/module_loader.h"
+#include "panel/element_geometry.h"
 #include "panel/panel_host.h"
 
 namespace panel_host {
@@ -29,7 +30,8 @@ struct ElementShown {
 };
 
 struct ElementState {
-    CheckedElement record; // read at load
+    CheckedElement record;                   // read at load
+    std::vector<CalibrationRow> calibration; // a needle's rows with their directions
     ElementShown shown;
 };
 

@@ -131,7 +131,7 @@ void draw_overlay(Image& image, const PanelHost& host, const std::vector<Overlay
         for (const auto& element : g.elements) {
             const CheckedElement& r = element.record;
             if (r.kind != ELEMENT_TYPE_NEEDLE) continue;
-            for (const auto& row : r.rows) {
+            for (const auto& row : element.calibration) {
                 int x = px(row.point.x), y = py(row.point.y);
                 fill(image, {{x - 1, y - 1, x + 2, y + 2}}, kOverlayRowColour);
                 double radians = row.direction_degrees * 3.14159265358979323846 / 180.0;
