@@ -381,6 +381,26 @@ void PanelHost::State::update_pass(int gauge) {
     }
 }
 
+ElementView view_of(const PanelHost::State& host, const ElementState& element) {
+    const CheckedElement& record = element.record;
+    const ElementShown& shown = element.shown;
+    ElementView view;
+    view.kind = record.kind;
+    view.bitmap_id = record.bitmap_id;
+    view.value = shown.value;
+    view.value_y = shown.value_y;
+    view.image_flags = record.header->image_flags;
+    view.visible = (view.image_flags & ImageHidden) == 0;
+    for (const auto& entry : record.failures)
+        if (host.failures.count(entry.key) != 0) view.failed = true;
+    view.needle_degrees = shown.needle_degrees;
+    view.picture = shown.picture;
+    if (record.kind == ELEMENT_TYPE_ICON) view.bitmap_id += static_cast<UINT32>(shown.picture);
+    view.offset_x = shown.offset_x;
+    view.offset_y = shown.offset_y;
+    return view;
+}
+
 // Drawing itself is the renderer's; the pass records that the tree was drawn.
 void PanelHost::State::plot_pass(int gauge) {
     ++gauges[static_cast<std::size_t>(gauge)].passes.plot;
@@ -744,22 +764,7 @@ std::optional<ElementView> PanelHost::element(int gauge, int index) const {
     const Gauge* g = gauge_at(state_->gauges, gauge);
     if (g == nullptr || index < 0 || static_cast<std::size_t>(index) >= g->elements.size())
         return std::nullopt;
-    const ElementState& e = g->elements[static_cast<std::size_t>(index)];
-    ElementView view;
-    view.kind = e.record.kind;
-    view.bitmap_id = e.record.bitmap_id;
-    view.value = e.shown.value;
-    view.value_y = e.shown.value_y;
-    view.image_flags = e.record.header->image_flags;
-    view.visible = (view.image_flags & ImageHidden) == 0;
-    for (const auto& entry : e.record.failures)
-        if (state_->failures.count(entry.key) != 0) view.failed = true;
-    view.needle_degrees = e.shown.needle_degrees;
-    view.picture = e.shown.picture;
-    if (e.record.kind == ELEMENT_TYPE_ICON) view.bitmap_id += static_cast<UINT32>(e.shown.picture);
-    view.offset_x = e.shown.offset_x;
-    view.offset_y = e.shown.offset_y;
-    return view;
+    return view_of(*state_, g->elements[static_cast<std::size_t>(index)]);
 }
 
 void PanelHost::click(int gauge, int x, int y) {

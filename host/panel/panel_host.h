@@ -192,12 +192,14 @@ class PanelHost {
     // each, naming the module.
     const std::vector<std::string>& notes() const;
 
-    // The host's inner state, for the host's own parts (panel_state.h).
+    // The host's inner records: defined, and reached, only inside panel/
+    // (panel_state.h). Other layers read a gauge through gauge_view.h.
     struct State;
     State& state() { return *state_; }
     const State& state() const { return *state_; }
 
   private:
+    friend struct PanelAccess;
     std::unique_ptr<State> state_;
 };
 

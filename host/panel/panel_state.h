@@ -143,6 +143,17 @@ struct PanelHost::State {
     void withdraw_names_of(int gauge);
 };
 
+// A panel's inner records, for the parts of panel/ that are not members of
+// PanelHost (the read interface of gauge_view.h).
+struct PanelAccess {
+    static PanelHost::State& of(PanelHost& host) { return *host.state_; }
+    static const PanelHost::State& of(const PanelHost& host) { return *host.state_; }
+};
+
+// What the host made of an element, as PanelHost::element() and the read
+// interface hand it out.
+ElementView view_of(const PanelHost::State& host, const ElementState& element);
+
 // The module the host is calling into: the host runs one call at a time, so
 // a host-table entry knows its caller from this. Nested calls (a header
 // routine calling back into the host, which calls element routines) save
