@@ -195,8 +195,6 @@ class PanelHost {
     // The host's inner records: defined, and reached, only inside panel/
     // (panel_state.h). Other layers read a gauge through gauge_view.h.
     struct State;
-    State& state() { return *state_; }
-    const State& state() const { return *state_; }
 
   private:
     friend struct PanelAccess;
