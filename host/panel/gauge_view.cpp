@@ -9,11 +9,6 @@ namespace panel_host {
 
 namespace {
 
-const Gauge* gauge_in(const PanelHost::State& state, int gauge) {
-    if (gauge < 0 || static_cast<std::size_t>(gauge) >= state.gauges.size()) return nullptr;
-    return &state.gauges[static_cast<std::size_t>(gauge)];
-}
-
 const ElementState* element_in(const Gauge* gauge, int index) {
     if (gauge == nullptr || index < 0 || static_cast<std::size_t>(index) >= gauge->elements.size())
         return nullptr;
@@ -23,7 +18,7 @@ const ElementState* element_in(const Gauge* gauge, int index) {
 } // namespace
 
 GaugeView::GaugeView(const PanelHost& host, int gauge)
-    : state_(&PanelAccess::of(host)), gauge_(gauge_in(*state_, gauge)) {}
+    : state_(&PanelAccess::of(host)), gauge_(state_->gauge_at(gauge)) {}
 
 bool GaugeView::loaded() const {
     return gauge_ != nullptr && gauge_->loaded();
@@ -88,7 +83,7 @@ const std::vector<MouseRow>& GaugeView::mouse_rows() const {
 
 void generate_for_new_size(PanelHost& host, int gauge) {
     PanelHost::State& state = PanelAccess::of(host);
-    if (gauge_in(state, gauge) != nullptr) state.generate_one(gauge, kGeneratePhaseResize);
+    if (state.gauge_at(gauge) != nullptr) state.generate_one(gauge, kGeneratePhaseResize);
 }
 
 ModuleCaller::ModuleCaller(PanelHost& host, int gauge) {

@@ -1,7 +1,8 @@
 // The panel host's inner records: what it keeps of each loaded gauge, read
 // and checked once at load, and the state of one panel. Shared by the parts
-// of the host (life cycle, host table, element passes, input); not part of
-// the public interface.
+// of panel/ (the facade, life cycle, host table, element passes, input, the
+// read interface) and private to it: other layers read a gauge through
+// gauge_view.h, and the layer check refuses this header outside panel/.
 #pragma once
 
 #include <cstdint>
@@ -95,6 +96,15 @@ struct PanelHost::State {
     ExpectedForward forward;
     HeldButton held;
 
+    // The gauge at a panel index, or nullptr past the panel's gauges.
+    bool in_panel(int gauge) const { return gauge >= 0 && static_cast<std::size_t>(gauge) < gauges.size(); }
+    Gauge* gauge_at(int gauge) {
+        return in_panel(gauge) ? &gauges[static_cast<std::size_t>(gauge)] : nullptr;
+    }
+    const Gauge* gauge_at(int gauge) const {
+        return in_panel(gauge) ? &gauges[static_cast<std::size_t>(gauge)] : nullptr;
+    }
+
     void problem(const std::string& line);
     void problem(int gauge, const std::string& what);
     void note(int gauge, const std::string& what);
@@ -150,6 +160,10 @@ struct PanelAccess {
     static const PanelHost::State& of(const PanelHost& host) { return *host.state_; }
 };
 
+// An element as the host keeps it from its record read at load, showing
+// the value 0.
+ElementState element_state_of(const CheckedElement& record);
+
 // What the host made of an element, as PanelHost::element() and the read
 // interface hand it out.
 ElementView view_of(const PanelHost::State& host, const ElementState& element);
@@ -184,6 +198,17 @@ inline constexpr VAR_TYPE kVarTypeFloat64 = TYPE_FLOAT64;
 inline constexpr VAR_TYPE kVarTypeSint32 = TYPE_SINT32;
 // Bytes of a published variable of `type`; 0 for a type the host does not know.
 std::size_t variable_width(VAR_TYPE type);
+
+// The element-list entries of the host table (24 to 29 and 31): the name of
+// each, and the header routine that must call it back.
+struct ElementListEntry {
+    int entry = 0;
+    const char* name = "";    // "ElementListGenerate"
+    const char* routine = ""; // "generate"
+};
+
+// The entry's row, or nullptr for any other entry.
+const ElementListEntry* element_list_entry(int entry);
 
 // Fills a host table: the named entries and a trap in every other.
 void fill_host_table(HOST_PANEL_TABLE& table);

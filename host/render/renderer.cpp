@@ -1,3 +1,6 @@
+// The renderer (renderer.h): each placed gauge drawn into a kept frame of
+// its own through the read interface of its gauge, only what changed
+// repainted, the frames laid on a kept panel, the overlay on a copy.
 #include "render/renderer.h"
 
 #include <algorithm>
@@ -238,6 +241,7 @@ struct Pass {
         double sx = double(width) / g.background_width(), sy = double(height) / g.background_height();
         std::size_t count = static_cast<std::size_t>(g.element_count());
         std::vector<PlacedElement> elements;
+        elements.reserve(count);
         std::vector<ElementDrawing> drawings;
         std::vector<const Image*> images;
         for (std::size_t i = 0; i < count; ++i) {
