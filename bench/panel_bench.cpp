@@ -15,7 +15,7 @@
 
 #include "cairo_frame.h"
 #include "demo_panel.h"
-#include "panel/panel_state.h"
+#include "panel/gauge_view.h"
 
 using namespace panel_host;
 
@@ -24,8 +24,12 @@ namespace {
 constexpr int kTiles17 = 1;
 
 // The arguments of the scale runs: tiles of the 17-gauge demo panel.
-void scale_args(benchmark::internal::Benchmark* b) { b->ArgName("gauges")->Arg(17)->Arg(68)->Arg(272); }
-int tiles_of(const benchmark::State& state) { return static_cast<int>(state.range(0) / 17); }
+void scale_args(benchmark::internal::Benchmark* b) {
+    b->ArgName("gauges")->Arg(17)->Arg(68)->Arg(272);
+}
+int tiles_of(const benchmark::State& state) {
+    return static_cast<int>(state.range(0) / 17);
+}
 
 void report_panel(benchmark::State& state, const bench::BenchPanel& panel) {
     state.counters["gauges"] = static_cast<double>(panel.placements.size());
@@ -48,11 +52,10 @@ BENCHMARK(BM_Update)->Apply(scale_args);
 // routines, called straight through their pointers in a loop.
 void BM_UpdateBare(benchmark::State& state) {
     bench::BenchPanel& panel = bench::panel_of(tiles_of(state));
-    PanelHost::State& s = panel.host.state();
+    PanelHost& host = panel.host;
     struct Routine {
         UINT32 kind;
-        ELEMENT_HEADER* header;
-        const CheckedElement* record;
+        ELEMENT_HEADER* header; // the module's own record, holding its routines
     };
     struct Bare {
         int gauge;
@@ -61,34 +64,42 @@ void BM_UpdateBare(benchmark::State& state) {
         std::vector<Routine> routines;
     };
     std::vector<Bare> bare;
-    for (std::size_t g = 0; g < s.gauges.size(); ++g) {
-        const Gauge& gauge = s.gauges[g];
-        Bare b{static_cast<int>(g), gauge.record.callback, gauge.record.header, {}};
-        for (const auto& element : gauge.elements)
-            b.routines.push_back(Routine{element.record.kind, element.record.header, &element.record});
+    for (int g = 0; g < host.gauge_count(); ++g) {
+        const GaugeView gauge(host, g);
+        Bare b{g, host.header(g)->gauge_callback, host.header(g), {}};
+        for (int i = 0; i < gauge.element_count(); ++i) {
+            const PlacedElement element = gauge.element(i);
+            b.routines.push_back(Routine{element.kind, element.record});
+        }
         bare.push_back(std::move(b));
     }
     for (auto _ : state) {
         for (const Bare& b : bare) {
             // The module the calls come from, as any host must know it for
             // the calls back.
-            CallingModule calling(&s, b.gauge);
+            ModuleCaller calling(host, b.gauge);
             if (b.callback != nullptr) b.callback(b.header, ServicePreUpdate, 0);
             for (const Routine& r : b.routines) {
-                const CheckedElement& e = *r.record;
                 double v = 0.0;
                 switch (r.kind) {
-                    case ELEMENT_TYPE_NEEDLE:
-                        if (e.needle_routine) v = e.needle_routine(reinterpret_cast<ELEMENT_NEEDLE*>(r.header));
+                    case ELEMENT_TYPE_NEEDLE: {
+                        auto* needle = reinterpret_cast<ELEMENT_NEEDLE*>(r.header);
+                        if (needle->update_cb) v = needle->update_cb(needle);
                         break;
-                    case ELEMENT_TYPE_ICON:
-                        if (e.icon_routine) v = e.icon_routine(reinterpret_cast<ELEMENT_ICON*>(r.header));
+                    }
+                    case ELEMENT_TYPE_ICON: {
+                        auto* icon = reinterpret_cast<ELEMENT_ICON*>(r.header);
+                        if (icon->update_cb) v = icon->update_cb(icon);
                         break;
-                    case ELEMENT_TYPE_SLIDER:
-                        if (e.slider_x_routine) v = e.slider_x_routine(reinterpret_cast<ELEMENT_SLIDER*>(r.header));
-                        if (e.slider_y_routine) v += e.slider_y_routine(reinterpret_cast<ELEMENT_SLIDER*>(r.header));
+                    }
+                    case ELEMENT_TYPE_SLIDER: {
+                        auto* slider = reinterpret_cast<ELEMENT_SLIDER*>(r.header);
+                        if (slider->update_x) v = slider->update_x(slider);
+                        if (slider->update_y) v += slider->update_y(slider);
                         break;
-                    default: break;
+                    }
+                    default:
+                        break;
                 }
                 benchmark::DoNotOptimize(v);
             }
@@ -101,7 +112,9 @@ BENCHMARK(BM_UpdateBare)->Apply(scale_args);
 
 // --- Frames -----------------------------------------------------------------
 
-bool night_of(const benchmark::State& state) { return state.range(0) != 0; }
+bool night_of(const benchmark::State& state) {
+    return state.range(0) != 0;
+}
 
 // A complete redraw: every pixel of every gauge repainted from its kept face
 // layer with every moving element drawn over it, then every gauge onto the
@@ -132,10 +145,14 @@ void full_frames(benchmark::State& state, bench::BenchPanel& panel, bool night) 
     state.counters["repainted"] = static_cast<double>(repainted);
 }
 
-void BM_FullFrame(benchmark::State& state) { full_frames(state, bench::panel_of(kTiles17), night_of(state)); }
+void BM_FullFrame(benchmark::State& state) {
+    full_frames(state, bench::panel_of(kTiles17), night_of(state));
+}
 BENCHMARK(BM_FullFrame)->ArgName("night")->Arg(0)->Arg(1);
 
-void BM_FullFrameScale(benchmark::State& state) { full_frames(state, bench::panel_of(tiles_of(state)), false); }
+void BM_FullFrameScale(benchmark::State& state) {
+    full_frames(state, bench::panel_of(tiles_of(state)), false);
+}
 BENCHMARK(BM_FullFrameScale)->Apply(scale_args)->MinTime(2.0);
 
 // The first frame of a renderer: every bitmap made an image, every face
@@ -208,7 +225,8 @@ void BM_IncrementalFrame(benchmark::State& state) {
     }
     long long differing = pixels_differing(next.image, full.image);
     if (differing != 0) {
-        std::string why = "the incremental frame differs from a full redraw in " + std::to_string(differing) + " pixels";
+        std::string why =
+            "the incremental frame differs from a full redraw in " + std::to_string(differing) + " pixels";
         state.SkipWithError(why.c_str());
         return;
     }
@@ -232,7 +250,7 @@ void BM_IncrementalFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_IncrementalFrame)->UseManualTime()->Iterations(2160);
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

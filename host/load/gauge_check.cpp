@@ -1,3 +1,5 @@
+// The load check of a gauge's records (gauge_check.h): one reader walking
+// them once, bounded, each fault one line naming what and where.
 #include "load/gauge_check.h"
 
 #include <cmath>
@@ -13,11 +15,16 @@ namespace {
 
 const char* kind_name(UINT32 kind) {
     switch (kind) {
-        case ELEMENT_TYPE_STATIC_IMAGE: return "static image";
-        case ELEMENT_TYPE_NEEDLE: return "needle";
-        case ELEMENT_TYPE_SLIDER: return "slider";
-        case ELEMENT_TYPE_ICON: return "icon";
-        default: return "element";
+        case ELEMENT_TYPE_STATIC_IMAGE:
+            return "static image";
+        case ELEMENT_TYPE_NEEDLE:
+            return "needle";
+        case ELEMENT_TYPE_SLIDER:
+            return "slider";
+        case ELEMENT_TYPE_ICON:
+            return "icon";
+        default:
+            return "element";
     }
 }
 
@@ -55,7 +62,7 @@ bool read_name(const ImageRange& image, const char* text, std::string& name) {
 }
 
 class Checker {
-public:
+  public:
     explicit Checker(const ImageRange& image) : image_(image) {}
 
     GaugeCheck run(GAUGE_HEADER* header) {
@@ -66,9 +73,10 @@ public:
         return result;
     }
 
-private:
+  private:
     std::string check_header(GAUGE_HEADER* header, CheckedGauge& gauge) {
-        if (auto wrong = misplaced<GAUGE_HEADER>(image_, header); !wrong.empty()) return "the gauge header " + wrong;
+        if (auto wrong = misplaced<GAUGE_HEADER>(image_, header); !wrong.empty())
+            return "the gauge header " + wrong;
         gauge.header = header;
         gauge.version = header->gauge_header_version;
         if (gauge.version != GAUGE_HEADER_VERSION_700 && gauge.version != GAUGE_HEADER_VERSION_800)
@@ -119,7 +127,8 @@ private:
             if (index >= kMaxElements)
                 return "the element chain is longer than " + std::to_string(kMaxElements) + " elements";
             const std::string where = "element " + std::to_string(index);
-            if (auto wrong = misplaced<ELEMENT_HEADER>(image_, element); !wrong.empty()) return where + " " + wrong;
+            if (auto wrong = misplaced<ELEMENT_HEADER>(image_, element); !wrong.empty())
+                return where + " " + wrong;
             if (!seen.insert(element).second) {
                 int first = 0;
                 while (gauge.elements[static_cast<std::size_t>(first)].header != element) ++first;
@@ -148,23 +157,37 @@ private:
         checked.position = element->position;
         std::size_t size = 0;
         switch (checked.kind) {
-            case ELEMENT_TYPE_STATIC_IMAGE: size = sizeof(ELEMENT_STATIC_IMAGE); break;
-            case ELEMENT_TYPE_NEEDLE: size = sizeof(ELEMENT_NEEDLE); break;
-            case ELEMENT_TYPE_SLIDER: size = sizeof(ELEMENT_SLIDER); break;
-            case ELEMENT_TYPE_ICON: size = sizeof(ELEMENT_ICON); break;
-            default: return "unknown element kind " + std::to_string(checked.kind);
+            case ELEMENT_TYPE_STATIC_IMAGE:
+                size = sizeof(ELEMENT_STATIC_IMAGE);
+                break;
+            case ELEMENT_TYPE_NEEDLE:
+                size = sizeof(ELEMENT_NEEDLE);
+                break;
+            case ELEMENT_TYPE_SLIDER:
+                size = sizeof(ELEMENT_SLIDER);
+                break;
+            case ELEMENT_TYPE_ICON:
+                size = sizeof(ELEMENT_ICON);
+                break;
+            default:
+                return "unknown element kind " + std::to_string(checked.kind);
         }
         if (!image_.contains(element, size))
-            return "its record (" + std::to_string(size / 4) + " words) runs past the end of the module's image";
+            return "its record (" + std::to_string(size / 4) +
+                   " words) runs past the end of the module's image";
 
         std::string error = check_failures(element->failure_systems, checked);
         if (!error.empty()) return error;
 
         switch (checked.kind) {
-            case ELEMENT_TYPE_NEEDLE: return check_needle(reinterpret_cast<ELEMENT_NEEDLE*>(element), checked);
-            case ELEMENT_TYPE_ICON: return check_icon(reinterpret_cast<ELEMENT_ICON*>(element), checked);
-            case ELEMENT_TYPE_SLIDER: return check_slider(reinterpret_cast<ELEMENT_SLIDER*>(element), checked);
-            default: return "";
+            case ELEMENT_TYPE_NEEDLE:
+                return check_needle(reinterpret_cast<ELEMENT_NEEDLE*>(element), checked);
+            case ELEMENT_TYPE_ICON:
+                return check_icon(reinterpret_cast<ELEMENT_ICON*>(element), checked);
+            case ELEMENT_TYPE_SLIDER:
+                return check_slider(reinterpret_cast<ELEMENT_SLIDER*>(element), checked);
+            default:
+                return "";
         }
     }
 
@@ -172,7 +195,8 @@ private:
         if (table == nullptr) return "";
         for (int i = 0;; ++i) {
             if (i >= kMaxFailureEntries)
-                return "its failure table has no end entry within " + std::to_string(kMaxFailureEntries) + " entries";
+                return "its failure table has no end entry within " + std::to_string(kMaxFailureEntries) +
+                       " entries";
             if (auto wrong = misplaced<FAILURE_ENTRY>(image_, table + i); !wrong.empty())
                 return "its failure table " + wrong;
             if (table[i].key == 0) return "";
@@ -188,9 +212,11 @@ private:
         UINT32 count = needle->nonlinearity_table_size;
         if (count == 0) return "its table has 0 rows";
         if (count > static_cast<UINT32>(kMaxTableRows))
-            return "its table has " + std::to_string(count) + " rows, more than " + std::to_string(kMaxTableRows);
+            return "its table has " + std::to_string(count) + " rows, more than " +
+                   std::to_string(kMaxTableRows);
         if (needle->nonlinearity_table == nullptr) return "its table pointer is 0";
-        if (auto wrong = misplaced<NONLINEARITY_POINT>(image_, needle->nonlinearity_table, count); !wrong.empty())
+        if (auto wrong = misplaced<NONLINEARITY_POINT>(image_, needle->nonlinearity_table, count);
+            !wrong.empty())
             return "its table (" + std::to_string(count) + " rows) " + wrong;
         bool rises = true, falls = true;
         for (UINT32 i = 0; i < count; ++i) {
@@ -204,7 +230,7 @@ private:
                 rises = rises && point.value >= before;
                 falls = falls && point.value <= before;
             }
-            checked.rows.push_back(NeedleRow{point.value, point.pt, direction_degrees(checked.position, point.pt)});
+            checked.rows.push_back(NeedleRow{point.value, point.pt});
         }
         if (!rises && !falls) return "its table values neither rise nor fall throughout";
         return "";
@@ -249,7 +275,8 @@ private:
             const std::string where = "mouse row " + std::to_string(i);
             if (i >= kMaxMouseRows)
                 return "the mouse table has no end row within " + std::to_string(kMaxMouseRows) + " rows";
-            if (auto wrong = misplaced<MOUSE_RECT>(image_, rows + i); !wrong.empty()) return where + " " + wrong;
+            if (auto wrong = misplaced<MOUSE_RECT>(image_, rows + i); !wrong.empty())
+                return where + " " + wrong;
             const MOUSE_RECT& row = rows[i];
             if (row.rect_type == MouseRectEnd) return "";
             if (row.rect_type != MouseRectParent && row.rect_type != MouseRectChild &&
@@ -257,8 +284,8 @@ private:
                 return where + " has unknown kind " + std::to_string(row.rect_type);
             if (!routine_in(image_, code_address(row.mouse_function)))
                 return where + ": its mouse routine lies outside the module's image";
-            MouseRow checked{row.rect_type, row.relative_box, row.cursor, row.help_id, row.mouse_flags,
-                             row.mouse_function};
+            MouseRow checked{row.rect_type, row.relative_box, row.cursor,
+                             row.help_id,   row.mouse_flags,  row.mouse_function};
             if (row.rect_type == MouseRectChild) gauge.child_rows.push_back(checked);
             if (row.rect_type == MouseRectParent && !gauge.has_parent) {
                 gauge.has_parent = true;
@@ -271,55 +298,10 @@ private:
     const ImageRange& image_;
 };
 
-}  // namespace
+} // namespace
 
-GaugeCheck check_gauge(GAUGE_HEADER* header, const ImageRange& image) { return Checker(image).run(header); }
-
-double direction_degrees(PIXPOINT pivot, PIXPOINT point) {
-    double dx = static_cast<double>(point.x) - pivot.x;
-    double dy = static_cast<double>(point.y) - pivot.y;
-    // With y pointing down, atan2 already turns clockwise on the screen.
-    double degrees = std::atan2(dy, dx) * (180.0 / 3.14159265358979323846);
-    if (degrees < 0.0) degrees += 360.0;
-    if (degrees >= 360.0) degrees -= 360.0;
-    return degrees;
+GaugeCheck check_gauge(GAUGE_HEADER* header, const ImageRange& image) {
+    return Checker(image).run(header);
 }
 
-double needle_direction(const std::vector<NeedleRow>& rows, double value) {
-    if (rows.empty()) return 0.0;
-    const std::size_t last = rows.size() - 1;
-    const bool rising = rows[last].value >= rows[0].value;
-    auto before = [rising](double a, double b) { return rising ? a < b : a > b; };
-    if (!before(rows[0].value, value)) return rows[0].direction_degrees;
-    if (!before(value, rows[last].value)) return rows[last].direction_degrees;
-    std::size_t i = 0;
-    while (i + 1 < last && before(rows[i + 1].value, value)) ++i;
-    const NeedleRow& from = rows[i];
-    const NeedleRow& to = rows[i + 1];
-    double span = to.value - from.value;
-    double offset = value - from.value;
-    // Rows near the ends of the doubles' range: their differences overflow,
-    // halves of them do not.
-    if (!std::isfinite(span) || !std::isfinite(offset)) {
-        span = to.value / 2 - from.value / 2;
-        offset = value / 2 - from.value / 2;
-    }
-    double fraction = span != 0.0 ? offset / span : 1.0;
-    // Always clockwise: the step from the earlier row to the later one, in
-    // [0, 360), however large.
-    double step = std::fmod(to.direction_degrees - from.direction_degrees + 360.0, 360.0);
-    double degrees = std::fmod(from.direction_degrees + fraction * step, 360.0);
-    if (degrees < 0.0) degrees += 360.0;
-    if (degrees >= 360.0) degrees -= 360.0;
-    return degrees;
-}
-
-int icon_picture(double value, UINT32 count) {
-    if (count == 0) return 0;
-    double picture = std::trunc(value);
-    if (!(picture > 0.0)) return 0;
-    if (picture >= static_cast<double>(count - 1)) return static_cast<int>(count - 1);
-    return static_cast<int>(picture);
-}
-
-}  // namespace panel_host
+} // namespace panel_host

@@ -36,8 +36,12 @@ struct Image {
 ELEMENT_STATIC_IMAGE elsewhere_element{};
 NONLINEARITY_POINT elsewhere_rows[3]{};
 ELEMENT_HEADER* elsewhere_list[2]{};
-FLOAT64 GAUGE_CALL outside_routine(ELEMENT_NEEDLE*) { return 0.0; }
-SINT32 GAUGE_CALL outside_mouse(PIXPOINT*, UINT32) { return 0; }
+FLOAT64 GAUGE_CALL outside_routine(ELEMENT_NEEDLE*) {
+    return 0.0;
+}
+SINT32 GAUGE_CALL outside_mouse(PIXPOINT*, UINT32) {
+    return 0;
+}
 
 std::unique_ptr<Image> good_image() {
     auto image = std::make_unique<Image>();
@@ -88,7 +92,9 @@ TEST(GaugeCheck, AWellFormedGaugeIsReadWhole) {
     ASSERT_EQ(check.gauge.elements.size(), 3u);
     EXPECT_EQ(check.gauge.elements[0].failures.size(), 1u);
     EXPECT_EQ(check.gauge.elements[1].rows.size(), 3u);
-    EXPECT_DOUBLE_EQ(check.gauge.elements[1].rows[1].direction_degrees, 90.0);
+    EXPECT_EQ(check.gauge.elements[1].rows[1].value, 10.0);
+    EXPECT_EQ(check.gauge.elements[1].rows[1].point.x, 50);
+    EXPECT_EQ(check.gauge.elements[1].rows[1].point.y, 90);
     EXPECT_EQ(check.gauge.child_rows.size(), 1u);
 }
 
@@ -98,7 +104,8 @@ TEST(GaugeCheck, EachFaultIsOneLineNamingWhatAndWhere) {
         std::function<void(Image&)> spoil;
     };
     const Case cases[] = {
-        {"gauge header version is 650, not 700 or 800", [](Image& m) { m.header.header.gauge_header_version = 650; }},
+        {"gauge header version is 650, not 700 or 800",
+         [](Image& m) { m.header.header.gauge_header_version = 650; }},
         {"the gauge name is missing", [](Image& m) { m.header.header.gauge_name = nullptr; }},
         {"the gauge name is missing, outside", [](Image& m) { std::memset(m.name, 'x', sizeof m.name); }},
         {"the gauge header has no element list", [](Image& m) { m.header.header.elements_list = nullptr; }},
@@ -106,32 +113,42 @@ TEST(GaugeCheck, EachFaultIsOneLineNamingWhatAndWhere) {
          [](Image& m) { m.header.header.elements_list = elsewhere_list; }},
         {"the element list holds no root element", [](Image& m) { m.list[0] = nullptr; }},
         {"the update routine lies outside the module's image",
-         [](Image& m) { m.header.header.update_routine = reinterpret_cast<UPDATE_ROUTINE>(&outside_routine); }},
+         [](Image& m) {
+             m.header.header.update_routine = reinterpret_cast<UPDATE_ROUTINE>(&outside_routine);
+         }},
         {"element 0: its next list lies outside the module's image",
          [](Image& m) { m.face.header.next_element = elsewhere_list; }},
         {"element 0: its next list is misaligned",
          [](Image& m) {
-             m.face.header.next_element = reinterpret_cast<ELEMENT_HEADER**>(reinterpret_cast<char*>(m.face_next) + 1);
+             m.face.header.next_element =
+                 reinterpret_cast<ELEMENT_HEADER**>(reinterpret_cast<char*>(m.face_next) + 1);
          }},
-        {"element 1 lies outside the module's image", [](Image& m) { m.face_next[0] = &elsewhere_element.header; }},
-        {"the element chain loops: element 1 is element 0 again", [](Image& m) { m.face_next[0] = &m.face.header; }},
+        {"element 1 lies outside the module's image",
+         [](Image& m) { m.face_next[0] = &elsewhere_element.header; }},
+        {"the element chain loops: element 1 is element 0 again",
+         [](Image& m) { m.face_next[0] = &m.face.header; }},
         {"the element chain loops: element 3 is element 0 again",
          [](Image& m) {
-             m.icon.header.next_element = m.list;  // back to the root
+             m.icon.header.next_element = m.list; // back to the root
          }},
         {"element 1 (element): unknown element kind 2", [](Image& m) { m.needle.header.element_type = 2; }},
         {"element 1 (needle): its table has 0 rows", [](Image& m) { m.needle.nonlinearity_table_size = 0; }},
-        {"element 1 (needle): its table pointer is 0", [](Image& m) { m.needle.nonlinearity_table = nullptr; }},
+        {"element 1 (needle): its table pointer is 0",
+         [](Image& m) { m.needle.nonlinearity_table = nullptr; }},
         {"element 1 (needle): its table (3 rows) lies outside the module's image",
          [](Image& m) { m.needle.nonlinearity_table = elsewhere_rows; }},
         {"element 1 (needle): its table (40 rows) lies outside the module's image",
          [](Image& m) { m.needle.nonlinearity_table_size = 40; }},
         {"element 1 (needle): its table has 4294967295 rows, more than 1024",
          [](Image& m) { m.needle.nonlinearity_table_size = 0xFFFFFFFFu; }},
-        {"element 1 (needle): its table row 1 points at the pivot", [](Image& m) { m.rows[1].pt = {50, 50}; }},
+        {"element 1 (needle): its table row 1 points at the pivot",
+         [](Image& m) {
+             m.rows[1].pt = {50, 50};
+         }},
         {"element 1 (needle): its table row 2 has a value that is not a number",
          [](Image& m) { m.rows[2].value = NAN; }},
-        {"element 1 (needle): its table values neither rise nor fall", [](Image& m) { m.rows[2].value = 5.0; }},
+        {"element 1 (needle): its table values neither rise nor fall",
+         [](Image& m) { m.rows[2].value = 5.0; }},
         {"element 1 (needle): its update routine lies outside the module's image",
          [](Image& m) { m.needle.update_cb = &outside_routine; }},
         {"element 0 (static image): its failure table lies outside the module's image",
@@ -140,7 +157,7 @@ TEST(GaugeCheck, EachFaultIsOneLineNamingWhatAndWhere) {
         {"mouse row 1 has unknown kind 9", [](Image& m) { m.mouse[1].rect_type = 9; }},
         {"mouse row 1: its mouse routine lies outside the module's image",
          [](Image& m) { m.mouse[1].mouse_function = &outside_mouse; }},
-        {"mouse row 4 lies outside the module's image",  // no end row: the walk stops at the image's end
+        {"mouse row 4 lies outside the module's image", // no end row: the walk stops at the image's end
          [](Image& m) { m.mouse[3].rect_type = MouseRectChild; }},
         // Checked against an image that ends 8 bytes after the header's 30 words.
         {"the 800-version gauge header (50 words) runs past the end",
@@ -187,32 +204,4 @@ TEST(GaugeCheck, AChainLongerThanTheBoundIsRefused) {
     EXPECT_EQ(check.error, "the element chain is longer than 256 elements");
 }
 
-TEST(NeedleGeometry, StepsTurnClockwiseWhateverTheirSize) {
-    using panel_host::NeedleRow;
-    auto row = [](double value, double degrees) { return NeedleRow{value, {0, 0}, degrees}; };
-    struct Case {
-        std::vector<NeedleRow> rows;
-        double value;
-        double degrees;
-    };
-    const Case cases[] = {
-        {{row(0, 350), row(10, 10)}, 5, 0},          // across 0 degrees
-        {{row(0, 10), row(10, 350)}, 5, 180},        // 340 degrees clockwise, not 20 back
-        {{row(0, 90), row(10, 90)}, 5, 90},          // no turn
-        {{row(5, 30)}, 100, 30},                     // one row: always there
-        {{row(0, 0), row(10, 90), row(10, 180), row(20, 270)}, 10, 90},  // equal values: the first row reached
-        {{row(0, 0), row(10, 90), row(10, 180), row(20, 270)}, 15, 225},
-        // Rows so far apart that their difference overflows: the needle
-        // still turns in proportion, never to a direction that is not a
-        // number (the record fuzzer's rule).
-        {{row(-1e308, 0), row(1e308, 90)}, 0, 45},
-        {{row(-1e308, 0), row(1e308, 90)}, 0.9e308, 85.5},
-        {{row(1e308, 0), row(-1e308, 90)}, -0.9e308, 85.5},  // falling
-        {{row(-1.7e308, 0), row(1.7e308, 180)}, 1.7e308 / 2, 135},
-    };
-    for (const auto& c : cases)
-        EXPECT_NEAR(panel_host::needle_direction(c.rows, c.value), c.degrees, 1e-9) << c.value;
-    EXPECT_DOUBLE_EQ(panel_host::direction_degrees({0, 0}, {0, -5}), 270.0) << "y points down";
-}
-
-}  // namespace
+} // namespace
