@@ -1,3 +1,5 @@
+// Whole text files for the tools, read only when they are regular files of
+// a bounded size, and the reason when they cannot be.
 #include "common/text_file.h"
 
 #include <cerrno>

@@ -1,3 +1,5 @@
+// A module's bitmaps by resource id (the module's resources on win32, the
+// build's bitmap files natively), their headers checked, and their pixels.
 #include "load/bitmap_resources.h"
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// gauge-inspect: what a module file holds (exports, imports, gauge, bitmaps,
+// version) and the packaging check against the build's declarations.
 #include "load/inspector.h"
 
 #include <algorithm>

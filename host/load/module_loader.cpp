@@ -1,3 +1,5 @@
+// Opening a module with the platform's loader, finding ImportTable and
+// Linkage inside its image, and writing the host table before any call.
 #include "load/module_loader.h"
 
 #include <cstring>

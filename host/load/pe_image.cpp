@@ -1,3 +1,5 @@
+// The file checks of a 32-bit Windows module read byte by byte, without
+// the system loader: headers, sections, exports, imports, resources.
 #include "load/pe_image.h"
 
 #include <cstdio>

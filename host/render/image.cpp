@@ -1,3 +1,5 @@
+// pixman images of the renderer: a bitmap as an image with its transparent
+// colour cleared, and night dimming.
 #include "render/image.h"
 
 #include <algorithm>

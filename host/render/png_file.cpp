@@ -1,3 +1,5 @@
+// PNG files through libpng: writing, reading back, comparing within a
+// tolerance and the difference picture.
 #include "render/png_file.h"
 
 #include <algorithm>

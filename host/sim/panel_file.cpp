@@ -1,3 +1,5 @@
+// The reader of the panel configuration file: its windows and their gauge
+// lines, every error naming the file and line.
 #include "sim/panel_file.h"
 
 #include <algorithm>

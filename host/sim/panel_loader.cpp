@@ -1,3 +1,5 @@
+// A panel file's gauges loaded onto a panel in panel order, each placed
+// and sized where its window puts it.
 #include "sim/panel_loader.h"
 
 #include <filesystem>
