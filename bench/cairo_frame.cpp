@@ -33,7 +33,7 @@ cairo_surface_t* surface_of(const Bitmap& bitmap, bool transparent) {
     return surface;
 }
 
-} // namespace
+}  // namespace
 
 CairoPanel::CairoPanel(BenchPanel& panel) : panel_(panel) {
     target_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, panel.width, panel.height);
@@ -41,8 +41,7 @@ CairoPanel::CairoPanel(BenchPanel& panel) : panel_(panel) {
     surfaces_.resize(static_cast<std::size_t>(panel.host.gauge_count()));
     for (std::size_t g = 0; g < surfaces_.size(); ++g)
         for (const auto& [id, bitmap] : GaugeView(panel.host, static_cast<int>(g)).bitmaps())
-            for (bool transparent : {false, true})
-                surfaces_[g][{id, transparent}] = surface_of(bitmap, transparent);
+            for (bool transparent : {false, true}) surfaces_[g][{id, transparent}] = surface_of(bitmap, transparent);
 }
 
 CairoPanel::~CairoPanel() {
@@ -62,8 +61,7 @@ void CairoPanel::draw(bool night) {
     const double dim_alpha = 1.0 - kNightBrightness / 255.0;
     for (const Placement& p : panel_.placements) {
         const GaugeView gauge(host, p.gauge);
-        double sx = double(p.width) / gauge.background_width(),
-               sy = double(p.height) / gauge.background_height();
+        double sx = double(p.width) / gauge.background_width(), sy = double(p.height) / gauge.background_height();
         cairo_save(cr);
         cairo_rectangle(cr, p.x, p.y, p.width, p.height);
         cairo_clip(cr);
@@ -105,4 +103,4 @@ void CairoPanel::draw(bool night) {
     cairo_surface_flush(target_);
 }
 
-} // namespace bench
+}  // namespace bench

@@ -24,12 +24,8 @@ namespace {
 constexpr int kTiles17 = 1;
 
 // The arguments of the scale runs: tiles of the 17-gauge demo panel.
-void scale_args(benchmark::internal::Benchmark* b) {
-    b->ArgName("gauges")->Arg(17)->Arg(68)->Arg(272);
-}
-int tiles_of(const benchmark::State& state) {
-    return static_cast<int>(state.range(0) / 17);
-}
+void scale_args(benchmark::internal::Benchmark* b) { b->ArgName("gauges")->Arg(17)->Arg(68)->Arg(272); }
+int tiles_of(const benchmark::State& state) { return static_cast<int>(state.range(0) / 17); }
 
 void report_panel(benchmark::State& state, const bench::BenchPanel& panel) {
     state.counters["gauges"] = static_cast<double>(panel.placements.size());
@@ -55,7 +51,7 @@ void BM_UpdateBare(benchmark::State& state) {
     PanelHost& host = panel.host;
     struct Routine {
         UINT32 kind;
-        ELEMENT_HEADER* header; // the module's own record, holding its routines
+        ELEMENT_HEADER* header;  // the module's own record, holding its routines
     };
     struct Bare {
         int gauge;
@@ -98,8 +94,7 @@ void BM_UpdateBare(benchmark::State& state) {
                         if (slider->update_y) v += slider->update_y(slider);
                         break;
                     }
-                    default:
-                        break;
+                    default: break;
                 }
                 benchmark::DoNotOptimize(v);
             }
@@ -112,9 +107,7 @@ BENCHMARK(BM_UpdateBare)->Apply(scale_args);
 
 // --- Frames -----------------------------------------------------------------
 
-bool night_of(const benchmark::State& state) {
-    return state.range(0) != 0;
-}
+bool night_of(const benchmark::State& state) { return state.range(0) != 0; }
 
 // A complete redraw: every pixel of every gauge repainted from its kept face
 // layer with every moving element drawn over it, then every gauge onto the
@@ -145,14 +138,10 @@ void full_frames(benchmark::State& state, bench::BenchPanel& panel, bool night) 
     state.counters["repainted"] = static_cast<double>(repainted);
 }
 
-void BM_FullFrame(benchmark::State& state) {
-    full_frames(state, bench::panel_of(kTiles17), night_of(state));
-}
+void BM_FullFrame(benchmark::State& state) { full_frames(state, bench::panel_of(kTiles17), night_of(state)); }
 BENCHMARK(BM_FullFrame)->ArgName("night")->Arg(0)->Arg(1);
 
-void BM_FullFrameScale(benchmark::State& state) {
-    full_frames(state, bench::panel_of(tiles_of(state)), false);
-}
+void BM_FullFrameScale(benchmark::State& state) { full_frames(state, bench::panel_of(tiles_of(state)), false); }
 BENCHMARK(BM_FullFrameScale)->Apply(scale_args)->MinTime(2.0);
 
 // The first frame of a renderer: every bitmap made an image, every face
@@ -250,7 +239,7 @@ void BM_IncrementalFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_IncrementalFrame)->UseManualTime()->Iterations(2160);
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

@@ -36,7 +36,7 @@ std::vector<double> probes(const std::vector<panel_host::CalibrationRow>& rows) 
     return values;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::RecordImage image(data, size);
@@ -69,13 +69,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 for (double value : probes(rows)) {
                     double degrees = panel_host::needle_direction(rows, value);
                     if (!(degrees >= 0.0 && degrees < 360.0))
-                        broken("element " + std::to_string(i) + ": value " + std::to_string(value) +
-                               " points " + std::to_string(degrees) + " degrees");
+                        broken("element " + std::to_string(i) + ": value " + std::to_string(value) + " points " +
+                               std::to_string(degrees) + " degrees");
                 }
         }
         if (element.kind == ELEMENT_TYPE_ICON) {
-            for (double value : {0.0, -1.0, 0.9, 1.9, 1e308, -1e308, 4294967296.0,
-                                 static_cast<double>(element.picture_count)}) {
+            for (double value :
+                 {0.0, -1.0, 0.9, 1.9, 1e308, -1e308, 4294967296.0, static_cast<double>(element.picture_count)}) {
                 int picture = panel_host::icon_picture(value, element.picture_count);
                 if (picture < 0 || static_cast<UINT32>(picture) >= element.picture_count)
                     broken("element " + std::to_string(i) + ": picture " + std::to_string(picture) + " of " +

@@ -15,16 +15,11 @@ namespace {
 
 const char* kind_name(UINT32 kind) {
     switch (kind) {
-        case ELEMENT_TYPE_STATIC_IMAGE:
-            return "static image";
-        case ELEMENT_TYPE_NEEDLE:
-            return "needle";
-        case ELEMENT_TYPE_SLIDER:
-            return "slider";
-        case ELEMENT_TYPE_ICON:
-            return "icon";
-        default:
-            return "element";
+        case ELEMENT_TYPE_STATIC_IMAGE: return "static image";
+        case ELEMENT_TYPE_NEEDLE: return "needle";
+        case ELEMENT_TYPE_SLIDER: return "slider";
+        case ELEMENT_TYPE_ICON: return "icon";
+        default: return "element";
     }
 }
 
@@ -39,9 +34,7 @@ std::string misplaced(const ImageRange& image, const void* address, std::size_t 
 }
 
 // A routine address: 0, or inside the image.
-bool routine_in(const ImageRange& image, const void* routine) {
-    return routine == nullptr || image.contains(routine);
-}
+bool routine_in(const ImageRange& image, const void* routine) { return routine == nullptr || image.contains(routine); }
 
 template <typename Routine>
 const void* code_address(Routine routine) {
@@ -75,8 +68,7 @@ class Checker {
 
   private:
     std::string check_header(GAUGE_HEADER* header, CheckedGauge& gauge) {
-        if (auto wrong = misplaced<GAUGE_HEADER>(image_, header); !wrong.empty())
-            return "the gauge header " + wrong;
+        if (auto wrong = misplaced<GAUGE_HEADER>(image_, header); !wrong.empty()) return "the gauge header " + wrong;
         gauge.header = header;
         gauge.version = header->gauge_header_version;
         if (gauge.version != GAUGE_HEADER_VERSION_700 && gauge.version != GAUGE_HEADER_VERSION_800)
@@ -127,8 +119,7 @@ class Checker {
             if (index >= kMaxElements)
                 return "the element chain is longer than " + std::to_string(kMaxElements) + " elements";
             const std::string where = "element " + std::to_string(index);
-            if (auto wrong = misplaced<ELEMENT_HEADER>(image_, element); !wrong.empty())
-                return where + " " + wrong;
+            if (auto wrong = misplaced<ELEMENT_HEADER>(image_, element); !wrong.empty()) return where + " " + wrong;
             if (!seen.insert(element).second) {
                 int first = 0;
                 while (gauge.elements[static_cast<std::size_t>(first)].header != element) ++first;
@@ -157,37 +148,23 @@ class Checker {
         checked.position = element->position;
         std::size_t size = 0;
         switch (checked.kind) {
-            case ELEMENT_TYPE_STATIC_IMAGE:
-                size = sizeof(ELEMENT_STATIC_IMAGE);
-                break;
-            case ELEMENT_TYPE_NEEDLE:
-                size = sizeof(ELEMENT_NEEDLE);
-                break;
-            case ELEMENT_TYPE_SLIDER:
-                size = sizeof(ELEMENT_SLIDER);
-                break;
-            case ELEMENT_TYPE_ICON:
-                size = sizeof(ELEMENT_ICON);
-                break;
-            default:
-                return "unknown element kind " + std::to_string(checked.kind);
+            case ELEMENT_TYPE_STATIC_IMAGE: size = sizeof(ELEMENT_STATIC_IMAGE); break;
+            case ELEMENT_TYPE_NEEDLE: size = sizeof(ELEMENT_NEEDLE); break;
+            case ELEMENT_TYPE_SLIDER: size = sizeof(ELEMENT_SLIDER); break;
+            case ELEMENT_TYPE_ICON: size = sizeof(ELEMENT_ICON); break;
+            default: return "unknown element kind " + std::to_string(checked.kind);
         }
         if (!image_.contains(element, size))
-            return "its record (" + std::to_string(size / 4) +
-                   " words) runs past the end of the module's image";
+            return "its record (" + std::to_string(size / 4) + " words) runs past the end of the module's image";
 
         std::string error = check_failures(element->failure_systems, checked);
         if (!error.empty()) return error;
 
         switch (checked.kind) {
-            case ELEMENT_TYPE_NEEDLE:
-                return check_needle(reinterpret_cast<ELEMENT_NEEDLE*>(element), checked);
-            case ELEMENT_TYPE_ICON:
-                return check_icon(reinterpret_cast<ELEMENT_ICON*>(element), checked);
-            case ELEMENT_TYPE_SLIDER:
-                return check_slider(reinterpret_cast<ELEMENT_SLIDER*>(element), checked);
-            default:
-                return "";
+            case ELEMENT_TYPE_NEEDLE: return check_needle(reinterpret_cast<ELEMENT_NEEDLE*>(element), checked);
+            case ELEMENT_TYPE_ICON: return check_icon(reinterpret_cast<ELEMENT_ICON*>(element), checked);
+            case ELEMENT_TYPE_SLIDER: return check_slider(reinterpret_cast<ELEMENT_SLIDER*>(element), checked);
+            default: return "";
         }
     }
 
@@ -195,8 +172,7 @@ class Checker {
         if (table == nullptr) return "";
         for (int i = 0;; ++i) {
             if (i >= kMaxFailureEntries)
-                return "its failure table has no end entry within " + std::to_string(kMaxFailureEntries) +
-                       " entries";
+                return "its failure table has no end entry within " + std::to_string(kMaxFailureEntries) + " entries";
             if (auto wrong = misplaced<FAILURE_ENTRY>(image_, table + i); !wrong.empty())
                 return "its failure table " + wrong;
             if (table[i].key == 0) return "";
@@ -212,11 +188,9 @@ class Checker {
         UINT32 count = needle->nonlinearity_table_size;
         if (count == 0) return "its table has 0 rows";
         if (count > static_cast<UINT32>(kMaxTableRows))
-            return "its table has " + std::to_string(count) + " rows, more than " +
-                   std::to_string(kMaxTableRows);
+            return "its table has " + std::to_string(count) + " rows, more than " + std::to_string(kMaxTableRows);
         if (needle->nonlinearity_table == nullptr) return "its table pointer is 0";
-        if (auto wrong = misplaced<NONLINEARITY_POINT>(image_, needle->nonlinearity_table, count);
-            !wrong.empty())
+        if (auto wrong = misplaced<NONLINEARITY_POINT>(image_, needle->nonlinearity_table, count); !wrong.empty())
             return "its table (" + std::to_string(count) + " rows) " + wrong;
         bool rises = true, falls = true;
         for (UINT32 i = 0; i < count; ++i) {
@@ -263,8 +237,7 @@ class Checker {
             return "its x update routine lies outside the module's image";
         if (!routine_in(image_, code_address(slider->update_y)))
             return "its y update routine lies outside the module's image";
-        if (!std::isfinite(slider->scale_x) || !std::isfinite(slider->scale_y))
-            return "its scale is not a number";
+        if (!std::isfinite(slider->scale_x) || !std::isfinite(slider->scale_y)) return "its scale is not a number";
         return "";
     }
 
@@ -275,8 +248,7 @@ class Checker {
             const std::string where = "mouse row " + std::to_string(i);
             if (i >= kMaxMouseRows)
                 return "the mouse table has no end row within " + std::to_string(kMaxMouseRows) + " rows";
-            if (auto wrong = misplaced<MOUSE_RECT>(image_, rows + i); !wrong.empty())
-                return where + " " + wrong;
+            if (auto wrong = misplaced<MOUSE_RECT>(image_, rows + i); !wrong.empty()) return where + " " + wrong;
             const MOUSE_RECT& row = rows[i];
             if (row.rect_type == MouseRectEnd) return "";
             if (row.rect_type != MouseRectParent && row.rect_type != MouseRectChild &&
@@ -298,10 +270,8 @@ class Checker {
     const ImageRange& image_;
 };
 
-} // namespace
+}  // namespace
 
-GaugeCheck check_gauge(GAUGE_HEADER* header, const ImageRange& image) {
-    return Checker(image).run(header);
-}
+GaugeCheck check_gauge(GAUGE_HEADER* header, const ImageRange& image) { return Checker(image).run(header); }
 
-} // namespace panel_host
+}  // namespace panel_host

@@ -33,17 +33,17 @@ struct CheckedElement {
     UINT32 kind = 0;
     UINT32 bitmap_id = 0;
     PIXPOINT position{0, 0};
-    std::vector<FAILURE_ENTRY> failures; // without the end entry
-    MODULE_VAR* var = nullptr;           // needle and icon; a slider's x variable
-    MODULE_VAR* var_y = nullptr;         // a slider's y variable
+    std::vector<FAILURE_ENTRY> failures;  // without the end entry
+    MODULE_VAR* var = nullptr;            // needle and icon; a slider's x variable
+    MODULE_VAR* var_y = nullptr;          // a slider's y variable
     PNEEDLE_UPDATE_CALLBACK needle_routine = nullptr;
     ICON_UPDATE_CALLBACK icon_routine = nullptr;
     SLIDER_UPDATE_CALLBACK slider_x_routine = nullptr;
     SLIDER_UPDATE_CALLBACK slider_y_routine = nullptr;
-    double scale_x = 0.0; // slider
+    double scale_x = 0.0;  // slider
     double scale_y = 0.0;
-    UINT32 picture_count = 0;    // icon
-    std::vector<NeedleRow> rows; // needle
+    UINT32 picture_count = 0;     // icon
+    std::vector<NeedleRow> rows;  // needle
 };
 
 struct MouseRow {
@@ -68,20 +68,20 @@ struct CheckedGauge {
     DRAW_ROUTINE draw = nullptr;
     KILL_ROUTINE kill = nullptr;
     GAUGE_CALLBACK callback = nullptr;
-    std::vector<CheckedElement> elements; // by chain index
-    std::vector<MouseRow> child_rows;     // in table order
+    std::vector<CheckedElement> elements;  // by chain index
+    std::vector<MouseRow> child_rows;      // in table order
     bool has_parent = false;
     MOUSE_BOX parent_box{0, 0, 0, 0};
-    UINT32 help_id = 0; // the parent row's
+    UINT32 help_id = 0;  // the parent row's
 };
 
 struct GaugeCheck {
     CheckedGauge gauge;
-    std::string error; // what is wrong, without the file name; empty when usable
+    std::string error;  // what is wrong, without the file name; empty when usable
     bool ok() const { return error.empty(); }
 };
 
 // Reads and checks the gauge whose header is at `header`, in `image`.
 GaugeCheck check_gauge(GAUGE_HEADER* header, const ImageRange& image);
 
-} // namespace panel_host
+}  // namespace panel_host

@@ -66,4 +66,4 @@ std::optional<double> slider_offset(double value, double scale) {
     return offset;
 }
 
-} // namespace panel_host
+}  // namespace panel_host

@@ -16,7 +16,7 @@ namespace panel_host {
 struct CalibrationRow {
     double value = 0.0;
     PIXPOINT point{0, 0};
-    double direction_degrees = 0.0; // clockwise from +x (y down), [0, 360)
+    double direction_degrees = 0.0;  // clockwise from +x (y down), [0, 360)
 };
 
 // A needle's rows as read at load, each with its direction from `pivot`
@@ -41,4 +41,4 @@ int icon_picture(double value, UINT32 count);
 // where that is not a finite number (the slider then stays where it was).
 std::optional<double> slider_offset(double value, double scale);
 
-} // namespace panel_host
+}  // namespace panel_host

@@ -14,12 +14,11 @@ namespace {
 // What an element shows before its first update: value 0.
 ElementShown initial_shown(const ElementState& element) {
     ElementShown shown;
-    if (element.record.kind == ELEMENT_TYPE_NEEDLE)
-        shown.needle_degrees = needle_direction(element.calibration, 0.0);
+    if (element.record.kind == ELEMENT_TYPE_NEEDLE) shown.needle_degrees = needle_direction(element.calibration, 0.0);
     return shown;
 }
 
-} // namespace
+}  // namespace
 
 ElementState element_state_of(const CheckedElement& record) {
     ElementState element{record, calibration_of(record.position, record.rows), {}};
@@ -27,9 +26,7 @@ ElementState element_state_of(const CheckedElement& record) {
     return element;
 }
 
-void PanelHost::State::query_pass(int gauge) {
-    ++gauges[static_cast<std::size_t>(gauge)].passes.query;
-}
+void PanelHost::State::query_pass(int gauge) { ++gauges[static_cast<std::size_t>(gauge)].passes.query; }
 
 void PanelHost::State::generate_pass(int gauge, GENERATE_PHASE) {
     ++gauges[static_cast<std::size_t>(gauge)].passes.generate;
@@ -83,7 +80,7 @@ void refresh(MODULE_VAR* var, const PanelHost::State& host) {
     var->var_value = host.token_value(var->id);
 }
 
-} // namespace
+}  // namespace
 
 // Every element, hidden or not, in chain order: refresh the element's
 // variables that have a token, call its update routine (its result is the
@@ -132,8 +129,7 @@ void PanelHost::State::update_pass(int gauge) {
                 if (auto offset = slider_offset(y, r.scale_y)) shown.offset_y = *offset;
                 break;
             }
-            default:
-                break;
+            default: break;
         }
     }
 }
@@ -159,9 +155,7 @@ ElementView view_of(const PanelHost::State& host, const ElementState& element) {
 }
 
 // Drawing itself is the renderer's; the pass records that the tree was drawn.
-void PanelHost::State::plot_pass(int gauge) {
-    ++gauges[static_cast<std::size_t>(gauge)].passes.plot;
-}
+void PanelHost::State::plot_pass(int gauge) { ++gauges[static_cast<std::size_t>(gauge)].passes.plot; }
 
 void PanelHost::State::kill_pass(int gauge) {
     Gauge& g = gauges[static_cast<std::size_t>(gauge)];
@@ -179,9 +173,8 @@ int PanelHost::element_count(int gauge) const {
 
 std::optional<ElementView> PanelHost::element(int gauge, int index) const {
     const Gauge* g = state_->gauge_at(gauge);
-    if (g == nullptr || index < 0 || static_cast<std::size_t>(index) >= g->elements.size())
-        return std::nullopt;
+    if (g == nullptr || index < 0 || static_cast<std::size_t>(index) >= g->elements.size()) return std::nullopt;
     return view_of(*state_, g->elements[static_cast<std::size_t>(index)]);
 }
 
-} // namespace panel_host
+}  // namespace panel_host

@@ -10,19 +10,16 @@ namespace panel_host {
 namespace {
 
 const ElementState* element_in(const Gauge* gauge, int index) {
-    if (gauge == nullptr || index < 0 || static_cast<std::size_t>(index) >= gauge->elements.size())
-        return nullptr;
+    if (gauge == nullptr || index < 0 || static_cast<std::size_t>(index) >= gauge->elements.size()) return nullptr;
     return &gauge->elements[static_cast<std::size_t>(index)];
 }
 
-} // namespace
+}  // namespace
 
 GaugeView::GaugeView(const PanelHost& host, int gauge)
     : state_(&PanelAccess::of(host)), gauge_(state_->gauge_at(gauge)) {}
 
-bool GaugeView::loaded() const {
-    return gauge_ != nullptr && gauge_->loaded();
-}
+bool GaugeView::loaded() const { return gauge_ != nullptr && gauge_->loaded(); }
 
 const std::string& GaugeView::name() const {
     static const std::string none;
@@ -34,13 +31,9 @@ const std::string& GaugeView::module_name() const {
     return gauge_ != nullptr ? gauge_->module_name : none;
 }
 
-int GaugeView::background_width() const {
-    return gauge_ != nullptr ? gauge_->background_width : 0;
-}
+int GaugeView::background_width() const { return gauge_ != nullptr ? gauge_->background_width : 0; }
 
-int GaugeView::background_height() const {
-    return gauge_ != nullptr ? gauge_->background_height : 0;
-}
+int GaugeView::background_height() const { return gauge_ != nullptr ? gauge_->background_height : 0; }
 
 const std::map<UINT32, Bitmap>& GaugeView::bitmaps() const {
     static const std::map<UINT32, Bitmap> none;
@@ -53,9 +46,7 @@ const Bitmap* GaugeView::bitmap(UINT32 id) const {
     return found != gauge_->bitmaps.end() ? &found->second : nullptr;
 }
 
-int GaugeView::element_count() const {
-    return gauge_ != nullptr ? static_cast<int>(gauge_->elements.size()) : 0;
-}
+int GaugeView::element_count() const { return gauge_ != nullptr ? static_cast<int>(gauge_->elements.size()) : 0; }
 
 PlacedElement GaugeView::element(int index) const {
     PlacedElement placed;
@@ -93,8 +84,6 @@ ModuleCaller::ModuleCaller(PanelHost& host, int gauge) {
     call = CallContext{&PanelAccess::of(host), gauge};
 }
 
-ModuleCaller::~ModuleCaller() {
-    current_call() = CallContext{saved_host_, saved_gauge_};
-}
+ModuleCaller::~ModuleCaller() { current_call() = CallContext{saved_host_, saved_gauge_}; }
 
-} // namespace panel_host
+}  // namespace panel_host

@@ -20,12 +20,12 @@ struct Gauge;
 
 // One element as the update pass left it.
 struct PlacedElement {
-    UINT32 kind = 0;                  // ELEMENT_TYPE_...
-    PIXPOINT position{0, 0};          // on the background: a needle's pivot; else the bitmap's top-left
-                                      // corner, before a slider's displacement
-    PIXPOINT pivot{0, 0};             // a needle's pivot pixel inside its bitmap
-    ElementView shown;                // its bitmap, flags and visibility, direction, picture, offset
-    ELEMENT_HEADER* record = nullptr; // the module's own record of the element
+    UINT32 kind = 0;                   // ELEMENT_TYPE_...
+    PIXPOINT position{0, 0};           // on the background: a needle's pivot; else the bitmap's top-left
+                                       // corner, before a slider's displacement
+    PIXPOINT pivot{0, 0};              // a needle's pivot pixel inside its bitmap
+    ElementView shown;                 // its bitmap, flags and visibility, direction, picture, offset
+    ELEMENT_HEADER* record = nullptr;  // the module's own record of the element
 };
 
 class GaugeView {
@@ -35,19 +35,19 @@ class GaugeView {
     GaugeView(const PanelHost& host, int gauge);
 
     bool loaded() const;
-    const std::string& name() const;        // the gauge's own, from its header
-    const std::string& module_name() const; // file name without folder and extension
+    const std::string& name() const;         // the gauge's own, from its header
+    const std::string& module_name() const;  // file name without folder and extension
     // The background's (the root's bitmap's) size once installed; 0 unknown.
     int background_width() const;
     int background_height() const;
 
     // The bitmaps the install pass loaded, by resource id.
     const std::map<UINT32, Bitmap>& bitmaps() const;
-    const Bitmap* bitmap(UINT32 id) const; // nullptr where it is missing
+    const Bitmap* bitmap(UINT32 id) const;  // nullptr where it is missing
 
     // Elements by chain index from the root.
     int element_count() const;
-    PlacedElement element(int index) const; // a default element past the chain
+    PlacedElement element(int index) const;  // a default element past the chain
     // A needle's calibration rows with their directions; empty for any other element.
     const std::vector<CalibrationRow>& calibration(int index) const;
 
@@ -80,4 +80,4 @@ class ModuleCaller {
     int saved_gauge_ = -1;
 };
 
-} // namespace panel_host
+}  // namespace panel_host

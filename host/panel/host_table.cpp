@@ -27,7 +27,7 @@ constexpr ElementListEntry kElementListEntries[] = {
     {31, "ElementListKill", "kill"},
 };
 
-} // namespace
+}  // namespace
 
 const ElementListEntry* element_list_entry(int entry) {
     for (const auto& known : kElementListEntries)
@@ -60,8 +60,7 @@ CallContext caller(const void* address) {
 bool read_name(PanelHost::State* host, const char* text, std::string& name) {
     if (text == nullptr) return false;
     int owner = host != nullptr ? host->gauge_of_address(text) : -1;
-    const ImageRange* image =
-        owner >= 0 ? &host->gauges[static_cast<std::size_t>(owner)].module.image : nullptr;
+    const ImageRange* image = owner >= 0 ? &host->gauges[static_cast<std::size_t>(owner)].module.image : nullptr;
     for (int i = 0; i <= kMaxNameLength; ++i) {
         if (image != nullptr && !image->contains(text + i)) return false;
         if (text[i] == '\0') {
@@ -104,23 +103,12 @@ void GAUGE_CALL element_list_pass(ELEMENT_HEADER* root) {
     if (gauge < 0) return;
     host->check_forward(gauge, Entry, 0);
     switch (Entry) {
-        case 24:
-            host->query_pass(gauge);
-            break;
-        case 26:
-            host->initialize_pass(gauge);
-            break;
-        case 27:
-            host->update_pass(gauge);
-            break;
-        case 29:
-            host->plot_pass(gauge);
-            break;
-        case 31:
-            host->kill_pass(gauge);
-            break;
-        default:
-            break;
+        case 24: host->query_pass(gauge); break;
+        case 26: host->initialize_pass(gauge); break;
+        case 27: host->update_pass(gauge); break;
+        case 29: host->plot_pass(gauge); break;
+        case 31: host->kill_pass(gauge); break;
+        default: break;
     }
 }
 
@@ -167,8 +155,7 @@ void GAUGE_CALL register_var_by_name(void* address, VAR_TYPE type, const char* n
     // module data, which stays valid while the module is loaded.
     int owner = host->gauge_of_address(address);
     if (owner < 0 || !host->gauges[static_cast<std::size_t>(owner)].module.image.contains(address, width)) {
-        host->problem(context.gauge,
-                      "RegisterVarByName(\"" + text + "\") with an address outside the module's image");
+        host->problem(context.gauge, "RegisterVarByName(\"" + text + "\") with an address outside the module's image");
         return;
     }
     host->named[text] = NamedVariable{address, type, owner};
@@ -189,8 +176,7 @@ void GAUGE_CALL initialize_var_by_name(MODULE_VAR* var, const char* name) {
     // Not a fault: a gauge binds what another publishes, and panel order
     // decides who comes first. A panel author wants to know.
     if (found == host->named.end())
-        host->note(context.gauge,
-                   "InitializeVarByName(\"" + text + "\") found no gauge publishing that name");
+        host->note(context.gauge, "InitializeVarByName(\"" + text + "\") found no gauge publishing that name");
 }
 
 // Also for a record never initialised (static or on the stack): only its
@@ -219,9 +205,8 @@ void GAUGE_CALL trap(void*) {
     if (context.host == nullptr) return;
     TrapRecord record;
     record.entry = Entry;
-    record.module = context.gauge >= 0
-                        ? context.host->gauges[static_cast<std::size_t>(context.gauge)].module_name
-                        : std::string("(no module)");
+    record.module = context.gauge >= 0 ? context.host->gauges[static_cast<std::size_t>(context.gauge)].module_name
+                                       : std::string("(no module)");
     context.host->traps.push_back(record);
 }
 
@@ -231,16 +216,13 @@ void fill_traps(HOST_PANEL_TABLE& table, std::integer_sequence<int, Entries...>)
     std::memcpy(&table, slots, sizeof slots);
 }
 
-} // namespace
+}  // namespace
 
 std::size_t variable_width(VAR_TYPE type) {
     switch (type) {
-        case kVarTypeFloat64:
-            return sizeof(FLOAT64);
-        case kVarTypeSint32:
-            return sizeof(SINT32);
-        default:
-            return 0;
+        case kVarTypeFloat64: return sizeof(FLOAT64);
+        case kVarTypeSint32: return sizeof(SINT32);
+        default: return 0;
     }
 }
 
@@ -268,17 +250,13 @@ void fill_host_table(HOST_PANEL_TABLE& table) {
     // gauge may call them.
 }
 
-void register_panel(PanelHost::State* host) {
-    panels().push_back(host);
-}
+void register_panel(PanelHost::State* host) { panels().push_back(host); }
 
 void unregister_panel(PanelHost::State* host) {
     auto& list = panels();
     list.erase(std::remove(list.begin(), list.end(), host), list.end());
 }
 
-const std::vector<PanelHost::State*>& live_panels() {
-    return panels();
-}
+const std::vector<PanelHost::State*>& live_panels() { return panels(); }
 
-} // namespace panel_host
+}  // namespace panel_host

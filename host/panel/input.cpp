@@ -17,7 +17,7 @@ bool inside(const MOUSE_BOX& box, int x, int y) {
     return x >= left && x <= left + box.width - 1 && y >= top && y <= top + box.height - 1;
 }
 
-} // namespace
+}  // namespace
 
 // The first child row in table order whose box holds the point (and, for a
 // click, that takes the left button); -1 outside the gauge or every box.
@@ -92,9 +92,7 @@ void PanelHost::press(int gauge, int x, int y) {
     s.call_mouse_row(gauge, row, point);
 }
 
-void PanelHost::release() {
-    state_->held = HeldButton{};
-}
+void PanelHost::release() { state_->held = HeldButton{}; }
 
 int PanelHost::cursor_at(int gauge, int x, int y) const {
     const Gauge* g = state_->gauge_at(gauge);
@@ -104,9 +102,7 @@ int PanelHost::cursor_at(int gauge, int x, int y) const {
     int row = state_->hit_row(gauge, x, y, true);
     if (row < 0) row = state_->hit_row(gauge, x, y, false);
     if (row < 0) return CursorNone;
-    return state_->gauges[static_cast<std::size_t>(gauge)]
-        .record.child_rows[static_cast<std::size_t>(row)]
-        .cursor;
+    return state_->gauges[static_cast<std::size_t>(gauge)].record.child_rows[static_cast<std::size_t>(row)].cursor;
 }
 
 std::optional<SINT32> PanelHost::mouse_result(int gauge) const {
@@ -119,4 +115,4 @@ UINT32 PanelHost::tooltip(int gauge) const {
     return g != nullptr ? g->record.help_id : 0;
 }
 
-} // namespace panel_host
+}  // namespace panel_host

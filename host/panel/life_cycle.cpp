@@ -25,7 +25,7 @@ const char* routine_of_entry(int entry) {
     return known != nullptr ? known->routine : "life-cycle";
 }
 
-} // namespace
+}  // namespace
 
 void PanelHost::State::service_one(int gauge, SINT32 id) {
     Gauge& g = gauges[static_cast<std::size_t>(gauge)];
@@ -54,18 +54,17 @@ void PanelHost::State::check_forward(int gauge, int entry, std::uintptr_t argume
     if (forward.gauge < 0 || forward.gauge != gauge) return;
     const char* routine = routine_of_entry(forward.entry);
     if (entry != forward.entry) {
-        problem(gauge, std::string("its ") + routine + " routine called " + forward_entry_name(entry) +
-                           " instead of " + forward_entry_name(forward.entry));
+        problem(gauge, std::string("its ") + routine + " routine called " + forward_entry_name(entry) + " instead of " +
+                           forward_entry_name(forward.entry));
         return;
     }
     forward.reached = true;
     if (argument != forward.argument)
-        problem(gauge, std::string("its ") + routine + " routine passed " +
-                           (entry == 28 ? "phase " + std::to_string(argument)
-                                        : std::string("another resource handle")) +
-                           " to " + forward_entry_name(entry) + "; the host gave it " +
-                           (entry == 28 ? "phase " + std::to_string(forward.argument)
-                                        : std::string("its own module's")));
+        problem(gauge,
+                std::string("its ") + routine + " routine passed " +
+                    (entry == 28 ? "phase " + std::to_string(argument) : std::string("another resource handle")) +
+                    " to " + forward_entry_name(entry) + "; the host gave it " +
+                    (entry == 28 ? "phase " + std::to_string(forward.argument) : std::string("its own module's")));
 }
 
 namespace {
@@ -75,8 +74,8 @@ namespace {
 // was given; where it calls none the host reports it and runs the pass
 // itself, so the panel goes on.
 template <typename Call, typename Pass>
-void run_step(PanelHost::State& s, int gauge, int entry, bool has_routine, int& count,
-              std::uintptr_t argument, Call call, Pass pass) {
+void run_step(PanelHost::State& s, int gauge, int entry, bool has_routine, int& count, std::uintptr_t argument,
+              Call call, Pass pass) {
     if (!s.gauges[static_cast<std::size_t>(gauge)].loaded()) return;
     CallingModule calling(&s, gauge);
     if (!has_routine) {
@@ -90,14 +89,13 @@ void run_step(PanelHost::State& s, int gauge, int entry, bool has_routine, int& 
     bool reached = s.forward.reached;
     s.forward = saved;
     if (!reached) {
-        s.problem(gauge, std::string("its ") + routine_of_entry(entry) +
-                             " routine returned without calling " + forward_entry_name(entry) +
-                             "; the host ran the pass itself");
+        s.problem(gauge, std::string("its ") + routine_of_entry(entry) + " routine returned without calling " +
+                             forward_entry_name(entry) + "; the host ran the pass itself");
         pass();
     }
 }
 
-} // namespace
+}  // namespace
 
 void PanelHost::State::query_one(int g) {
     Gauge& gauge = gauges[static_cast<std::size_t>(g)];
@@ -146,8 +144,8 @@ void PanelHost::State::update_all() {
         int g = static_cast<int>(i);
         Gauge& gauge = gauges[i];
         run_step(
-            *this, g, 27, gauge.record.update != nullptr, gauge.routines.update, 0,
-            [&] { gauge.record.update(); }, [&] { update_pass(g); });
+            *this, g, 27, gauge.record.update != nullptr, gauge.routines.update, 0, [&] { gauge.record.update(); },
+            [&] { update_pass(g); });
     }
 }
 
@@ -193,9 +191,8 @@ LoadOutcome PanelHost::load(const std::string& path) {
         for (const auto& g : panel->gauges)
             if (g.module.library == loaded.module.library) {
                 unload_module(loaded.module);
-                return refuse(
-                    path + ": this module is loaded already" +
-                    (panel == &s ? std::string(" in this panel") : std::string(" by another panel")));
+                return refuse(path + ": this module is loaded already" +
+                              (panel == &s ? std::string(" in this panel") : std::string(" by another panel")));
             }
     GaugeCheck checked = check_gauge(loaded.module.header, loaded.module.image);
     if (!checked.ok()) {
@@ -232,9 +229,8 @@ LoadOutcome PanelHost::load(const std::string& path) {
                                                          {record.kill != nullptr, "kill"}};
         for (const auto& [present, name] : routines)
             if (!present)
-                s.problem(g,
-                          "gauge \"" + record.name + "\": its 700-version header leaves the " + name +
-                              " routine 0 (only an 800-version header may); the host runs the pass itself");
+                s.problem(g, "gauge \"" + record.name + "\": its 700-version header leaves the " + name +
+                                 " routine 0 (only an 800-version header may); the host runs the pass itself");
     }
     s.module_routine(g, true);
     s.query_one(g);
@@ -267,7 +263,7 @@ void PanelHost::start() {
     if (s.running) return;
     s.running = true;
     s.install_all();
-    s.service(ServicePostInstall); // the gauge's word that its installation is done
+    s.service(ServicePostInstall);  // the gauge's word that its installation is done
     s.service(ServicePreInitialize);
     s.initialize_all();
     s.generate_all(kGeneratePhaseStart);
@@ -306,4 +302,4 @@ void PanelHost::service(int gauge, SINT32 service_id) {
     s.service_one(gauge, service_id);
 }
 
-} // namespace panel_host
+}  // namespace panel_host

@@ -25,11 +25,9 @@ std::string line_about(const std::vector<Gauge>& gauges, int gauge, const std::s
     return (known ? gauges[static_cast<std::size_t>(gauge)].module_name : std::string("panel")) + ": " + what;
 }
 
-} // namespace
+}  // namespace
 
-void PanelHost::State::problem(int gauge, const std::string& what) {
-    problem(line_about(gauges, gauge, what));
-}
+void PanelHost::State::problem(int gauge, const std::string& what) { problem(line_about(gauges, gauge, what)); }
 
 void PanelHost::State::note(int gauge, const std::string& what) {
     std::string line = line_about(gauges, gauge, what);
@@ -49,14 +47,12 @@ int PanelHost::State::gauge_of_address(const void* address) const {
 
 int PanelHost::State::gauge_of_root(const ELEMENT_HEADER* root) const {
     for (std::size_t i = 0; i < gauges.size(); ++i)
-        if (root != nullptr && gauges[i].loaded() && gauges[i].record.root == root)
-            return static_cast<int>(i);
+        if (root != nullptr && gauges[i].loaded() && gauges[i].record.root == root) return static_cast<int>(i);
     return -1;
 }
 
 void PanelHost::State::withdraw_names_of(int gauge) {
-    for (auto it = named.begin(); it != named.end();)
-        it = it->second.owner == gauge ? named.erase(it) : std::next(it);
+    for (auto it = named.begin(); it != named.end();) it = it->second.owner == gauge ? named.erase(it) : std::next(it);
 }
 
 // ---------------------------------------------------------------------------
@@ -85,9 +81,7 @@ bool PanelHost::loaded(int gauge) const {
     return g != nullptr && g->loaded();
 }
 
-int PanelHost::gauge_count() const {
-    return static_cast<int>(state_->gauges.size());
-}
+int PanelHost::gauge_count() const { return static_cast<int>(state_->gauges.size()); }
 
 std::string PanelHost::gauge_name(int gauge) const {
     const Gauge* g = state_->gauge_at(gauge);
@@ -106,8 +100,7 @@ GAUGE_HEADER* PanelHost::header(int gauge) const {
 
 int PanelHost::find_gauge(const std::string& module_name) const {
     for (std::size_t i = 0; i < state_->gauges.size(); ++i)
-        if (state_->gauges[i].loaded() && state_->gauges[i].module_name == module_name)
-            return static_cast<int>(i);
+        if (state_->gauges[i].loaded() && state_->gauges[i].module_name == module_name) return static_cast<int>(i);
     return -1;
 }
 
@@ -131,29 +124,17 @@ GaugeRoutines PanelHost::routines(int gauge) const {
     return g != nullptr ? g->routines : GaugeRoutines{};
 }
 
-const HostOptions& PanelHost::options() const {
-    return state_->options;
-}
+const HostOptions& PanelHost::options() const { return state_->options; }
 
-bool PanelHost::running() const {
-    return state_->running;
-}
+bool PanelHost::running() const { return state_->running; }
 
-void PanelHost::set_token(SINT32 token, double value) {
-    state_->tokens[token] = value;
-}
+void PanelHost::set_token(SINT32 token, double value) { state_->tokens[token] = value; }
 
-double PanelHost::token(SINT32 token) const {
-    return state_->token_value(token);
-}
+double PanelHost::token(SINT32 token) const { return state_->token_value(token); }
 
-const std::vector<KeyEvent>& PanelHost::key_events() const {
-    return state_->key_events;
-}
+const std::vector<KeyEvent>& PanelHost::key_events() const { return state_->key_events; }
 
-void PanelHost::clear_key_events() {
-    state_->key_events.clear();
-}
+void PanelHost::clear_key_events() { state_->key_events.clear(); }
 
 void PanelHost::set_key_handler(std::function<void(const KeyEvent&)> handler) {
     state_->key_handler = std::move(handler);
@@ -164,12 +145,9 @@ std::optional<double> PanelHost::named_variable(const std::string& name) const {
     if (found == state_->named.end()) return std::nullopt;
     const NamedVariable& var = found->second;
     switch (var.type) {
-        case kVarTypeFloat64:
-            return *static_cast<const FLOAT64*>(var.address);
-        case kVarTypeSint32:
-            return static_cast<double>(*static_cast<const SINT32*>(var.address));
-        default:
-            return std::nullopt;
+        case kVarTypeFloat64: return *static_cast<const FLOAT64*>(var.address);
+        case kVarTypeSint32: return static_cast<double>(*static_cast<const SINT32*>(var.address));
+        default: return std::nullopt;
     }
 }
 
@@ -178,17 +156,14 @@ bool PanelHost::set_named_variable(const std::string& name, double value) {
     if (found == state_->named.end()) return false;
     const NamedVariable& var = found->second;
     switch (var.type) {
-        case kVarTypeFloat64:
-            *static_cast<FLOAT64*>(var.address) = value;
-            return true;
+        case kVarTypeFloat64: *static_cast<FLOAT64*>(var.address) = value; return true;
         case kVarTypeSint32:
             // Checked in double before the conversion, which is undefined
             // outside the range.
             if (!(value > -2147483649.0 && value < 2147483648.0)) return false;
             *static_cast<SINT32*>(var.address) = static_cast<SINT32>(value);
             return true;
-        default:
-            return false;
+        default: return false;
     }
 }
 
@@ -199,16 +174,10 @@ void PanelHost::set_failure(UINT32 key, bool active) {
         state_->failures.erase(key);
 }
 
-const std::vector<TrapRecord>& PanelHost::traps() const {
-    return state_->traps;
-}
+const std::vector<TrapRecord>& PanelHost::traps() const { return state_->traps; }
 
-const std::vector<std::string>& PanelHost::problems() const {
-    return state_->problems;
-}
+const std::vector<std::string>& PanelHost::problems() const { return state_->problems; }
 
-const std::vector<std::string>& PanelHost::notes() const {
-    return state_->notes;
-}
+const std::vector<std::string>& PanelHost::notes() const { return state_->notes; }
 
-} // namespace panel_host
+}  // namespace panel_host

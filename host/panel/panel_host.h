@@ -29,28 +29,28 @@ struct HostOptions {
 struct KeyEvent {
     UINT32 event = 0;
     UINT32 value = 0;
-    int gauge = -1; // the gauge that sent it, in panel order; -1 unknown
+    int gauge = -1;  // the gauge that sent it, in panel order; -1 unknown
 };
 
 // A call into an entry of the host table that no gauge may call.
 struct TrapRecord {
-    std::string module; // module file name without folder and extension
+    std::string module;  // module file name without folder and extension
     int entry = 0;
 };
 
 // What the host made of one element at the last update pass; the image
 // flags and visibility are read from the element as they are now.
 struct ElementView {
-    UINT32 kind = 0;      // ELEMENT_TYPE_...
-    UINT32 bitmap_id = 0; // the bitmap drawn: for an icon, id + picture
-    double value = 0.0;   // the value shown (x value for a slider)
-    double value_y = 0.0; // a slider's y value
-    bool visible = false; // drawn: not ImageHidden
+    UINT32 kind = 0;       // ELEMENT_TYPE_...
+    UINT32 bitmap_id = 0;  // the bitmap drawn: for an icon, id + picture
+    double value = 0.0;    // the value shown (x value for a slider)
+    double value_y = 0.0;  // a slider's y value
+    bool visible = false;  // drawn: not ImageHidden
     UINT32 image_flags = 0;
-    bool failed = false;         // a failure of its table is active
-    double needle_degrees = 0.0; // direction from the pivot, clockwise from the +x axis (y down)
-    int picture = 0;             // an icon's picture index
-    double offset_x = 0.0;       // a slider's displacement in pixels
+    bool failed = false;          // a failure of its table is active
+    double needle_degrees = 0.0;  // direction from the pivot, clockwise from the +x axis (y down)
+    int picture = 0;              // an icon's picture index
+    double offset_x = 0.0;        // a slider's displacement in pixels
     double offset_y = 0.0;
 };
 
@@ -62,7 +62,7 @@ struct GaugePasses {
     int initialize = 0;
     int update = 0;
     int generate = 0;
-    int plot = 0; // the tree was drawn
+    int plot = 0;  // the tree was drawn
     int kill = 0;
 };
 
@@ -79,7 +79,7 @@ struct GaugeRoutines {
     int generate = 0;
     int draw = 0;
     int kill = 0;
-    int mouse = 0; // mouse routine calls: clicks and repeats while held
+    int mouse = 0;  // mouse routine calls: clicks and repeats while held
     std::map<SINT32, int> services;
 };
 
@@ -89,8 +89,8 @@ inline constexpr GENERATE_PHASE kGeneratePhaseStart = 1;
 inline constexpr GENERATE_PHASE kGeneratePhaseResize = 2;
 
 struct LoadOutcome {
-    int gauge = -1;    // index of the loaded gauge in panel order
-    std::string error; // one line naming the file and what is wrong
+    int gauge = -1;     // index of the loaded gauge in panel order
+    std::string error;  // one line naming the file and what is wrong
     bool ok() const { return error.empty(); }
 };
 
@@ -177,7 +177,7 @@ class PanelHost {
     int cursor_at(int gauge, int x, int y) const;
     // What the gauge's last mouse routine returned, if one has run.
     std::optional<SINT32> mouse_result(int gauge) const;
-    UINT32 tooltip(int gauge) const; // the parent row's help id
+    UINT32 tooltip(int gauge) const;  // the parent row's help id
 
     // Failures by key; elements whose failure table names the key apply its action.
     void set_failure(UINT32 key, bool active);
@@ -201,4 +201,4 @@ class PanelHost {
     std::unique_ptr<State> state_;
 };
 
-} // namespace panel_host
+}  // namespace panel_host

@@ -31,22 +31,22 @@ struct ElementShown {
 };
 
 struct ElementState {
-    CheckedElement record;                   // read at load
-    std::vector<CalibrationRow> calibration; // a needle's rows with their directions
+    CheckedElement record;                    // read at load
+    std::vector<CalibrationRow> calibration;  // a needle's rows with their directions
     ElementShown shown;
 };
 
 struct Gauge {
     LoadedModule module;
-    std::string module_name; // file name without folder and extension
-    CheckedGauge record;     // read at load
+    std::string module_name;  // file name without folder and extension
+    CheckedGauge record;      // read at load
     std::vector<ElementState> elements;
-    std::map<UINT32, Bitmap> bitmaps; // loaded by the install pass
+    std::map<UINT32, Bitmap> bitmaps;  // loaded by the install pass
     bool installed = false;
     GaugePasses passes;
     GaugeRoutines routines;
-    std::optional<SINT32> mouse_result; // what the last mouse routine returned
-    int background_width = 0;           // the root's bitmap, once installed; 0 unknown
+    std::optional<SINT32> mouse_result;  // what the last mouse routine returned
+    int background_width = 0;            // the root's bitmap, once installed; 0 unknown
     int background_height = 0;
 
     // Unloaded gauges keep their index in the panel and take part in nothing.
@@ -56,14 +56,14 @@ struct Gauge {
 struct NamedVariable {
     void* address = nullptr;
     VAR_TYPE type = 0;
-    int owner = -1; // gauge index of the publishing module
+    int owner = -1;  // gauge index of the publishing module
 };
 
 // A header routine the host is calling: the one host-table entry it must
 // call back, with the argument the host gave it (the resource handle of
 // install, the phase of generate).
 struct ExpectedForward {
-    int gauge = -1; // -1: no header routine is running
+    int gauge = -1;  // -1: no header routine is running
     int entry = 0;
     std::uintptr_t argument = 0;
     bool reached = false;
@@ -71,7 +71,7 @@ struct ExpectedForward {
 
 struct HeldButton {
     int gauge = -1;
-    int row = -1; // index into the gauge's mouse rows
+    int row = -1;  // index into the gauge's mouse rows
     PIXPOINT point{0, 0};
     int updates_held = 0;
 };
@@ -90,7 +90,7 @@ struct PanelHost::State {
 
     std::vector<TrapRecord> traps;
     std::vector<std::string> problems;
-    std::set<std::string> problem_set; // each problem is reported once
+    std::set<std::string> problem_set;  // each problem is reported once
     std::vector<std::string> notes;
     std::set<std::string> note_set;
     ExpectedForward forward;
@@ -98,9 +98,7 @@ struct PanelHost::State {
 
     // The gauge at a panel index, or nullptr past the panel's gauges.
     bool in_panel(int gauge) const { return gauge >= 0 && static_cast<std::size_t>(gauge) < gauges.size(); }
-    Gauge* gauge_at(int gauge) {
-        return in_panel(gauge) ? &gauges[static_cast<std::size_t>(gauge)] : nullptr;
-    }
+    Gauge* gauge_at(int gauge) { return in_panel(gauge) ? &gauges[static_cast<std::size_t>(gauge)] : nullptr; }
     const Gauge* gauge_at(int gauge) const {
         return in_panel(gauge) ? &gauges[static_cast<std::size_t>(gauge)] : nullptr;
     }
@@ -203,8 +201,8 @@ std::size_t variable_width(VAR_TYPE type);
 // each, and the header routine that must call it back.
 struct ElementListEntry {
     int entry = 0;
-    const char* name = "";    // "ElementListGenerate"
-    const char* routine = ""; // "generate"
+    const char* name = "";     // "ElementListGenerate"
+    const char* routine = "";  // "generate"
 };
 
 // The entry's row, or nullptr for any other entry.
@@ -219,4 +217,4 @@ void register_panel(PanelHost::State* host);
 void unregister_panel(PanelHost::State* host);
 const std::vector<PanelHost::State*>& live_panels();
 
-} // namespace panel_host
+}  // namespace panel_host

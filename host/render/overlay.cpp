@@ -59,17 +59,13 @@ void fill(Image& image, const std::vector<pixman_box32_t>& boxes, std::uint32_t 
     }
     if (inside.empty()) return;
     pixman_color_t colour = colour_of(argb);
-    pixman_image_fill_boxes(PIXMAN_OP_OVER, image.get(), &colour, static_cast<int>(inside.size()),
-                            inside.data());
+    pixman_image_fill_boxes(PIXMAN_OP_OVER, image.get(), &colour, static_cast<int>(inside.size()), inside.data());
 }
 
 void outline(Image& image, int x1, int y1, int x2, int y2, std::uint32_t argb) {
     // x2, y2 inclusive.
     fill(image,
-         {{x1, y1, x2 + 1, y1 + 1},
-          {x1, y2, x2 + 1, y2 + 1},
-          {x1, y1 + 1, x1 + 1, y2},
-          {x2, y1 + 1, x2 + 1, y2}},
+         {{x1, y1, x2 + 1, y1 + 1}, {x1, y2, x2 + 1, y2 + 1}, {x1, y1 + 1, x1 + 1, y2}, {x2, y1 + 1, x2 + 1, y2}},
          argb);
 }
 
@@ -81,20 +77,15 @@ std::string number_text(double value) {
 
 const char* cursor_name(int cursor) {
     switch (cursor) {
-        case CursorNone:
-            return "none";
-        case CursorUpArrow:
-            return "up";
-        case CursorDownArrow:
-            return "down";
-        case CursorHand:
-            return "hand";
-        default:
-            return nullptr;
+        case CursorNone: return "none";
+        case CursorUpArrow: return "up";
+        case CursorDownArrow: return "down";
+        case CursorHand: return "hand";
+        default: return nullptr;
     }
 }
 
-} // namespace
+}  // namespace
 
 void draw_label(Image& image, int x, int y, const std::string& text, std::uint32_t colour) {
     if (text.empty()) return;
@@ -122,8 +113,7 @@ void draw_label(Image& image, int x, int y, const std::string& text, std::uint32
 void draw_overlay(Image& image, const PanelHost& host, const std::vector<OverlayGauge>& gauges) {
     for (const auto& placed : gauges) {
         const GaugeView g(host, placed.gauge);
-        double sx = double(placed.width) / g.background_width(),
-               sy = double(placed.height) / g.background_height();
+        double sx = double(placed.width) / g.background_width(), sy = double(placed.height) / g.background_height();
         // A background pixel's centre in frame pixels.
         auto px = [&](double x) { return placed.x + static_cast<int>(std::floor((x + 0.5) * sx)); };
         auto py = [&](double y) { return placed.y + static_cast<int>(std::floor((y + 0.5) * sy)); };
@@ -151,8 +141,7 @@ void draw_overlay(Image& image, const PanelHost& host, const std::vector<Overlay
             int y2 = placed.y + static_cast<int>(std::ceil((double(row.box.y) + row.box.height) * sy)) - 1;
             outline(image, x1, y1, x2, y2, kOverlayBoxColour);
             const char* name = cursor_name(row.cursor);
-            draw_label(image, x1 + 2, y1 + 2, name != nullptr ? name : std::to_string(row.cursor),
-                       kOverlayBoxColour);
+            draw_label(image, x1 + 2, y1 + 2, name != nullptr ? name : std::to_string(row.cursor), kOverlayBoxColour);
         }
         // Pivots last, over the boxes: a cross two pixels thick on each needle's.
         for (int i = 0; i < g.element_count(); ++i) {
@@ -164,4 +153,4 @@ void draw_overlay(Image& image, const PanelHost& host, const std::vector<Overlay
     }
 }
 
-} // namespace panel_host
+}  // namespace panel_host

@@ -22,9 +22,9 @@ struct OverlayGauge {
 };
 
 // Colours of the overlay, as 0xAARRGGBB (opaque).
-inline constexpr std::uint32_t kOverlayBoxColour = 0xFF00E0FF;   // mouse boxes: cyan
-inline constexpr std::uint32_t kOverlayPivotColour = 0xFFFF2020; // needle pivots: red
-inline constexpr std::uint32_t kOverlayRowColour = 0xFFFFE000;   // calibration rows: yellow
+inline constexpr std::uint32_t kOverlayBoxColour = 0xFF00E0FF;    // mouse boxes: cyan
+inline constexpr std::uint32_t kOverlayPivotColour = 0xFFFF2020;  // needle pivots: red
+inline constexpr std::uint32_t kOverlayRowColour = 0xFFFFE000;    // calibration rows: yellow
 
 void draw_overlay(Image& image, const PanelHost& host, const std::vector<OverlayGauge>& gauges);
 
@@ -33,4 +33,4 @@ void draw_overlay(Image& image, const PanelHost& host, const std::vector<Overlay
 // are drawn as a box.
 void draw_label(Image& image, int x, int y, const std::string& text, std::uint32_t colour);
 
-} // namespace panel_host
+}  // namespace panel_host

@@ -17,19 +17,19 @@ namespace panel_host {
 namespace {
 
 struct Box {
-    int x1 = 0, y1 = 0, x2 = 0, y2 = 0; // x1 <= x < x2, y1 <= y < y2
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // x1 <= x < x2, y1 <= y < y2
     bool empty() const { return x2 <= x1 || y2 <= y1; }
 };
 
 // What decides an element's pixels in its gauge's frame: two elements of
 // the same look draw the same pixels.
 struct Look {
-    bool drawn = false; // visible, with its bitmap
+    bool drawn = false;  // visible, with its bitmap
     UINT32 bitmap = 0;
     bool transparent = false;
     bool dim = false;
     double needle_degrees = 0.0;
-    int offset_x = 0; // a slider's displacement, whole background pixels
+    int offset_x = 0;  // a slider's displacement, whole background pixels
     int offset_y = 0;
     bool operator==(const Look&) const = default;
 };
@@ -49,9 +49,9 @@ constexpr int kBandRows = 16;
 
 struct ElementDrawing {
     Look look;
-    pixman_f_transform forward{}; // element bitmap -> frame pixels
-    Box box;                      // frame pixels the element may touch
-    std::vector<Box> bands;       // the same pixels more closely: boxes within `box`
+    pixman_f_transform forward{};  // element bitmap -> frame pixels
+    Box box;                       // frame pixels the element may touch
+    std::vector<Box> bands;        // the same pixels more closely: boxes within `box`
 };
 
 // The columns of the convex outline `corners` (in order round it) between
@@ -77,27 +77,27 @@ bool columns_within(const double (&corners)[4][2], double y1, double y2, double&
     return left <= right;
 }
 
-} // namespace
+}  // namespace
 
 struct GaugeFrame {
     int width = 0;
     int height = 0;
     Image frame;
-    std::size_t static_count = 0; // the leading elements kept in the layer
+    std::size_t static_count = 0;  // the leading elements kept in the layer
     std::vector<Look> static_looks;
     Image static_layer;
-    std::vector<Look> looks;             // as last drawn
-    std::vector<std::vector<Box>> bands; // as last drawn
+    std::vector<Look> looks;              // as last drawn
+    std::vector<std::vector<Box>> bands;  // as last drawn
 };
 
 struct Renderer::Kept {
     std::map<int, GaugeFrame> gauges;
-    std::map<int, std::pair<int, int>> drawn_size; // the size each gauge was last drawn at
+    std::map<int, std::pair<int, int>> drawn_size;  // the size each gauge was last drawn at
     // Bitmaps as images, by gauge, bitmap id, transparency and dimming.
     std::map<std::tuple<int, UINT32, bool, bool>, Image> images;
     Image panel;
-    std::vector<std::tuple<int, int, int, int, int>> layout; // gauge, x, y, width, height
-    bool repaint = false;                                    // the next frame repaints every pixel
+    std::vector<std::tuple<int, int, int, int, int>> layout;  // gauge, x, y, width, height
+    bool repaint = false;                                     // the next frame repaints every pixel
 };
 
 namespace {
@@ -131,8 +131,8 @@ struct Pass {
     }
 
     // The element as it is to be drawn now into a frame of the given scale.
-    ElementDrawing drawing_of(const GaugeView& g, const PlacedElement& element, bool night, double sx,
-                              double sy, int frame_width, int frame_height) {
+    ElementDrawing drawing_of(const GaugeView& g, const PlacedElement& element, bool night, double sx, double sy,
+                              int frame_width, int frame_height) {
         ElementDrawing d;
         const ElementView& view = element.shown;
         Look& look = d.look;
@@ -153,11 +153,9 @@ struct Pass {
             // face, centre onto centre, turned clockwise (y down) to its direction.
             look.needle_degrees = view.needle_degrees;
             double radians = view.needle_degrees * 3.14159265358979323846 / 180.0;
-            pixman_f_transform_translate(&d.forward, &reverse, -(element.pivot.x + 0.5),
-                                         -(element.pivot.y + 0.5));
+            pixman_f_transform_translate(&d.forward, &reverse, -(element.pivot.x + 0.5), -(element.pivot.y + 0.5));
             pixman_f_transform_rotate(&d.forward, &reverse, std::cos(radians), std::sin(radians));
-            pixman_f_transform_translate(&d.forward, &reverse, element.position.x + 0.5,
-                                         element.position.y + 0.5);
+            pixman_f_transform_translate(&d.forward, &reverse, element.position.x + 0.5, element.position.y + 0.5);
         } else {
             double x = element.position.x, y = element.position.y;
             if (element.kind == ELEMENT_TYPE_SLIDER) {
@@ -202,8 +200,7 @@ struct Pass {
             int y2 = std::min(y1 + kBandRows, d.box.y2);
             double band_left, band_right;
             if (!columns_within(corners, y1, y2, band_left, band_right)) continue;
-            Box band{clamp(std::floor(band_left), frame_width), y1, clamp(std::ceil(band_right), frame_width),
-                     y2};
+            Box band{clamp(std::floor(band_left), frame_width), y1, clamp(std::ceil(band_right), frame_width), y2};
             if (!band.empty()) d.bands.push_back(band);
         }
         return d;
@@ -225,10 +222,9 @@ struct Pass {
         pixman_image_set_filter(source.get(), PIXMAN_FILTER_BILINEAR, nullptr, 0);
         for (const Box& b : d.bands) {
             pixman_box32_t box{b.x1, b.y1, b.x2, b.y2};
-            if (within != nullptr && pixman_region32_contains_rectangle(within, &box) == PIXMAN_REGION_OUT)
-                continue;
-            pixman_image_composite32(PIXMAN_OP_OVER, source.get(), nullptr, destination, b.x1, b.y1, 0, 0,
-                                     b.x1, b.y1, b.x2 - b.x1, b.y2 - b.y1);
+            if (within != nullptr && pixman_region32_contains_rectangle(within, &box) == PIXMAN_REGION_OUT) continue;
+            pixman_image_composite32(PIXMAN_OP_OVER, source.get(), nullptr, destination, b.x1, b.y1, 0, 0, b.x1, b.y1,
+                                     b.x2 - b.x1, b.y2 - b.y1);
         }
         pixman_image_set_transform(source.get(), nullptr);
     }
@@ -248,9 +244,9 @@ struct Pass {
             elements.push_back(g.element(static_cast<int>(i)));
             drawings.push_back(drawing_of(g, elements.back(), night, sx, sy, width, height));
             const Look& look = drawings.back().look;
-            images.push_back(
-                look.drawn ? image_of(g, gauge, look.bitmap, look.transparent, look.dim, static_cast<int>(i))
-                           : nullptr);
+            images.push_back(look.drawn
+                                 ? image_of(g, gauge, look.bitmap, look.transparent, look.dim, static_cast<int>(i))
+                                 : nullptr);
             if (!error.empty()) return false;
         }
         // The kept layer: the leading static images that are never erased.
@@ -261,9 +257,8 @@ struct Pass {
         std::vector<Look> static_looks;
         for (std::size_t i = 0; i < static_count; ++i) static_looks.push_back(drawings[i].look);
 
-        bool whole = f.frame.empty() || f.width != width || f.height != height ||
-                     f.static_count != static_count || f.static_looks != static_looks ||
-                     f.looks.size() != count;
+        bool whole = f.frame.empty() || f.width != width || f.height != height || f.static_count != static_count ||
+                     f.static_looks != static_looks || f.looks.size() != count;
         if (whole) {
             f = GaugeFrame{};
             f.width = width;
@@ -281,8 +276,7 @@ struct Pass {
                 const Look& look = drawings[i].look;
                 bool used_later = false;
                 for (std::size_t j = static_count; j < count; ++j)
-                    used_later =
-                        used_later || (drawings[j].look.drawn && drawings[j].look.bitmap == look.bitmap);
+                    used_later = used_later || (drawings[j].look.drawn && drawings[j].look.bitmap == look.bitmap);
                 if (look.drawn && !used_later) {
                     kept.images.erase(std::make_tuple(gauge, look.bitmap, look.transparent, look.dim));
                     kept.images.erase(std::make_tuple(gauge, look.bitmap, look.transparent, false));
@@ -298,8 +292,7 @@ struct Pass {
                 if (drawings[i].look == f.looks[i]) continue;
                 for (const auto* bands : {&f.bands[i], &drawings[i].bands})
                     for (const Box& b : *bands)
-                        pixman_region32_union_rect(damage, damage, b.x1, b.y1,
-                                                   static_cast<unsigned>(b.x2 - b.x1),
+                        pixman_region32_union_rect(damage, damage, b.x1, b.y1, static_cast<unsigned>(b.x2 - b.x1),
                                                    static_cast<unsigned>(b.y2 - b.y1));
             }
         }
@@ -312,8 +305,8 @@ struct Pass {
         if (!pixman_region32_not_empty(damage)) return true;
 
         pixman_image_set_clip_region32(f.frame.get(), damage);
-        pixman_image_composite32(PIXMAN_OP_SRC, f.static_layer.get(), nullptr, f.frame.get(), 0, 0, 0, 0, 0,
-                                 0, width, height);
+        pixman_image_composite32(PIXMAN_OP_SRC, f.static_layer.get(), nullptr, f.frame.get(), 0, 0, 0, 0, 0, 0, width,
+                                 height);
         for (std::size_t i = static_count; i < count; ++i) {
             if (!drawings[i].look.drawn) continue;
             const Box& b = drawings[i].box;
@@ -341,8 +334,8 @@ std::pair<int, int> size_of(const PanelHost& host, const Placement& p) {
     return {std::max(w, 1), std::max(h, 1)};
 }
 
-Frame draw_with(PanelHost& host, Renderer::Kept& kept, bool resize_generates,
-                const std::vector<Placement>& placements, const FrameOptions& options) {
+Frame draw_with(PanelHost& host, Renderer::Kept& kept, bool resize_generates, const std::vector<Placement>& placements,
+                const FrameOptions& options) {
     Frame frame;
     auto refuse = [&](const std::string& why) {
         frame.error = why;
@@ -352,17 +345,14 @@ Frame draw_with(PanelHost& host, Renderer::Kept& kept, bool resize_generates,
     int panel_width = 0, panel_height = 0;
     std::vector<std::tuple<int, int, int, int, int>> layout;
     for (const auto& p : placements) {
-        if (!host.loaded(p.gauge))
-            return refuse("panel: gauge " + std::to_string(p.gauge) + " is not in the panel");
+        if (!host.loaded(p.gauge)) return refuse("panel: gauge " + std::to_string(p.gauge) + " is not in the panel");
         const std::string name = host.module_name(p.gauge);
         if (host.background_width(p.gauge) <= 0 || host.background_height(p.gauge) <= 0)
-            return refuse(name +
-                          ": the gauge is not installed or has no background bitmap, so it cannot be drawn" +
+            return refuse(name + ": the gauge is not installed or has no background bitmap, so it cannot be drawn" +
                           (host.running() ? "" : " (start the panel first)"));
         if (p.width < 0 || p.height < 0 || p.width > kMaxImageSide || p.height > kMaxImageSide)
-            return refuse(name + ": cannot be drawn " + std::to_string(p.width) + "x" +
-                          std::to_string(p.height) + " pixels; a gauge is drawn 1 to " +
-                          std::to_string(kMaxImageSide) + " pixels a side");
+            return refuse(name + ": cannot be drawn " + std::to_string(p.width) + "x" + std::to_string(p.height) +
+                          " pixels; a gauge is drawn 1 to " + std::to_string(kMaxImageSide) + " pixels a side");
         auto [w, h] = size_of(host, p);
         if (w > kMaxImageSide || h > kMaxImageSide)
             return refuse(name + ": drawn " + std::to_string(w) + "x" + std::to_string(h) +
@@ -371,25 +361,23 @@ Frame draw_with(PanelHost& host, Renderer::Kept& kept, bool resize_generates,
             return refuse(name + ": placed at " + std::to_string(p.x) + ", " + std::to_string(p.y) +
                           "; a gauge is placed at 0 to " + std::to_string(kMaxImageSide) + " on each axis");
         for (const auto& earlier : layout)
-            if (std::get<0>(earlier) == p.gauge)
-                return refuse(name + ": the gauge is placed twice in one frame");
+            if (std::get<0>(earlier) == p.gauge) return refuse(name + ": the gauge is placed twice in one frame");
         panel_width = std::max(panel_width, p.x + w);
         panel_height = std::max(panel_height, p.y + h);
         layout.emplace_back(p.gauge, p.x, p.y, w, h);
     }
     if (panel_width > kMaxImageSide || panel_height > kMaxImageSide)
         return refuse("panel: the gauges placed reach " + std::to_string(panel_width) + "x" +
-                      std::to_string(panel_height) + " pixels; a panel is at most " +
-                      std::to_string(kMaxImageSide) + " a side");
+                      std::to_string(panel_height) + " pixels; a panel is at most " + std::to_string(kMaxImageSide) +
+                      " a side");
 
     // A gauge drawn at a new size is generated again first.
     for (const auto& [gauge, x, y, w, h] : layout) {
         auto last = kept.drawn_size.find(gauge);
-        std::pair<int, int> before = last != kept.drawn_size.end() ? last->second
-                                                                   : std::pair{host.background_width(gauge),
-                                                                               host.background_height(gauge)};
-        if (resize_generates && before != std::pair{w, h} && host.running())
-            generate_for_new_size(host, gauge);
+        std::pair<int, int> before = last != kept.drawn_size.end()
+                                         ? last->second
+                                         : std::pair{host.background_width(gauge), host.background_height(gauge)};
+        if (resize_generates && before != std::pair{w, h} && host.running()) generate_for_new_size(host, gauge);
         kept.drawn_size[gauge] = {w, h};
     }
 
@@ -435,8 +423,8 @@ Frame draw_with(PanelHost& host, Renderer::Kept& kept, bool resize_generates,
         pixman_box32_t all{0, 0, panel_width, panel_height};
         pixman_image_fill_boxes(PIXMAN_OP_SRC, kept.panel.get(), &clear, 1, &all);
         for (const auto& [gauge, x, y, w, h] : layout)
-            pixman_image_composite32(PIXMAN_OP_OVER, kept.gauges[gauge].frame.get(), nullptr,
-                                     kept.panel.get(), 0, 0, 0, 0, x, y, w, h);
+            pixman_image_composite32(PIXMAN_OP_OVER, kept.gauges[gauge].frame.get(), nullptr, kept.panel.get(), 0, 0, 0,
+                                     0, x, y, w, h);
         pixman_image_set_clip_region32(kept.panel.get(), nullptr);
     }
     pixman_region32_fini(&panel_damage);
@@ -452,7 +440,7 @@ Frame draw_with(PanelHost& host, Renderer::Kept& kept, bool resize_generates,
     return frame;
 }
 
-} // namespace
+}  // namespace
 
 Renderer::Renderer(PanelHost& host, bool resize_generates)
     : host_(host), resize_generates_(resize_generates), kept_(std::make_unique<Kept>()) {}
@@ -463,13 +451,11 @@ Frame Renderer::draw(const std::vector<Placement>& placements, const FrameOption
     return draw_with(host_, *kept_, resize_generates_, placements, options);
 }
 
-void Renderer::repaint() {
-    kept_->repaint = true;
-}
+void Renderer::repaint() { kept_->repaint = true; }
 
 Frame Renderer::draw_full(const std::vector<Placement>& placements, const FrameOptions& options) {
     Kept fresh;
     return draw_with(host_, fresh, false, placements, options);
 }
 
-} // namespace panel_host
+}  // namespace panel_host

@@ -41,8 +41,8 @@ struct Frame {
     // the panel before drawing into it again while a frame still holds
     // them): read it, or draw on image.copy().
     Image image;
-    std::string error;       // one line naming the gauge, the element or the bitmap; no image then
-    long long repainted = 0; // pixels of the gauges' frames repainted for this frame
+    std::string error;        // one line naming the gauge, the element or the bitmap; no image then
+    long long repainted = 0;  // pixels of the gauges' frames repainted for this frame
     bool ok() const { return error.empty(); }
 };
 
@@ -79,4 +79,4 @@ class Renderer {
     std::unique_ptr<Kept> kept_;
 };
 
-} // namespace panel_host
+}  // namespace panel_host

@@ -7,17 +7,14 @@
 
 namespace panel_host {
 
-void Line::wrong() const {
-    stop_with("expected: " + usage);
-}
+void Line::wrong() const { stop_with("expected: " + usage); }
 
 void Line::count(std::size_t n) const {
     if (size() != n) wrong();
 }
 
 const std::string& Line::alias(std::size_t i) const {
-    if (context.aliases.count(word(i)) == 0)
-        stop_with("unknown module '" + word(i) + "' (no earlier load names it)");
+    if (context.aliases.count(word(i)) == 0) stop_with("unknown module '" + word(i) + "' (no earlier load names it)");
     return word(i);
 }
 
@@ -72,9 +69,8 @@ bool is_reserved(const std::string& word) {
 std::string events_text(const std::vector<KeyEvent>& events) {
     if (events.empty()) return "none";
     std::vector<std::string> texts;
-    for (const auto& event : events)
-        texts.push_back(std::to_string(event.event) + ":" + std::to_string(event.value));
+    for (const auto& event : events) texts.push_back(std::to_string(event.event) + ":" + std::to_string(event.value));
     return name_list(texts, " ");
 }
 
-} // namespace panel_host
+}  // namespace panel_host

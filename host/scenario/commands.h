@@ -23,8 +23,8 @@ using Action = std::function<void(RunState&)>;
 
 // What the lines read so far named, for the lines after them.
 struct ParseContext {
-    std::set<std::string> aliases; // gauges of `load` and `panel` lines
-    std::string folder;            // of the scenario file
+    std::set<std::string> aliases;  // gauges of `load` and `panel` lines
+    std::string folder;             // of the scenario file
 };
 
 // One line as its command reads it.
@@ -45,7 +45,7 @@ class Line {
     const std::string& alias(std::size_t i) const;
 
     ParseContext& context;
-    std::string usage; // of the command or form being read
+    std::string usage;  // of the command or form being read
 
   private:
     std::vector<Word> words_;
@@ -55,13 +55,12 @@ class Line {
 struct Command {
     std::string name;
     std::string usage;
-    std::function<Action(Line&)> read; // runs nothing: what runs is returned
+    std::function<Action(Line&)> read;  // runs nothing: what runs is returned
 };
 
 // A row of a command that reads its words into Args, then runs on them.
 template <typename Args>
-Command command(std::string name, std::string usage, Args (*parse)(Line&),
-                void (*run)(RunState&, const Args&)) {
+Command command(std::string name, std::string usage, Args (*parse)(Line&), void (*run)(RunState&, const Args&)) {
     return Command{std::move(name), std::move(usage), [parse, run](Line& line) -> Action {
                        return [args = parse(line), run](RunState& r) { run(r, args); };
                    }};
@@ -82,11 +81,11 @@ std::string parse_word(Line& line);
 Action read_by(const Command& row, Line& line);
 
 // The commands of each group, in the order the table lists them.
-std::span<const Command> panel_commands();   // commands_panel.cpp
-std::span<const Command> input_commands();   // commands_input.cpp
-std::span<const Command> expect_commands();  // expect.cpp
-std::span<const Command> picture_commands(); // commands_pictures.cpp
-std::span<const Command> output_commands();  // commands_output.cpp
+std::span<const Command> panel_commands();    // commands_panel.cpp
+std::span<const Command> input_commands();    // commands_input.cpp
+std::span<const Command> expect_commands();   // expect.cpp
+std::span<const Command> picture_commands();  // commands_pictures.cpp
+std::span<const Command> output_commands();   // commands_output.cpp
 
 // The one table: every command, group by group.
 const std::vector<Command>& command_table();
@@ -130,4 +129,4 @@ FrameArgs read_frame_words(Line& line, std::size_t file_at);
 // "[NAME ...] [--night] [--overlay]", for their usage.
 std::string frame_words_usage();
 
-} // namespace panel_host
+}  // namespace panel_host

@@ -20,15 +20,9 @@ PointArgs parse_point(Line& line) {
     return PointArgs{name, x, parse_int32(line.word(3), "y")};
 }
 
-void run_click(RunState& r, const PointArgs& at) {
-    r.panel().click(r.gauge(at.name), at.x, at.y);
-}
-void run_press(RunState& r, const PointArgs& at) {
-    r.panel().press(r.gauge(at.name), at.x, at.y);
-}
-void run_release(RunState& r) {
-    r.panel().release();
-}
+void run_click(RunState& r, const PointArgs& at) { r.panel().click(r.gauge(at.name), at.x, at.y); }
+void run_press(RunState& r, const PointArgs& at) { r.panel().press(r.gauge(at.name), at.x, at.y); }
+void run_release(RunState& r) { r.panel().release(); }
 
 // fail KEY, restore KEY
 UINT32 parse_failure(Line& line) {
@@ -36,12 +30,8 @@ UINT32 parse_failure(Line& line) {
     return static_cast<UINT32>(parse_int32(line.word(1), "a failure key"));
 }
 
-void run_fail(RunState& r, const UINT32& key) {
-    r.panel().set_failure(key, true);
-}
-void run_restore(RunState& r, const UINT32& key) {
-    r.panel().set_failure(key, false);
-}
+void run_fail(RunState& r, const UINT32& key) { r.panel().set_failure(key, true); }
+void run_restore(RunState& r, const UINT32& key) { r.panel().set_failure(key, false); }
 
 // clear events
 NoArgs parse_clear(Line& line) {
@@ -50,11 +40,9 @@ NoArgs parse_clear(Line& line) {
     return {};
 }
 
-void run_clear(RunState& r, const NoArgs&) {
-    r.panel().clear_key_events();
-}
+void run_clear(RunState& r, const NoArgs&) { r.panel().clear_key_events(); }
 
-} // namespace
+}  // namespace
 
 std::span<const Command> input_commands() {
     static const Command rows[] = {
@@ -68,4 +56,4 @@ std::span<const Command> input_commands() {
     return rows;
 }
 
-} // namespace panel_host
+}  // namespace panel_host

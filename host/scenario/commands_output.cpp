@@ -12,16 +12,11 @@ namespace {
 
 const char* kind_text(UINT32 kind) {
     switch (kind) {
-        case ELEMENT_TYPE_STATIC_IMAGE:
-            return "static";
-        case ELEMENT_TYPE_NEEDLE:
-            return "needle";
-        case ELEMENT_TYPE_SLIDER:
-            return "slider";
-        case ELEMENT_TYPE_ICON:
-            return "icon";
-        default:
-            return "element";
+        case ELEMENT_TYPE_STATIC_IMAGE: return "static";
+        case ELEMENT_TYPE_NEEDLE: return "needle";
+        case ELEMENT_TYPE_SLIDER: return "slider";
+        case ELEMENT_TYPE_ICON: return "icon";
+        default: return "element";
     }
 }
 
@@ -29,14 +24,13 @@ const char* kind_text(UINT32 kind) {
 void print_gauge(RunState& r, const std::string& alias) {
     PanelHost& p = r.panel();
     int g = r.gauge(alias);
-    r.out << alias << ": gauge \"" << p.gauge_name(g) << "\" of " << p.module_name(g) << ", "
-          << p.element_count(g) << " elements, background " << p.background_width(g) << "x"
-          << p.background_height(g) << ", tooltip " << p.tooltip(g);
+    r.out << alias << ": gauge \"" << p.gauge_name(g) << "\" of " << p.module_name(g) << ", " << p.element_count(g)
+          << " elements, background " << p.background_width(g) << "x" << p.background_height(g) << ", tooltip "
+          << p.tooltip(g);
     for (const auto& placed : r.panel_placed)
         if (placed.gauge == g) {
             GaugeBox box = gauge_box(p, placed);
-            r.out << ", on the panel at " << box.x << "," << box.y << " size " << box.width << "x"
-                  << box.height;
+            r.out << ", on the panel at " << box.x << "," << box.y << " size " << box.width << "x" << box.height;
         }
     r.out << "\n";
     for (int i = 0; i < p.element_count(g); ++i) {
@@ -47,23 +41,18 @@ void print_gauge(RunState& r, const std::string& alias) {
             case ELEMENT_TYPE_NEEDLE:
                 r.out << " value " << number_text(v.value) << " needle " << number_text(v.needle_degrees);
                 break;
-            case ELEMENT_TYPE_ICON:
-                r.out << " value " << number_text(v.value) << " picture " << v.picture;
-                break;
+            case ELEMENT_TYPE_ICON: r.out << " value " << number_text(v.value) << " picture " << v.picture; break;
             case ELEMENT_TYPE_SLIDER:
                 r.out << " value " << number_text(v.value) << " " << number_text(v.value_y) << " offset "
                       << number_text(v.offset_x) << " " << number_text(v.offset_y);
                 break;
-            default:
-                break;
+            default: break;
         }
         r.out << "\n";
     }
 }
 
-void print_events(RunState& r) {
-    r.out << "events: " << events_text(r.panel().key_events()) << "\n";
-}
+void print_events(RunState& r) { r.out << "events: " << events_text(r.panel().key_events()) << "\n"; }
 
 void print_sound(RunState& r) {
     r.out << "sound:\n";
@@ -131,8 +120,7 @@ void run_log(RunState& r, const std::string& file) {
     errno = 0;
     r.event_log.open(path + ".part", std::ios::trunc);
     if (!r.event_log)
-        stop_with("cannot write " + path + ": " +
-                  (errno != 0 ? std::strerror(errno) : "the file cannot be opened"));
+        stop_with("cannot write " + path + ": " + (errno != 0 ? std::strerror(errno) : "the file cannot be opened"));
     r.event_log_path = path;
     r.log_sound_seen = read_lines(r.sound_log).size();
     r.take_key_events();
@@ -145,9 +133,7 @@ bool parse_progress(Line& line) {
     return line.word(1) == "on";
 }
 
-void run_progress(RunState& r, const bool& on) {
-    r.progress = on;
-}
+void run_progress(RunState& r, const bool& on) { r.progress = on; }
 
 void run_summary(RunState& r) {
     r.out << "summary:\n";
@@ -155,18 +141,15 @@ void run_summary(RunState& r) {
         for (const auto& line : observer->summary()) r.out << "  " << line << "\n";
     r.out << "  key events sent:";
     if (r.events_by_gauge.empty()) r.out << " none";
-    for (const auto& [gauge, count] : r.events_by_gauge)
-        r.out << " " << r.gauge_label(gauge) << " " << count << ";";
+    for (const auto& [gauge, count] : r.events_by_gauge) r.out << " " << r.gauge_label(gauge) << " " << count << ";";
     r.out << "\n  sound calls: " << r.sound_calls << "\n";
     for (const auto& file : r.outputs) r.out << "  wrote " << file << "\n";
     if (r.event_log.is_open()) r.out << "  writing " << r.event_log_path << " (complete when the run ends)\n";
 }
 
-} // namespace
+}  // namespace
 
-std::vector<std::string> print_form_names() {
-    return names_of(kPrintForms);
-}
+std::vector<std::string> print_form_names() { return names_of(kPrintForms); }
 
 std::span<const Command> output_commands() {
     static const std::string print_usage = "print [NAME | " + name_list(print_form_names(), " | ") + "]";
@@ -179,4 +162,4 @@ std::span<const Command> output_commands() {
     return rows;
 }
 
-} // namespace panel_host
+}  // namespace panel_host

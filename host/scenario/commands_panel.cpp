@@ -10,9 +10,7 @@ namespace panel_host {
 namespace {
 
 // modules FOLDER
-void run_modules(RunState& r, const std::string& folder) {
-    r.modules_line_dir = join_path(r.scenario_folder, folder);
-}
+void run_modules(RunState& r, const std::string& folder) { r.modules_line_dir = join_path(r.scenario_folder, folder); }
 
 // load NAME MODULE
 struct LoadArgs {
@@ -89,9 +87,7 @@ TokenArgs parse_token(Line& line) {
     return TokenArgs{token, parse_number(line.word(2), "a token value")};
 }
 
-void run_token(RunState& r, const TokenArgs& set) {
-    r.panel().set_token(set.token, set.value);
-}
+void run_token(RunState& r, const TokenArgs& set) { r.panel().set_token(set.token, set.value); }
 
 // var NAME VALUE
 struct VarArgs {
@@ -105,8 +101,7 @@ VarArgs parse_var(Line& line) {
 }
 
 void run_var(RunState& r, const VarArgs& set) {
-    if (!r.panel().named_variable(set.name))
-        stop_with("variable " + set.name + " is not published by any gauge");
+    if (!r.panel().named_variable(set.name)) stop_with("variable " + set.name + " is not published by any gauge");
     if (!r.panel().set_named_variable(set.name, set.value))
         stop_with("variable " + set.name + " cannot hold " + number_text(set.value));
 }
@@ -146,9 +141,7 @@ void run_start(RunState& r) {
     }
 }
 
-void run_stop(RunState& r) {
-    r.panel().stop();
-}
+void run_stop(RunState& r) { r.panel().stop(); }
 
 // update [COUNT]
 int parse_update(Line& line) {
@@ -167,7 +160,7 @@ void run_update(RunState& r, const int& count) {
     }
 }
 
-} // namespace
+}  // namespace
 
 std::span<const Command> panel_commands() {
     static const Command rows[] = {
@@ -186,4 +179,4 @@ std::span<const Command> panel_commands() {
     return rows;
 }
 
-} // namespace panel_host
+}  // namespace panel_host

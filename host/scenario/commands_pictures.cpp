@@ -16,12 +16,10 @@ struct FrameFlag {
     const char* name;
     bool FrameOptions::*flag;
 };
-constexpr FrameFlag kFrameFlags[] = {{"--night", &FrameOptions::night},
-                                     {"--overlay", &FrameOptions::overlay}};
+constexpr FrameFlag kFrameFlags[] = {{"--night", &FrameOptions::night}, {"--overlay", &FrameOptions::overlay}};
 
 void check_png_name(const std::string& file) {
-    if (file.size() < 5 || file.substr(file.size() - 4) != ".png")
-        stop_with("a picture file ends in .png: " + file);
+    if (file.size() < 5 || file.substr(file.size() - 4) != ".png") stop_with("a picture file ends in .png: " + file);
 }
 
 // place NAME X Y [WIDTH [HEIGHT]]
@@ -46,14 +44,10 @@ PlaceArgs parse_place(Line& line) {
     return PlaceArgs{name, p};
 }
 
-void run_place(RunState& r, const PlaceArgs& place) {
-    r.placed[place.name] = place.where;
-}
+void run_place(RunState& r, const PlaceArgs& place) { r.placed[place.name] = place.where; }
 
 // render FILE.png [NAME ...] [--night] [--overlay]
-FrameArgs parse_render(Line& line) {
-    return read_frame_words(line, 1);
-}
+FrameArgs parse_render(Line& line) { return read_frame_words(line, 1); }
 
 void run_render(RunState& r, const FrameArgs& frame) {
     r.write_picture(r.frame(frame.names, frame.options), frame.file);
@@ -93,8 +87,7 @@ constexpr std::size_t kMaxSnapshots = 8;
 
 void run_snapshot(RunState& r, const std::string& label) {
     if (r.panel_placed.empty()) stop_with("snapshot draws the panel's gauges: a `panel` line first");
-    if (r.snapshots.size() >= kMaxSnapshots)
-        stop_with("at most " + std::to_string(kMaxSnapshots) + " snapshots");
+    if (r.snapshots.size() >= kMaxSnapshots) stop_with("at most " + std::to_string(kMaxSnapshots) + " snapshots");
     if (!r.renderer) r.renderer = std::make_unique<Renderer>(r.panel());
     Snapshot shot{label, {}};
     for (const auto& placed : r.panel_placed) {
@@ -130,7 +123,7 @@ void run_sheet(RunState& r, const std::string& file) {
     r.write_picture(picture, file);
 }
 
-} // namespace
+}  // namespace
 
 std::string frame_words_usage() {
     std::string usage = "[NAME ...]";
@@ -147,8 +140,7 @@ FrameArgs read_frame_words(Line& line, std::size_t file_at) {
         if (const FrameFlag* flag = find_named(kFrameFlags, line.word(i)))
             frame.options.*flag->flag = true;
         else if (!line.word(i).empty() && line.word(i)[0] == '-')
-            stop_with("unknown option '" + line.word(i) + "' (known: " + name_list(names_of(kFrameFlags)) +
-                      ")");
+            stop_with("unknown option '" + line.word(i) + "' (known: " + name_list(names_of(kFrameFlags)) + ")");
         else
             frame.names.push_back(line.alias(i));
     }
@@ -166,4 +158,4 @@ std::span<const Command> picture_commands() {
     return rows;
 }
 
-} // namespace panel_host
+}  // namespace panel_host

@@ -13,8 +13,7 @@ namespace panel_host {
 
 double tolerance_of(Line& line, double by_default) {
     auto& words = line.words();
-    if (!words.empty() && !words.back().quoted && words.back().text.size() > 1 &&
-        words.back().text[0] == '~') {
+    if (!words.empty() && !words.back().quoted && words.back().text.size() > 1 && words.back().text[0] == '~') {
         double t = parse_number(words.back().text.substr(1), "a tolerance");
         if (!(t >= 0.0)) stop_with("a tolerance is a number of 0 or more");
         words.pop_back();
@@ -106,7 +105,7 @@ void run_event_count(RunState& r, const EventCountArgs& expected) {
 // expect variable NAME VALUE [~T], expect variable NAME none
 struct VariableArgs {
     std::string name;
-    bool none = false; // not published
+    bool none = false;  // not published
     double value = 0.0;
     double tolerance = 0.0;
 };
@@ -138,8 +137,8 @@ void run_variable(RunState& r, const VariableArgs& expected) {
         return;
     }
     r.check(close_to(*value, expected.value, expected.tolerance),
-            "variable " + expected.name + " is " + number_text(*value) + ", expected " +
-                number_text(expected.value) + within_text(expected.tolerance));
+            "variable " + expected.name + " is " + number_text(*value) + ", expected " + number_text(expected.value) +
+                within_text(expected.tolerance));
 }
 
 // expect token NUMBER VALUE [~T]
@@ -176,8 +175,8 @@ bool parse_engine(Line& line) {
 void run_engine(RunState& r, const bool& running) {
     if (!r.aircraft) stop_with("no aircraft model is attached");
     bool actual = r.aircraft->state().running;
-    r.check(actual == running, std::string("the engine is ") + (actual ? "running" : "stopped") +
-                                   ", expected " + (running ? "running" : "stopped"));
+    r.check(actual == running, std::string("the engine is ") + (actual ? "running" : "stopped") + ", expected " +
+                                   (running ? "running" : "stopped"));
 }
 
 // expect sound "TEXT" ...: among the sound calls since the last sound
@@ -218,9 +217,7 @@ void run_no_sound(RunState& r) {
 // expect picture FILE.png [NAME ...] [--night] [--overlay]: the frame
 // `render` would draw against the picture beside the scenario; a frame
 // that differs is written beside it, with a picture of the difference.
-FrameArgs parse_picture(Line& line) {
-    return read_frame_words(line, 2);
-}
+FrameArgs parse_picture(Line& line) { return read_frame_words(line, 2); }
 
 void run_picture(RunState& r, const FrameArgs& frame) {
     Image image = r.frame(frame.names, frame.options);
@@ -243,8 +240,7 @@ void run_picture(RunState& r, const FrameArgs& frame) {
         return;
     }
     std::string error = write_png(image, actual_path);
-    if (error.empty() && expected.ok())
-        error = write_png(difference_picture(image, expected.image), diff_path);
+    if (error.empty() && expected.ok()) error = write_png(difference_picture(image, expected.image), diff_path);
     const std::string& file = frame.file;
     std::string what = !expected.ok() ? expected.error
                        : !comparison.same_size
@@ -252,12 +248,10 @@ void run_picture(RunState& r, const FrameArgs& frame) {
                                  std::to_string(expected.image.height()) + ", the frame " +
                                  std::to_string(image.width()) + "x" + std::to_string(image.height())
                            : "picture " + file + " differs in " + std::to_string(comparison.pixels_off) +
-                                 " pixels (largest difference " +
-                                 std::to_string(comparison.largest_difference) + ", tolerance " +
-                                 std::to_string(kPictureTolerance) + ")";
-    r.check(false,
-            what + (error.empty() ? "; wrote " + actual_path + (expected.ok() ? " and " + diff_path : "")
-                                  : "; " + error));
+                                 " pixels (largest difference " + std::to_string(comparison.largest_difference) +
+                                 ", tolerance " + std::to_string(kPictureTolerance) + ")";
+    r.check(false, what + (error.empty() ? "; wrote " + actual_path + (expected.ok() ? " and " + diff_path : "")
+                                         : "; " + error));
 }
 
 void run_no_traps(RunState& r) {
@@ -282,8 +276,7 @@ TrapArgs parse_trap(Line& line) {
 void run_trap(RunState& r, const TrapArgs& expected) {
     bool found = false;
     for (const auto& t : r.panel().traps())
-        found =
-            found || (t.module == r.panel().module_name(r.gauge(expected.name)) && t.entry == expected.entry);
+        found = found || (t.module == r.panel().module_name(r.gauge(expected.name)) && t.entry == expected.entry);
     r.check(found, "no trap recorded " + expected.name + " calling entry " + std::to_string(expected.entry));
 }
 
@@ -298,19 +291,14 @@ void run_no_notes(RunState& r) {
 }
 
 // expect problem "TEXT", expect note "TEXT": one reported contains TEXT.
-void check_reported(RunState& r, const std::vector<std::string>& reported, const char* kind,
-                    const std::string& text) {
+void check_reported(RunState& r, const std::vector<std::string>& reported, const char* kind, const std::string& text) {
     bool found = false;
     for (const auto& p : reported) found = found || p.find(text) != std::string::npos;
     r.check(found, std::string("no ") + kind + " reported contains \"" + text + "\"");
 }
 
-void run_problem(RunState& r, const std::string& text) {
-    check_reported(r, r.panel().problems(), "problem", text);
-}
-void run_note(RunState& r, const std::string& text) {
-    check_reported(r, r.panel().notes(), "note", text);
-}
+void run_problem(RunState& r, const std::string& text) { check_reported(r, r.panel().problems(), "problem", text); }
+void run_note(RunState& r, const std::string& text) { check_reported(r, r.panel().notes(), "note", text); }
 
 // expect [NAME ... | WHAT ...]
 Action read_expect(Line& line) {
@@ -320,7 +308,7 @@ Action read_expect(Line& line) {
     return read_by(*form, line);
 }
 
-} // namespace
+}  // namespace
 
 std::span<const Command> expect_forms() {
     static const Command rows[] = {
@@ -348,4 +336,4 @@ std::span<const Command> expect_commands() {
     return rows;
 }
 
-} // namespace panel_host
+}  // namespace panel_host

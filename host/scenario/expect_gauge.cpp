@@ -49,8 +49,8 @@ CursorArgs parse_cursor_at(Line& line) {
 void run_cursor_at(RunState& r, const CursorArgs& expected) {
     int actual = r.panel().cursor_at(r.gauge(expected.name), expected.x, expected.y);
     r.check(actual == expected.cursor, expected.name + " cursor at " + std::to_string(expected.x) + "," +
-                                           std::to_string(expected.y) + " is " + cursor_text(actual) +
-                                           ", expected " + cursor_text(expected.cursor));
+                                           std::to_string(expected.y) + " is " + cursor_text(actual) + ", expected " +
+                                           cursor_text(expected.cursor));
 }
 
 // expect NAME tooltip ID, returned VALUE, elements COUNT
@@ -66,8 +66,8 @@ GaugeNumber parse_tooltip(Line& line) {
 
 void run_tooltip(RunState& r, const GaugeNumber& expected) {
     UINT32 actual = r.panel().tooltip(r.gauge(expected.name));
-    r.check(actual == expected.value, expected.name + " tooltip is " + std::to_string(actual) +
-                                          ", expected " + std::to_string(expected.value));
+    r.check(actual == expected.value,
+            expected.name + " tooltip is " + std::to_string(actual) + ", expected " + std::to_string(expected.value));
 }
 
 GaugeNumber parse_returned(Line& line) {
@@ -91,8 +91,8 @@ GaugeNumber parse_elements(Line& line) {
 
 void run_elements(RunState& r, const GaugeNumber& expected) {
     int actual = r.panel().element_count(r.gauge(expected.name));
-    r.check(actual == expected.value, expected.name + " has " + std::to_string(actual) +
-                                          " elements, expected " + std::to_string(expected.value));
+    r.check(actual == expected.value,
+            expected.name + " has " + std::to_string(actual) + " elements, expected " + std::to_string(expected.value));
 }
 
 // expect NAME passes|routines|services WHAT COUNT [WHAT COUNT ...]: how
@@ -103,13 +103,10 @@ struct CountedBy {
     const char* name;
     int Counts::*count;
 };
-constexpr CountedBy<GaugePasses> kPasses[] = {{"query", &GaugePasses::query},
-                                              {"install", &GaugePasses::install},
-                                              {"initialize", &GaugePasses::initialize},
-                                              {"update", &GaugePasses::update},
-                                              {"generate", &GaugePasses::generate},
-                                              {"plot", &GaugePasses::plot},
-                                              {"kill", &GaugePasses::kill}};
+constexpr CountedBy<GaugePasses> kPasses[] = {
+    {"query", &GaugePasses::query},   {"install", &GaugePasses::install},   {"initialize", &GaugePasses::initialize},
+    {"update", &GaugePasses::update}, {"generate", &GaugePasses::generate}, {"plot", &GaugePasses::plot},
+    {"kill", &GaugePasses::kill}};
 constexpr CountedBy<GaugeRoutines> kRoutines[] = {{"init", &GaugeRoutines::init},
                                                   {"deinit", &GaugeRoutines::deinit},
                                                   {"query", &GaugeRoutines::query},
@@ -138,8 +135,8 @@ struct CountArgs {
         Key key;
         int count = 0;
     };
-    std::string name; // of the gauge
-    std::string kind; // passes, routines or services
+    std::string name;  // of the gauge
+    std::string kind;  // passes, routines or services
     std::vector<Expected> expected;
 };
 
@@ -159,8 +156,8 @@ template <typename Key, typename Actual>
 void check_counts(RunState& r, const CountArgs<Key>& args, Actual actual_of) {
     for (const auto& [what, key, count] : args.expected) {
         int actual = actual_of(key);
-        r.check(actual == count, args.name + " " + args.kind + ": " + what + " ran " +
-                                     std::to_string(actual) + " times, expected " + std::to_string(count));
+        r.check(actual == count, args.name + " " + args.kind + ": " + what + " ran " + std::to_string(actual) +
+                                     " times, expected " + std::to_string(count));
     }
 }
 
@@ -170,12 +167,8 @@ int Counts::*counted(const CountedBy<Counts> (&table)[N], const char* kind, cons
     stop_with("unknown " + std::string(kind) + " '" + what + "' (known: " + name_list(names_of(table)) + ")");
 }
 
-int GaugePasses::*pass_of(const std::string& what) {
-    return counted(kPasses, "pass", what);
-}
-int GaugeRoutines::*routine_of(const std::string& what) {
-    return counted(kRoutines, "routine", what);
-}
+int GaugePasses::*pass_of(const std::string& what) { return counted(kPasses, "pass", what); }
+int GaugeRoutines::*routine_of(const std::string& what) { return counted(kRoutines, "routine", what); }
 
 SINT32 service_of(const std::string& what) {
     if (const NamedService* named = find_named(kServices, what)) return named->service;
@@ -183,15 +176,9 @@ SINT32 service_of(const std::string& what) {
     return parse_int32(what, known.c_str());
 }
 
-CountArgs<int GaugePasses::*> parse_passes(Line& line) {
-    return parse_counts(line, pass_of);
-}
-CountArgs<int GaugeRoutines::*> parse_routines(Line& line) {
-    return parse_counts(line, routine_of);
-}
-CountArgs<SINT32> parse_services(Line& line) {
-    return parse_counts(line, service_of);
-}
+CountArgs<int GaugePasses::*> parse_passes(Line& line) { return parse_counts(line, pass_of); }
+CountArgs<int GaugeRoutines::*> parse_routines(Line& line) { return parse_counts(line, routine_of); }
+CountArgs<SINT32> parse_services(Line& line) { return parse_counts(line, service_of); }
 
 void run_passes(RunState& r, const CountArgs<int GaugePasses::*>& args) {
     GaugePasses passes = r.panel().passes(r.gauge(args.name));
@@ -218,7 +205,7 @@ void run_services(RunState& r, const CountArgs<SINT32>& args) {
 struct ElementAt {
     std::string name;
     int index = 0;
-    std::string where; // "NAME element INDEX", for messages
+    std::string where;  // "NAME element INDEX", for messages
 };
 
 ElementAt element_at(const Line& line) {
@@ -231,10 +218,8 @@ ElementAt parse_flag(Line& line) {
     return element_at(line);
 }
 
-void check_flag(RunState& r, const ElementAt& at, bool actual, bool expected, const char* set,
-                const char* clear) {
-    r.check(actual == expected,
-            at.where + " is " + (actual ? set : clear) + ", expected " + (expected ? set : clear));
+void check_flag(RunState& r, const ElementAt& at, bool actual, bool expected, const char* set, const char* clear) {
+    r.check(actual == expected, at.where + " is " + (actual ? set : clear) + ", expected " + (expected ? set : clear));
 }
 
 void run_hidden(RunState& r, const ElementAt& at) {
@@ -270,15 +255,14 @@ WholeArgs parse_bitmap(Line& line) {
 
 void run_picture(RunState& r, const WholeArgs& expected) {
     long long actual = r.element(expected.at.name, expected.at.index).picture;
-    r.check(actual == expected.value, expected.at.where + " picture is " + std::to_string(actual) +
-                                          ", expected " + std::to_string(expected.value));
+    r.check(actual == expected.value, expected.at.where + " picture is " + std::to_string(actual) + ", expected " +
+                                          std::to_string(expected.value));
 }
 
 void run_bitmap(RunState& r, const WholeArgs& expected) {
     auto actual = static_cast<long long>(r.element(expected.at.name, expected.at.index).bitmap_id);
-    r.check(actual == expected.value, expected.at.where + " bitmap is " +
-                                          hex_text(static_cast<UINT32>(actual)) + ", expected " +
-                                          hex_text(static_cast<UINT32>(expected.value)));
+    r.check(actual == expected.value, expected.at.where + " bitmap is " + hex_text(static_cast<UINT32>(actual)) +
+                                          ", expected " + hex_text(static_cast<UINT32>(expected.value)));
 }
 
 // expect NAME INDEX offset X Y [~T]
@@ -301,11 +285,10 @@ OffsetArgs parse_offset(Line& line) {
 
 void run_offset(RunState& r, const OffsetArgs& expected) {
     ElementView v = r.element(expected.at.name, expected.at.index);
-    r.check(close_to(v.offset_x, expected.x, expected.tolerance) &&
-                close_to(v.offset_y, expected.y, expected.tolerance),
-            expected.at.where + " offset is " + number_text(v.offset_x) + " " + number_text(v.offset_y) +
-                ", expected " + number_text(expected.x) + " " + number_text(expected.y) +
-                within_text(expected.tolerance));
+    r.check(
+        close_to(v.offset_x, expected.x, expected.tolerance) && close_to(v.offset_y, expected.y, expected.tolerance),
+        expected.at.where + " offset is " + number_text(v.offset_x) + " " + number_text(v.offset_y) + ", expected " +
+            number_text(expected.x) + " " + number_text(expected.y) + within_text(expected.tolerance));
 }
 
 // expect NAME INDEX value|value-y|needle NUMBER [~T]
@@ -325,12 +308,8 @@ NumberArgs parse_number_of(Line& line, const char* what, double default_toleranc
     return args;
 }
 
-NumberArgs parse_value(Line& line) {
-    return parse_number_of(line, "a value", 0.0);
-}
-NumberArgs parse_needle(Line& line) {
-    return parse_number_of(line, "degrees", kGeometryTolerance);
-}
+NumberArgs parse_value(Line& line) { return parse_number_of(line, "a value", 0.0); }
+NumberArgs parse_needle(Line& line) { return parse_number_of(line, "degrees", kGeometryTolerance); }
 
 void check_number(RunState& r, const NumberArgs& expected, double actual, bool ok) {
     r.check(ok, expected.at.where + " " + expected.property + " is " + number_text(actual) + ", expected " +
@@ -354,7 +333,7 @@ void run_needle(RunState& r, const NumberArgs& expected) {
     check_number(r, expected, actual, std::min(difference, 360.0 - difference) <= expected.tolerance);
 }
 
-} // namespace
+}  // namespace
 
 std::span<const Command> gauge_forms() {
     static const Command rows[] = {
@@ -387,20 +366,17 @@ std::span<const Command> element_forms() {
 
 Action read_gauge_expect(Line& line) {
     line.alias(1);
-    if (line.size() < 3)
-        stop_with("expected: expect NAME INDEX|" + name_list(names_of(gauge_forms()), "|") + " ...");
+    if (line.size() < 3) stop_with("expected: expect NAME INDEX|" + name_list(names_of(gauge_forms()), "|") + " ...");
     if (const Command* form = find_named(gauge_forms(), line.word(2))) {
         return read_by(*form, line);
     }
     static const std::string index = "an element index (or " + name_list(names_of(gauge_forms())) + ")";
     parse_count(line.word(2), index.c_str());
-    if (line.size() < 4)
-        stop_with("expected: expect NAME INDEX " + name_list(names_of(element_forms()), "|") + " ...");
+    if (line.size() < 4) stop_with("expected: expect NAME INDEX " + name_list(names_of(element_forms()), "|") + " ...");
     const Command* form = find_named(element_forms(), line.word(3));
     if (form == nullptr)
-        stop_with("unknown property '" + line.word(3) + "' (known: " + name_list(names_of(element_forms())) +
-                  ")");
+        stop_with("unknown property '" + line.word(3) + "' (known: " + name_list(names_of(element_forms())) + ")");
     return read_by(*form, line);
 }
 
-} // namespace panel_host
+}  // namespace panel_host

@@ -46,4 +46,4 @@ std::string temporary_sound_log() {
     return (folder / ("gauge-host-" + std::to_string(id) + "-sound.log")).string();
 }
 
-} // namespace panel_host
+}  // namespace panel_host

@@ -19,4 +19,4 @@ bool stdout_is_terminal();
 // A file of this process's own in the temporary folder.
 std::string temporary_sound_log();
 
-} // namespace panel_host
+}  // namespace panel_host

@@ -21,7 +21,7 @@ namespace {
 // The unplaced gauges of a frame stand in rows at most this wide.
 constexpr int kRowWidth = 2048;
 
-} // namespace
+}  // namespace
 
 RunState::RunState(const std::string& file, const ScenarioOptions& options, std::ostream& out)
     : scenario_file(file), scenario_folder(folder_of(file)), options(options), out(out) {}
@@ -88,8 +88,8 @@ void RunState::take_key_events() {
     panel().set_key_handler([this](const KeyEvent& event) {
         ++events_by_gauge[event.gauge];
         if (event_log.is_open())
-            event_log << "update " << update_number << ": " << gauge_label(event.gauge) << " key "
-                      << event.event << ":" << event.value << "\n";
+            event_log << "update " << update_number << ": " << gauge_label(event.gauge) << " key " << event.event << ":"
+                      << event.value << "\n";
         if (aircraft) aircraft->key_event(event);
         for (const auto& observer : observers) observer->key_event(event);
     });
@@ -114,8 +114,7 @@ void RunState::show_progress(int done, int total) {
     static const bool terminal = stdout_is_terminal();
     if (terminal) {
         int filled = done * 30 / total;
-        out << "\r  updates " << done << "/" << total << " ["
-            << std::string(static_cast<std::size_t>(filled), '#')
+        out << "\r  updates " << done << "/" << total << " [" << std::string(static_cast<std::size_t>(filled), '#')
             << std::string(static_cast<std::size_t>(30 - filled), '.') << "]" << (done == total ? "\n" : "")
             << std::flush;
     } else if (done == total || done % std::max(1, total / 4) == 0) {
@@ -141,7 +140,7 @@ std::vector<Placement> RunState::placements(const std::vector<std::string>& name
             for (const auto& [alias, index] : gauges)
                 if (index == g && panel().loaded(g)) aliases.push_back(alias);
     if (aliases.empty()) stop_with("there is no gauge to draw");
-    int left = 0; // right of the placed gauges
+    int left = 0;  // right of the placed gauges
     for (const auto& alias : aliases) {
         auto found = placed.find(alias);
         if (found == placed.end()) continue;
@@ -181,8 +180,8 @@ Image RunState::frame(const std::vector<std::string>& names, const FrameOptions&
         Frame full = renderer->draw_full(where, frame_options);
         if (!full.ok()) stop_with(full.error);
         long long differing = pixels_differing(drawn.image, full.image);
-        check(differing == 0, "the frame drawn incrementally differs from a full redraw in " +
-                                  std::to_string(differing) + " pixels");
+        check(differing == 0,
+              "the frame drawn incrementally differs from a full redraw in " + std::to_string(differing) + " pixels");
     }
     // The whole panel on its window's background.
     if (names.empty() && !layout.windows.empty()) {
@@ -193,8 +192,7 @@ Image RunState::frame(const std::vector<std::string>& names, const FrameOptions&
             std::uint32_t c = window.background[i];
             return night ? c * kNightBrightness / 255 : c;
         };
-        Image whole =
-            filled(window.width, window.height, (channel(0) << 16) | (channel(1) << 8) | channel(2));
+        Image whole = filled(window.width, window.height, (channel(0) << 16) | (channel(1) << 8) | channel(2));
         paste(whole, drawn.image, 0, 0);
         return whole;
     }
@@ -218,4 +216,4 @@ void RunState::write_frame_if_due() {
     ++frames_written;
 }
 
-} // namespace panel_host
+}  // namespace panel_host

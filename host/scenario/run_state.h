@@ -25,40 +25,40 @@ namespace panel_host {
 // `snapshot LABEL`: every gauge of the panel drawn alone, kept for `sheet`.
 struct Snapshot {
     std::string label;
-    std::vector<std::pair<std::string, Image>> gauges; // module, picture
+    std::vector<std::pair<std::string, Image>> gauges;  // module, picture
 };
 
 struct RunState {
     RunState(const std::string& file, const ScenarioOptions& options, std::ostream& out);
 
     // The scenario and where its report goes.
-    std::string scenario_file;   // names it in messages
-    std::string scenario_folder; // relative paths in it start here
+    std::string scenario_file;    // names it in messages
+    std::string scenario_folder;  // relative paths in it start here
     ScenarioOptions options;
     std::ostream& out;
     ScenarioResult result;
-    int line = 0; // of the step running
+    int line = 0;  // of the step running
 
     // The panel and what the run named on it.
-    HostOptions host_options;                            // `repeat`, before the host is made
-    std::unique_ptr<PanelHost> host;                     // made when a line first needs it
-    std::unique_ptr<AircraftModel> aircraft;             // once `aircraft` attached it
-    std::vector<std::unique_ptr<RunObserver>> observers; // told what the run sends and runs
-    std::string modules_line_dir;                        // from a `modules` line
-    std::map<std::string, int> gauges;                   // alias -> gauge
-    PanelLayout layout;                                  // of a `panel` line
-    std::vector<PlacedGauge> panel_placed;               // its gauges
-    std::map<std::string, Placement> placed;             // by alias, from `place` lines and the panel file
+    HostOptions host_options;                             // `repeat`, before the host is made
+    std::unique_ptr<PanelHost> host;                      // made when a line first needs it
+    std::unique_ptr<AircraftModel> aircraft;              // once `aircraft` attached it
+    std::vector<std::unique_ptr<RunObserver>> observers;  // told what the run sends and runs
+    std::string modules_line_dir;                         // from a `modules` line
+    std::map<std::string, int> gauges;                    // alias -> gauge
+    PanelLayout layout;                                   // of a `panel` line
+    std::vector<PlacedGauge> panel_placed;                // its gauges
+    std::map<std::string, Placement> placed;              // by alias, from `place` lines and the panel file
 
     // The stand-in sound libraries' log.
     std::string sound_log;
-    std::size_t sound_seen = 0; // lines already asserted on
+    std::size_t sound_seen = 0;  // lines already asserted on
 
     // The run's own record: every key event and sound call with the update
     // it came in (`log FILE`), progress, files written.
     int update_number = 0;
     std::ofstream event_log;
-    std::string event_log_path; // written as .part, renamed when the run ends
+    std::string event_log_path;  // written as .part, renamed when the run ends
     std::size_t log_sound_seen = 0;
     std::map<int, int> events_by_gauge;
     int sound_calls = 0;
@@ -68,7 +68,7 @@ struct RunState {
     // Pictures: the renderer once a frame is drawn, `frames` and `snapshot`.
     std::unique_ptr<Renderer> renderer;
     std::string frames_folder;
-    int frames_every = 0; // 0: no frames
+    int frames_every = 0;  // 0: no frames
     int frames_written = 0;
     std::vector<Snapshot> snapshots;
 
@@ -108,4 +108,4 @@ struct RunState {
     std::vector<Placement> placements(const std::vector<std::string>& names);
 };
 
-} // namespace panel_host
+}  // namespace panel_host

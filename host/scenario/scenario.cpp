@@ -57,7 +57,7 @@ std::string parse_steps(const std::string& text, const std::string& file, const 
     return "";
 }
 
-} // namespace
+}  // namespace
 
 std::string check_scenario(const std::string& text, const std::string& file) {
     std::vector<Step> steps;
@@ -103,7 +103,7 @@ ScenarioResult run_scenario(const std::string& text, const std::string& file, co
     }
     if (runner.result.error.empty()) runner.finish_log();
     runner.renderer.reset();
-    runner.host.reset(); // stops the panel and unloads its modules while the log is still set
+    runner.host.reset();  // stops the panel and unloads its modules while the log is still set
     set_environment(kSoundLogVariable, saved_log);
     if (options.sound_log.empty()) std::remove(runner.sound_log.c_str());
     return runner.result;
@@ -121,4 +121,4 @@ ScenarioResult run_scenario_file(const std::string& path, const ScenarioOptions&
     return run_scenario(text, path, options, out);
 }
 
-} // namespace panel_host
+}  // namespace panel_host

@@ -9,9 +9,7 @@
 
 namespace panel_host {
 
-void stop_with(const std::string& what) {
-    throw ScenarioError{what};
-}
+void stop_with(const std::string& what) { throw ScenarioError{what}; }
 
 std::vector<Word> split_words(const std::string& line) {
     std::vector<Word> words;
@@ -44,8 +42,7 @@ std::vector<Word> split_words(const std::string& line) {
             }
             if (!closed) stop_with("a quoted text is not closed");
         } else {
-            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
-                word.text += line[i++];
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') word.text += line[i++];
         }
         words.push_back(word);
     }
@@ -59,8 +56,7 @@ long long parse_integer(const std::string& text, const char* what) {
     errno = 0;
     long long value = std::strtoll(begin, &end, hex ? 16 : 10);
     if (text.empty() || end == begin || *end != '\0' || errno != 0)
-        stop_with("bad number '" + text + "' for " + what +
-                  " (expected an integer, decimal or 0x hexadecimal)");
+        stop_with("bad number '" + text + "' for " + what + " (expected an integer, decimal or 0x hexadecimal)");
     return value;
 }
 
@@ -74,22 +70,20 @@ double parse_number(const std::string& text, const char* what) {
 
 SINT32 parse_int32(const std::string& text, const char* what) {
     long long value = parse_integer(text, what);
-    if (value < INT32_MIN || value > UINT32_MAX)
-        stop_with("number '" + text + "' for " + what + " is out of range");
+    if (value < INT32_MIN || value > UINT32_MAX) stop_with("number '" + text + "' for " + what + " is out of range");
     return static_cast<SINT32>(value);
 }
 
 int parse_count(const std::string& text, const char* what) {
     long long value = parse_integer(text, what);
     if (value < 0 || value > kMaxCount)
-        stop_with("number '" + text + "' for " + what + " is out of range (0 to " +
-                  std::to_string(kMaxCount) + ")");
+        stop_with("number '" + text + "' for " + what + " is out of range (0 to " + std::to_string(kMaxCount) + ")");
     return static_cast<int>(value);
 }
 
 std::string number_text(double value) {
     char text[64];
-    auto result = std::to_chars(text, text + sizeof text, value + 0.0); // + 0.0: no "-0"
+    auto result = std::to_chars(text, text + sizeof text, value + 0.0);  // + 0.0: no "-0"
     return std::string(text, result.ptr);
 }
 
@@ -105,4 +99,4 @@ std::string name_list(const std::vector<std::string>& names, const char* separat
     return list;
 }
 
-} // namespace panel_host
+}  // namespace panel_host

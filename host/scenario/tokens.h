@@ -33,10 +33,10 @@ std::vector<Word> split_words(const std::string& line);
 constexpr int kMaxCount = 100000;
 
 // Each stops the run naming `what` the number is for when `text` is not one.
-long long parse_integer(const std::string& text, const char* what); // decimal or 0x hexadecimal
+long long parse_integer(const std::string& text, const char* what);  // decimal or 0x hexadecimal
 double parse_number(const std::string& text, const char* what);
-SINT32 parse_int32(const std::string& text, const char* what); // a signed or unsigned 32-bit word
-int parse_count(const std::string& text, const char* what);    // 0 to kMaxCount
+SINT32 parse_int32(const std::string& text, const char* what);  // a signed or unsigned 32-bit word
+int parse_count(const std::string& text, const char* what);     // 0 to kMaxCount
 
 // The shortest text that reads back as exactly this double, so a wrong
 // last digit of a constant shows.
@@ -46,4 +46,4 @@ std::string hex_text(UINT32 value);
 // "a, b, c": the names of a table, for the messages that list them.
 std::string name_list(const std::vector<std::string>& names, const char* separator = ", ");
 
-} // namespace panel_host
+}  // namespace panel_host

@@ -10,11 +10,10 @@ namespace {
 // As the fuel gauge converts its tanks' gallons.
 constexpr double kLitresPerGallon = 3.785412;
 
-} // namespace
+}  // namespace
 
 void FlightSummary::key_event(const KeyEvent& event) {
-    if (event.gauge >= 0 &&
-        (event.event == sim_event::CrankTurnsEngine || event.event == sim_event::CrankSpark))
+    if (event.gauge >= 0 && (event.event == sim_event::CrankTurnsEngine || event.event == sim_event::CrankSpark))
         cranks_.insert(event.gauge);
 }
 
@@ -36,12 +35,11 @@ std::vector<std::string> FlightSummary::summary() const {
     else
         lines.push_back("the engine never started");
     char line[160];
-    std::snprintf(line, sizeof line,
-                  "fuel used: left tank %.2f l (%.3f US gal), right tank %.2f l (%.3f US gal)",
+    std::snprintf(line, sizeof line, "fuel used: left tank %.2f l (%.3f US gal), right tank %.2f l (%.3f US gal)",
                   s.left_used_gal * kLitresPerGallon, s.left_used_gal, s.right_used_gal * kLitresPerGallon,
                   s.right_used_gal);
     lines.push_back(line);
     return lines;
 }
 
-} // namespace panel_host
+}  // namespace panel_host

@@ -30,9 +30,9 @@ class FlightSummary : public RunObserver {
   private:
     const PanelHost& host_;
     const AircraftModel& model_;
-    std::set<int> cranks_; // gauges
+    std::set<int> cranks_;  // gauges
     int start_update_ = -1;
     int crank_calls_at_start_ = 0;
 };
 
-} // namespace panel_host
+}  // namespace panel_host

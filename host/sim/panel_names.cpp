@@ -12,4 +12,4 @@ std::string module_label(std::string module) {
     return module;
 }
 
-} // namespace panel_host
+}  // namespace panel_host

@@ -10,4 +10,4 @@ namespace panel_host {
 // words apart ("Kesk_Ravik_spd_100" reads "spd").
 std::string module_label(std::string module);
 
-} // namespace panel_host
+}  // namespace panel_host

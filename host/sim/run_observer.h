@@ -22,4 +22,4 @@ class RunObserver {
     virtual std::vector<std::string> summary() const = 0;
 };
 
-} // namespace panel_host
+}  // namespace panel_host

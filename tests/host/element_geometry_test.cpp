@@ -35,22 +35,21 @@ TEST(NeedleGeometry, StepsTurnClockwiseWhateverTheirSize) {
         double degrees;
     };
     const Case cases[] = {
-        {{row(0, 350), row(10, 10)}, 5, 0},                             // across 0 degrees
-        {{row(0, 10), row(10, 350)}, 5, 180},                           // 340 degrees clockwise, not 20 back
-        {{row(0, 90), row(10, 90)}, 5, 90},                             // no turn
-        {{row(5, 30)}, 100, 30},                                        // one row: always there
-        {{row(0, 0), row(10, 90), row(10, 180), row(20, 270)}, 10, 90}, // equal values: the first row reached
+        {{row(0, 350), row(10, 10)}, 5, 0},                              // across 0 degrees
+        {{row(0, 10), row(10, 350)}, 5, 180},                            // 340 degrees clockwise, not 20 back
+        {{row(0, 90), row(10, 90)}, 5, 90},                              // no turn
+        {{row(5, 30)}, 100, 30},                                         // one row: always there
+        {{row(0, 0), row(10, 90), row(10, 180), row(20, 270)}, 10, 90},  // equal values: the first row reached
         {{row(0, 0), row(10, 90), row(10, 180), row(20, 270)}, 15, 225},
         // Rows so far apart that their difference overflows: the needle
         // still turns in proportion, never to a direction that is not a
         // number (the record fuzzer's rule).
         {{row(-1e308, 0), row(1e308, 90)}, 0, 45},
         {{row(-1e308, 0), row(1e308, 90)}, 0.9e308, 85.5},
-        {{row(1e308, 0), row(-1e308, 90)}, -0.9e308, 85.5}, // falling
+        {{row(1e308, 0), row(-1e308, 90)}, -0.9e308, 85.5},  // falling
         {{row(-1.7e308, 0), row(1.7e308, 180)}, 1.7e308 / 2, 135},
     };
-    for (const auto& c : cases)
-        EXPECT_NEAR(panel_host::needle_direction(c.rows, c.value), c.degrees, 1e-9) << c.value;
+    for (const auto& c : cases) EXPECT_NEAR(panel_host::needle_direction(c.rows, c.value), c.degrees, 1e-9) << c.value;
     EXPECT_DOUBLE_EQ(panel_host::direction_degrees({0, 0}, {0, -5}), 270.0) << "y points down";
 }
 
@@ -79,4 +78,4 @@ TEST(SliderGeometry, TheOffsetIsValueTimesScaleWhenFinite) {
     EXPECT_EQ(panel_host::slider_offset(std::numeric_limits<double>::quiet_NaN(), 1.0), std::nullopt);
 }
 
-} // namespace
+}  // namespace

@@ -36,12 +36,8 @@ struct Image {
 ELEMENT_STATIC_IMAGE elsewhere_element{};
 NONLINEARITY_POINT elsewhere_rows[3]{};
 ELEMENT_HEADER* elsewhere_list[2]{};
-FLOAT64 GAUGE_CALL outside_routine(ELEMENT_NEEDLE*) {
-    return 0.0;
-}
-SINT32 GAUGE_CALL outside_mouse(PIXPOINT*, UINT32) {
-    return 0;
-}
+FLOAT64 GAUGE_CALL outside_routine(ELEMENT_NEEDLE*) { return 0.0; }
+SINT32 GAUGE_CALL outside_mouse(PIXPOINT*, UINT32) { return 0; }
 
 std::unique_ptr<Image> good_image() {
     auto image = std::make_unique<Image>();
@@ -104,8 +100,7 @@ TEST(GaugeCheck, EachFaultIsOneLineNamingWhatAndWhere) {
         std::function<void(Image&)> spoil;
     };
     const Case cases[] = {
-        {"gauge header version is 650, not 700 or 800",
-         [](Image& m) { m.header.header.gauge_header_version = 650; }},
+        {"gauge header version is 650, not 700 or 800", [](Image& m) { m.header.header.gauge_header_version = 650; }},
         {"the gauge name is missing", [](Image& m) { m.header.header.gauge_name = nullptr; }},
         {"the gauge name is missing, outside", [](Image& m) { std::memset(m.name, 'x', sizeof m.name); }},
         {"the gauge header has no element list", [](Image& m) { m.header.header.elements_list = nullptr; }},
@@ -113,28 +108,22 @@ TEST(GaugeCheck, EachFaultIsOneLineNamingWhatAndWhere) {
          [](Image& m) { m.header.header.elements_list = elsewhere_list; }},
         {"the element list holds no root element", [](Image& m) { m.list[0] = nullptr; }},
         {"the update routine lies outside the module's image",
-         [](Image& m) {
-             m.header.header.update_routine = reinterpret_cast<UPDATE_ROUTINE>(&outside_routine);
-         }},
+         [](Image& m) { m.header.header.update_routine = reinterpret_cast<UPDATE_ROUTINE>(&outside_routine); }},
         {"element 0: its next list lies outside the module's image",
          [](Image& m) { m.face.header.next_element = elsewhere_list; }},
         {"element 0: its next list is misaligned",
          [](Image& m) {
-             m.face.header.next_element =
-                 reinterpret_cast<ELEMENT_HEADER**>(reinterpret_cast<char*>(m.face_next) + 1);
+             m.face.header.next_element = reinterpret_cast<ELEMENT_HEADER**>(reinterpret_cast<char*>(m.face_next) + 1);
          }},
-        {"element 1 lies outside the module's image",
-         [](Image& m) { m.face_next[0] = &elsewhere_element.header; }},
-        {"the element chain loops: element 1 is element 0 again",
-         [](Image& m) { m.face_next[0] = &m.face.header; }},
+        {"element 1 lies outside the module's image", [](Image& m) { m.face_next[0] = &elsewhere_element.header; }},
+        {"the element chain loops: element 1 is element 0 again", [](Image& m) { m.face_next[0] = &m.face.header; }},
         {"the element chain loops: element 3 is element 0 again",
          [](Image& m) {
-             m.icon.header.next_element = m.list; // back to the root
+             m.icon.header.next_element = m.list;  // back to the root
          }},
         {"element 1 (element): unknown element kind 2", [](Image& m) { m.needle.header.element_type = 2; }},
         {"element 1 (needle): its table has 0 rows", [](Image& m) { m.needle.nonlinearity_table_size = 0; }},
-        {"element 1 (needle): its table pointer is 0",
-         [](Image& m) { m.needle.nonlinearity_table = nullptr; }},
+        {"element 1 (needle): its table pointer is 0", [](Image& m) { m.needle.nonlinearity_table = nullptr; }},
         {"element 1 (needle): its table (3 rows) lies outside the module's image",
          [](Image& m) { m.needle.nonlinearity_table = elsewhere_rows; }},
         {"element 1 (needle): its table (40 rows) lies outside the module's image",
@@ -147,8 +136,7 @@ TEST(GaugeCheck, EachFaultIsOneLineNamingWhatAndWhere) {
          }},
         {"element 1 (needle): its table row 2 has a value that is not a number",
          [](Image& m) { m.rows[2].value = NAN; }},
-        {"element 1 (needle): its table values neither rise nor fall",
-         [](Image& m) { m.rows[2].value = 5.0; }},
+        {"element 1 (needle): its table values neither rise nor fall", [](Image& m) { m.rows[2].value = 5.0; }},
         {"element 1 (needle): its update routine lies outside the module's image",
          [](Image& m) { m.needle.update_cb = &outside_routine; }},
         {"element 0 (static image): its failure table lies outside the module's image",
@@ -157,7 +145,7 @@ TEST(GaugeCheck, EachFaultIsOneLineNamingWhatAndWhere) {
         {"mouse row 1 has unknown kind 9", [](Image& m) { m.mouse[1].rect_type = 9; }},
         {"mouse row 1: its mouse routine lies outside the module's image",
          [](Image& m) { m.mouse[1].mouse_function = &outside_mouse; }},
-        {"mouse row 4 lies outside the module's image", // no end row: the walk stops at the image's end
+        {"mouse row 4 lies outside the module's image",  // no end row: the walk stops at the image's end
          [](Image& m) { m.mouse[3].rect_type = MouseRectChild; }},
         // Checked against an image that ends 8 bytes after the header's 30 words.
         {"the 800-version gauge header (50 words) runs past the end",
@@ -204,4 +192,4 @@ TEST(GaugeCheck, AChainLongerThanTheBoundIsRefused) {
     EXPECT_EQ(check.error, "the element chain is longer than 256 elements");
 }
 
-} // namespace
+}  // namespace

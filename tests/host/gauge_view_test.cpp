@@ -104,4 +104,4 @@ TEST(GaugeView, AGaugeNotLoadedShowsNothing) {
     }
 }
 
-} // namespace
+}  // namespace

@@ -24,8 +24,7 @@ std::vector<std::string> words_of(const std::string& text) {
 
 // The `code` spans of the first cell of each row of the table whose header
 // row is `header`, one list a row; "\|" in a cell is a bar.
-std::vector<std::vector<std::string>> first_cells(const std::vector<std::string>& lines,
-                                                  const std::string& header) {
+std::vector<std::vector<std::string>> first_cells(const std::vector<std::string>& lines, const std::string& header) {
     std::vector<std::vector<std::string>> rows;
     bool in_table = false;
     for (const auto& line : lines) {
@@ -54,9 +53,7 @@ std::vector<std::vector<std::string>> first_cells(const std::vector<std::string>
     return rows;
 }
 
-std::set<std::string> as_set(const std::vector<std::string>& names) {
-    return {names.begin(), names.end()};
-}
+std::set<std::string> as_set(const std::vector<std::string>& names) { return {names.begin(), names.end()}; }
 
 std::string listed(const std::set<std::string>& names) {
     std::string text;
@@ -65,16 +62,14 @@ std::string listed(const std::set<std::string>& names) {
 }
 
 // Both ways: what the tables hold is documented, what is documented is held.
-void expect_same(const std::set<std::string>& documented, const std::set<std::string>& held,
-                 const std::string& what) {
+void expect_same(const std::set<std::string>& documented, const std::set<std::string>& held, const std::string& what) {
     std::set<std::string> undocumented, unknown;
     for (const auto& name : held)
         if (documented.count(name) == 0) undocumented.insert(name);
     for (const auto& name : documented)
         if (held.count(name) == 0) unknown.insert(name);
     EXPECT_TRUE(undocumented.empty()) << what << " missing from host/README.md: " << listed(undocumented);
-    EXPECT_TRUE(unknown.empty()) << what
-                                 << " in host/README.md that the runner does not know: " << listed(unknown);
+    EXPECT_TRUE(unknown.empty()) << what << " in host/README.md that the runner does not know: " << listed(unknown);
 }
 
 class ScenarioReadme : public ::testing::Test {
@@ -98,8 +93,7 @@ TEST_F(ScenarioReadme, DocumentsEveryCommandAndNoOther) {
             documented.insert(words[0]);
             // print [NAME | events | ...]
             if (words[0] == "print")
-                for (const auto& word :
-                     words_of(span.substr(span.find('[') + 1, span.find(']') - span.find('[') - 1)))
+                for (const auto& word : words_of(span.substr(span.find('[') + 1, span.find(']') - span.find('[') - 1)))
                     if (word != "|") print_forms.insert(word);
         }
     expect_same(documented, as_set(panel_host::names_of(panel_host::command_table())), "commands");
@@ -139,8 +133,7 @@ TEST_F(ScenarioReadme, DocumentsEveryFormOfExpectAndNoOther) {
     }
     expect_same(forms, as_set(panel_host::names_of(panel_host::expect_forms())), "expect forms");
     expect_same(gauge_forms, as_set(panel_host::names_of(panel_host::gauge_forms())), "expect NAME forms");
-    expect_same(element_forms, as_set(panel_host::names_of(panel_host::element_forms())),
-                "element properties");
+    expect_same(element_forms, as_set(panel_host::names_of(panel_host::element_forms())), "element properties");
 }
 
-} // namespace
+}  // namespace

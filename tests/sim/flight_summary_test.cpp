@@ -39,12 +39,11 @@ TEST(FlightSummary, CountsEveryCallOfTheCrankUpToTheEnginesStart) {
 
 TEST(FlightSummary, SaysSoWhenTheEngineNeverStarted) {
     // Magnetos off: cranking turns the engine over, but it never runs.
-    std::string out =
-        summary_of("press Kesk_Ravik_stupmag_100 200 200\nupdate 90\nrelease\nexpect engine stopped\n");
+    std::string out = summary_of("press Kesk_Ravik_stupmag_100 200 200\nupdate 90\nrelease\nexpect engine stopped\n");
     EXPECT_NE(out.find("summary:\n  the engine never started\n"
                        "  fuel used: left tank 0.00 l (0.000 US gal), right tank 0.00 l (0.000 US gal)\n"),
               std::string::npos)
         << out;
 }
 
-} // namespace
+}  // namespace

@@ -49,7 +49,7 @@ constexpr int kBackRow = 1;
 constexpr int kForwardRow = 2;
 
 class ClockTest : public test_support::GaugeTest<> {
-protected:
+  protected:
     // Loaded, not started: each test starts the panel at its own time. The
     // panel reports any trap and host problem as the test ends.
     void SetUp() override { ASSERT_TRUE(panel.load("Kesk_Ravik_clk_100")); }
@@ -90,7 +90,7 @@ TEST_F(ClockTest, HandsShowTheHostsTimeUnchanged) {
     };
     const Case cases[] = {
         {10, 0, 0, 1000.0},
-        {13, 30, 12, 1349.9999998},     // the decimal factor, not 100/60 (1350)
+        {13, 30, 12, 1349.9999998},  // the decimal factor, not 100/60 (1350)
         {23, 59, 45, 2398.33333294},
         {22, 0, 0, 2200.0},
         {7, 15.5, 30.25, 725.83333323},  // fractions place the hands between marks
@@ -110,20 +110,19 @@ TEST_F(ClockTest, EachHandPointsAtItsDialRows) {
     // (hour x 100), the minute and second hands as they are.
     for (UINT32 row = 0; row < HourDialRowCount; ++row) {
         show_time(row, 0);
-        EXPECT_NEAR(angle_between(hand(kHourHand).needle_degrees, direction_to(ClockCentre, HourDial[row].pt)),
-                    0.0, 0.01)
+        EXPECT_NEAR(angle_between(hand(kHourHand).needle_degrees, direction_to(ClockCentre, HourDial[row].pt)), 0.0,
+                    0.01)
             << "hour row " << row;
     }
     for (UINT32 row = 0; row < MinuteDialRowCount; ++row) {
         show_time(0, MinuteDial[row].value);
-        EXPECT_NEAR(angle_between(hand(kMinuteHand).needle_degrees, direction_to(ClockCentre, MinuteDial[row].pt)),
-                    0.0, 0.01)
+        EXPECT_NEAR(angle_between(hand(kMinuteHand).needle_degrees, direction_to(ClockCentre, MinuteDial[row].pt)), 0.0,
+                    0.01)
             << "minute row " << row;
     }
     for (UINT32 row = 0; row < SecondDialRowCount; ++row) {
         show_time(0, 0, SecondDial[row].value);
-        EXPECT_NEAR(angle_between(hand(kSecondHand).needle_degrees,
-                                  direction_to(SecondDialCentre, SecondDial[row].pt)),
+        EXPECT_NEAR(angle_between(hand(kSecondHand).needle_degrees, direction_to(SecondDialCentre, SecondDial[row].pt)),
                     0.0, 0.01)
             << "second row " << row;
     }
@@ -213,14 +212,14 @@ TEST_F(ClockTest, MouseAreasLieSideBySideAtTheTopEdge) {
         std::vector<UINT32> events;
     };
     const Case cases[] = {
-        {150, 0, CursorDownArrow, {kMinuteBack}},     // corners of the left area
+        {150, 0, CursorDownArrow, {kMinuteBack}},  // corners of the left area
         {179, 24, CursorDownArrow, {kMinuteBack}},
-        {180, 0, CursorUpArrow, {kMinuteForward}},    // corners of the right area
+        {180, 0, CursorUpArrow, {kMinuteForward}},  // corners of the right area
         {209, 24, CursorUpArrow, {kMinuteForward}},
         {149, 10, CursorNone, {}},
         {210, 10, CursorNone, {}},
         {165, 25, CursorNone, {}},
-        {179, 179, CursorNone, {}},                  // the face itself is not an area
+        {179, 179, CursorNone, {}},  // the face itself is not an area
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "(" << c.x << "," << c.y << ")");

@@ -59,7 +59,7 @@ void offer_library(const char* build) {
 double clockwise_from(double from, double to) { return std::fmod(to - from + 720.0, 360.0); }
 
 class CompassTest : public test_support::GaugeTest<> {
-protected:
+  protected:
     void SetUp() override {
         std::remove(log_file.c_str());
         test_support::set_environment("STAND_IN_SOUND_LOG", log_file);
@@ -79,9 +79,7 @@ protected:
 
     Log log() { return test_support::read_lines(log_file); }
     ElementView needle() { return view(kNeedle); }
-    UINT32& word_50() {
-        return GAUGE_HEADER_800_LAST_WORD(reinterpret_cast<GAUGE_HEADER_800*>(host.header(gauge)));
-    }
+    UINT32& word_50() { return GAUGE_HEADER_800_LAST_WORD(reinterpret_cast<GAUGE_HEADER_800*>(host.header(gauge))); }
 
     const std::string log_file = test_support::work_file("sound.log");
 };
@@ -157,9 +155,9 @@ TEST_F(CompassTest, FaceAndNeedleAlwaysShowAndNoFailureReachesThem) {
 TEST_F(CompassTest, OneLifeTakesAndGivesBackOneReference) {
     struct Case {
         const char* name;
-        const char* at_start;      // build in the folder at pre-initialize
-        const char* later;         // offered after the first two updates
-        int updates_after_offer;   // updates between that offer and pre-kill
+        const char* at_start;     // build in the folder at pre-initialize
+        const char* later;        // offered after the first two updates
+        int updates_after_offer;  // updates between that offer and pre-kill
         Log after_start;
         Log after_updates;
         Log after_stop;
@@ -248,8 +246,8 @@ TEST_F(CompassTest, OnlyItsOwnReferenceIsGivenBack) {
 // a host table that records every call, to show the compass calls none.
 TEST(CompassModule, RecordsAndNoCallIntoTheHost) {
     test_support::reset_recording_host();
-    auto loaded = panel_host::load_module(test_support::module_path("Zo_Compass"),
-                                          &test_support::recording_host().table);
+    auto loaded =
+        panel_host::load_module(test_support::module_path("Zo_Compass"), &test_support::recording_host().table);
     ASSERT_TRUE(loaded.ok()) << loaded.error;
     panel_host::LoadedModule& module = loaded.module;
     const GAUGESLINKAGE* linkage = module.linkage;

@@ -40,7 +40,7 @@ double row_direction(int row) { return direction_to(kPivot, kRowPoints[row]); }
 double clockwise_from(double from, double to) { return std::fmod(to - from + 720.0, 360.0); }
 
 class FuelQuantityTest : public test_support::GaugeTest<> {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(panel.load(kRight));
         right = panel.gauge;
@@ -78,7 +78,7 @@ TEST_F(FuelQuantityTest, EachModuleShowsItsOwnTankInLitresOnBothNeedles) {
         {50.0, 50.0, 189.2706, 189.2706},        // beyond it, returned unchanged
         {20.0, 30.0, 75.70824, 113.56236},
         {30.0, 20.0, 113.56236, 75.70824},
-        {-1.0, 0.0, -3.785412, 0.0},             // no lower limit either
+        {-1.0, 0.0, -3.785412, 0.0},  // no lower limit either
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "right " << c.right_gallons << " gal, left " << c.left_gallons << " gal");
@@ -103,7 +103,7 @@ TEST_F(FuelQuantityTest, NeedlesPointAlongTheFallingDial) {
         double degrees;
     };
     const Case cases[] = {
-        {0.0, row_direction(7)},                                  // empty: (140,76)
+        {0.0, row_direction(7)},  // empty: (140,76)
         {75.0 / LitresPerGallon, row_direction(4)},
         {100.0 / LitresPerGallon, row_direction(3)},
         {10.0, between(5, (50.0 - 37.85412) / 25.0)},

@@ -48,7 +48,7 @@ std::string key(UINT32 event) { return "key " + std::to_string(event); }
 Log keys(int count, UINT32 event) { return Log(static_cast<std::size_t>(count), key(event)); }
 
 class FuelSystemTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::remove(log_file.c_str());
         test_support::set_environment("STAND_IN_SOUND_LOG", log_file);
@@ -69,8 +69,7 @@ protected:
             // The sound library numbers its handles from 257 in the order of
             // the loads, which post-install makes in panel order.
             if (module == kSwitch || module == kSelector)
-                owner_of_handle[0x100 + owner_of_handle.size() + 1] =
-                    module == kSwitch ? "switch" : "selector";
+                owner_of_handle[0x100 + owner_of_handle.size() + 1] = module == kSwitch ? "switch" : "selector";
         }
     }
     // Starts the panel with every key event written into the sound log, so
@@ -176,12 +175,12 @@ TEST_F(FuelSystemTest, TheLeverClicksWhenItOpensAndSendsItsStateOnTheNextPreUpda
         bool closed;
     };
     const Step steps[] = {
-        {Up, FuelSwitchClosed, false, true},      // 0 to 1, silent
-        {Up, FuelSwitchOpenRight, true, false},   // 1 to 2
-        {Up, FuelSwitchOpenRight, false, false},  // against the end
-        {Down, FuelSwitchClosed, false, true},    // 2 to 1, silent
-        {Down, FuelSwitchOpenLeft, true, false},  // 1 to 0
-        {Down, FuelSwitchOpenLeft, false, false}, // against the end
+        {Up, FuelSwitchClosed, false, true},       // 0 to 1, silent
+        {Up, FuelSwitchOpenRight, true, false},    // 1 to 2
+        {Up, FuelSwitchOpenRight, false, false},   // against the end
+        {Down, FuelSwitchClosed, false, true},     // 2 to 1, silent
+        {Down, FuelSwitchOpenLeft, true, false},   // 1 to 0
+        {Down, FuelSwitchOpenLeft, false, false},  // against the end
     };
     for (UINT32 open_event : {kLeftTank, kRightTank}) {
         if (open_event == kRightTank) {
@@ -223,7 +222,7 @@ TEST_F(FuelSystemTest, TheSelectorClicksOnEveryRealMoveAndWritesOnEveryPreUpdate
     const Step steps[] = {
         {Down, SelectorLeftTank, false},  // against the end
         {Up, SelectorRightTank, true},
-        {Up, SelectorRightTank, false},   // against the end
+        {Up, SelectorRightTank, false},  // against the end
         {Down, SelectorLeftTank, true},
     };
     int previous = SelectorLeftTank;
@@ -399,8 +398,8 @@ TEST_F(FuelSystemTest, ASecondPanelLifeKeepsThePositionsAndBindsAgain) {
     click(kSelector, Down);
     host.update(2);
     EXPECT_EQ(take(), (Log{kSoundLoad, "FSSound SoundPrepare handle=259 arg=0", kSoundLoad,
-                           "FSSound SoundPrepare handle=260 arg=0", key(kRightTank), "play selector",
-                           key(kRightTank), key(kLeftTank)}));
+                           "FSSound SoundPrepare handle=260 arg=0", key(kRightTank), "play selector", key(kRightTank),
+                           key(kLeftTank)}));
     EXPECT_EQ(picture(kSwitch), FuelSwitchOpenRight);
 }
 
