@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 
 #include "common/text_file.h"
 #include "render/panel_picture.h"
@@ -91,6 +92,7 @@ void RunState::take_key_events() {
             event_log << "update " << update_number << ": " << gauge_label(event.gauge) << " key " << event.event << ":"
                       << event.value << "\n";
         if (aircraft) aircraft->key_event(event);
+        if (feed) feed->key_event(event, gauge_label(event.gauge), feed_seconds());
         for (const auto& observer : observers) observer->key_event(event);
     });
 }
@@ -105,7 +107,32 @@ void RunState::record() {
         }
         log_sound_seen = std::max(log_sound_seen, lines.size());
     }
+    if (feed) {
+        auto lines = read_lines(sound_log);
+        for (std::size_t i = feed_sound_seen; i < lines.size(); ++i) feed->sound_call(lines[i]);
+        feed_sound_seen = std::max(feed_sound_seen, lines.size());
+    }
     for (const auto& observer : observers) observer->settled(update_number);
+}
+
+// A live source sends in its own time: the updates keep the simulator's
+// pace, and after a stall (a slow frame, a debugger) they take it up again
+// from now rather than racing to catch up.
+void RunState::feed_before_update() {
+    if (!feed) return;
+    if (feed->live()) {
+        using namespace std::chrono;
+        auto period = duration_cast<steady_clock::duration>(duration<double>(1.0 / kFeedUpdatesPerSecond));
+        auto now = steady_clock::now();
+        if (next_update_at < now - seconds(1)) next_update_at = now;
+        std::this_thread::sleep_until(next_update_at);
+        next_update_at += period;
+    }
+    feed->before_update(panel(), feed_seconds());
+}
+
+void RunState::feed_after_update() {
+    if (feed) feed->after_update(feed_seconds());
 }
 
 // A bar on a terminal, a line at each quarter otherwise; nothing for short runs.
