@@ -389,7 +389,7 @@ def fly(target, minutes):
     lines.append("stop")
     scenario = OUT / "fly.scn"
     scenario.write_text("\n".join(lines) + "\n")
-    say(f"{target}: the panel fed by FlightGear for {minutes} minutes; its picture beside FlightGear's values: "
+    say(f"{target}: the panel fed by FlightGear for {minutes} minute{'' if minutes == 1 else 's'}; its picture beside FlightGear's values: "
         f"{(OUT / 'panel.png').relative_to(ROOT)}, drawn again every 5 s; FlightGear's own property pages: "
         f"http://127.0.0.1:{HTTP_PORT}/")
     return subprocess.call(gauge_host(target, scenario), cwd=OUT)
