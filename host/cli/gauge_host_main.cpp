@@ -5,10 +5,11 @@
 //              SCENARIO ...
 //   gauge-host [--modules FOLDER] --render OUT.png [--night] [--overlay] [--token NUMBER=VALUE ...]
 //              [--updates COUNT] MODULE ...
-//   gauge-host [--modules FOLDER] --panel PANEL.cfg [--render OUT.png [--night] [--overlay] ...]
+//   gauge-host [--modules FOLDER] --panel PANEL.cfg|FOLDER [--render OUT.png [--night] [--overlay] ...]
 //
-// --panel loads a panel file's gauges, runs the updates and prints where
-// each gauge stands and what it shows; with --render it draws the panel.
+// --panel loads a panel file's gauges (a folder: its panel.cfg), runs the
+// updates and prints where each gauge stands and what it shows; with
+// --render it draws the panel. The panel file's notes follow.
 //
 // Bare module names in a scenario are looked up in FOLDER (else in the
 // folder a `modules` line names, else beside the scenario) with the
@@ -34,7 +35,7 @@ int usage(const char* why) {
                  "[--update-pictures] SCENARIO ...\n"
               << "       gauge-host [--modules FOLDER] --render OUT.png [--night] [--overlay] "
                  "[--token NUMBER=VALUE ...] [--updates COUNT] MODULE ...\n"
-              << "       gauge-host [--modules FOLDER] --panel PANEL.cfg [--render OUT.png ...]\n";
+              << "       gauge-host [--modules FOLDER] --panel PANEL.cfg|FOLDER [--render OUT.png ...]\n";
     return 2;
 }
 
@@ -112,12 +113,20 @@ int main(int argc, char** argv) {
         // (night: the panel light on), the updates, then one frame, or for a
         // panel without --render a listing of where each gauge stands.
         std::ostringstream text;
+        std::vector<std::string> notes;
         if (!panel.empty()) {
             if (!files.empty()) return usage("--panel takes no scenario files or modules");
+            panel = panel_host::panel_file_of(panel);
             panel_host::PanelRead read = panel_host::read_panel(panel);
             if (!read.ok()) {
                 std::cout << read.error << "\n";
                 return 2;
+            }
+            notes = read.layout.notes;
+            // Without a module folder the modules stand beside the panel file.
+            if (options.module_dir.empty()) {
+                auto slash = panel.find_last_of("/\\");
+                text << "modules " << quoted(slash == std::string::npos ? "." : panel.substr(0, slash)) << "\n";
             }
             text << "panel " << quoted(panel) << "\n";
         } else {
@@ -136,6 +145,7 @@ int main(int argc, char** argv) {
         text << "stop\n";
         const char* name = panel.empty() ? "gauge-host --render" : "gauge-host --panel";
         panel_host::ScenarioResult result = panel_host::run_scenario(text.str(), name, options, std::cout);
+        for (const auto& note : notes) std::cout << "note: " << note << "\n";
         std::cout.flush();
         return result.exit_code();
     }
