@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <tuple>
 
 #include "common/bytes.h"
@@ -98,6 +99,7 @@ struct Renderer::Kept {
     Image panel;
     std::vector<std::tuple<int, int, int, int, int>> layout;  // gauge, x, y, width, height
     bool repaint = false;                                     // the next frame repaints every pixel
+    std::uint32_t night_tint = kNightTint;                    // of the dimmed images kept
 };
 
 namespace {
@@ -120,7 +122,7 @@ struct Pass {
         if (dim) {
             const Image* plain = image_of(g, gauge, id, transparent, false, element);
             if (plain == nullptr) return nullptr;
-            return &kept.images.emplace(key, dimmed(*plain)).first->second;
+            return &kept.images.emplace(key, dimmed(*plain, kept.night_tint)).first->second;
         }
         ImageResult converted = image_of_bitmap(*bitmap, transparent);
         if (!converted.ok()) {
@@ -382,6 +384,14 @@ Frame draw_with(PanelHost& host, Renderer::Kept& kept, bool resize_generates, co
     }
 
     bool night = options.night || host.token(kPanelLightToken) == 1.0;
+    if (options.night_tint != kept.night_tint) {
+        // Every dimmed picture kept is of the old tint: all is drawn afresh.
+        for (auto it = kept.images.begin(); it != kept.images.end();)
+            it = std::get<3>(it->first) ? kept.images.erase(it) : std::next(it);
+        kept.gauges.clear();
+        kept.panel = Image();
+        kept.night_tint = options.night_tint;
+    }
     Pass pass{host, kept, {}};
     pixman_region32_t panel_damage;
     pixman_region32_init(&panel_damage);
