@@ -31,10 +31,12 @@ FrameOptions panel_frame_options(const PanelLayout& layout, FrameOptions options
 }
 
 Frame draw_panel_window(WindowPainter& painter, const PanelHost& host, const PanelLayout& layout,
-                        const std::vector<PlacedGauge>& placed, int index, const FrameOptions& options) {
+                        const std::vector<PlacedGauge>& placed, int index, const FrameOptions& options,
+                        bool from_nothing) {
     const PanelWindow& window = layout.windows[static_cast<std::size_t>(index)];
     WindowPicture picture = window_picture(host, layout, placed, index, window.width);
-    return painter.draw(index, picture, 0, 0, panel_frame_options(layout, options));
+    FrameOptions tinted = panel_frame_options(layout, options);
+    return from_nothing ? painter.draw_full(index, picture, 0, 0, tinted) : painter.draw(index, picture, 0, 0, tinted);
 }
 
 Frame draw_panel_screen(WindowPainter& painter, const PanelHost& host, const PanelLayout& layout,

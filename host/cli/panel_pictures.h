@@ -22,9 +22,10 @@ WindowPicture window_picture(const PanelHost& host, const PanelLayout& layout, c
 FrameOptions panel_frame_options(const PanelLayout& layout, FrameOptions options);
 
 // Window `index` alone at its own size (a virtual cockpit's section: its
-// texture).
+// texture); `from_nothing`, its gauges drawn afresh (WindowPainter::draw_full).
 Frame draw_panel_window(WindowPainter& painter, const PanelHost& host, const PanelLayout& layout,
-                        const std::vector<PlacedGauge>& placed, int index, const FrameOptions& options);
+                        const std::vector<PlacedGauge>& placed, int index, const FrameOptions& options,
+                        bool from_nothing = false);
 
 // The screen as the pilot sees it: the visible windows, and `opened` (a
 // window index or -1) over them.

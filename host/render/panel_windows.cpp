@@ -61,6 +61,16 @@ WindowPainter::WindowPainter(PanelHost& host) : host_(host) {}
 WindowPainter::~WindowPainter() = default;
 
 Frame WindowPainter::draw(int key, const WindowPicture& window, int width, int height, const FrameOptions& options) {
+    return paint(key, window, width, height, options, false);
+}
+
+Frame WindowPainter::draw_full(int key, const WindowPicture& window, int width, int height,
+                               const FrameOptions& options) {
+    return paint(key, window, width, height, options, true);
+}
+
+Frame WindowPainter::paint(int key, const WindowPicture& window, int width, int height, const FrameOptions& options,
+                           bool full) {
     Frame frame;
     if (width == 0 && height == 0) {
         width = window.width;
@@ -108,7 +118,7 @@ Frame WindowPainter::draw(int key, const WindowPicture& window, int width, int h
         }
         auto& renderer = renderers_[key];
         if (!renderer) renderer = std::make_unique<Renderer>(host_);
-        Frame gauges = renderer->draw(placed, options);
+        Frame gauges = full ? renderer->draw_full(placed, options) : renderer->draw(placed, options);
         if (!gauges.ok()) return gauges;
         frame.repainted = gauges.repainted;
         paste(canvas, gauges.image, 0, 0);

@@ -47,6 +47,9 @@ class WindowPainter {
     // and the picture are tinted with the gauges. Each window `key` keeps
     // its gauges' frames from one call to the next.
     Frame draw(int key, const WindowPicture& window, int width, int height, const FrameOptions& options);
+    // The same window with its gauges drawn from nothing, the kept frames
+    // untouched: an incremental frame must equal it pixel for pixel.
+    Frame draw_full(int key, const WindowPicture& window, int width, int height, const FrameOptions& options);
 
     // The screen of `width` x `height`: a flat sky over flat ground (at
     // night darkened by the host's own kNightTint, not the panel's), and
@@ -54,6 +57,8 @@ class WindowPainter {
     Frame screen(int width, int height, const std::vector<ScreenWindow>& windows, const FrameOptions& options);
 
   private:
+    Frame paint(int key, const WindowPicture& window, int width, int height, const FrameOptions& options, bool full);
+
     PanelHost& host_;
     std::map<int, std::unique_ptr<Renderer>> renderers_;
     struct KeptPicture {

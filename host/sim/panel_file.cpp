@@ -249,6 +249,7 @@ class Reader {
         }
         for (auto& [number, cockpit] : cockpits) layout_.windows.push_back(std::move(cockpit));
         note_shared_idents();
+        name_listings();
         // In the order of the file's lines, as a reader goes through it.
         std::stable_sort(notes_.begin(), notes_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         for (const auto& [line, what] : notes_)
@@ -494,6 +495,21 @@ class Reader {
         gauge.number = number;
         gauge.line = line;
         return gauge;
+    }
+
+    void name_listings() {
+        std::set<std::string> modules, names;
+        for (auto& window : layout_.windows)
+            for (auto& gauge : window.gauges) {
+                if (modules.insert(lower(gauge.module)).second) {
+                    gauge.name = gauge.module;
+                } else {
+                    gauge.name = gauge.module + "@" + window.section;
+                    for (int again = 2; names.count(lower(gauge.name)) != 0; ++again)
+                        gauge.name = gauge.module + "@" + window.section + "." + std::to_string(again);
+                }
+                names.insert(lower(gauge.name));
+            }
     }
 
     void note_shared_idents() {

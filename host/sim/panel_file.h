@@ -39,6 +39,11 @@ struct PanelGauge {
     int height = 0;  // 0: from the width, keeping the background's shape
     int number = 0;  // the NN of gaugeNN
     int line = 0;    // where the file names it
+    // The listing's own name, one for each in the panel: the module's for
+    // its first listing in panel order, MODULE@SECTION for each further one
+    // (Kesk_Ravik_rpm_100@Window01; .2, .3 ... after it for one listed
+    // again in the same section). A scenario names the gauge by it.
+    std::string name;
 };
 
 // A colour of the file, 0xRRGGBB.

@@ -113,6 +113,12 @@ void load_and_draw(const CorpusPanel& panel) {
                                               picture.screen_height, window, options)
                           : draw_panel_window(painter, host, read.layout, load.placed, window, options);
         expect_picture(frame, picture.name);
+        if (picture.screen_width == 0) {
+            // A window drawn again from nothing is the same pixels.
+            Frame full = draw_panel_window(painter, host, read.layout, load.placed, window, options, true);
+            ASSERT_TRUE(full.ok()) << full.error;
+            EXPECT_EQ(pixels_differing(frame.image, full.image), 0);
+        }
     }
     host.stop();
     EXPECT_TRUE(host.traps().empty());

@@ -176,6 +176,21 @@ TEST(PanelFile, ReadsEveryFormOfTheFilesPeopleKeep) {
     EXPECT_EQ(panel_host::find_window(layout, "vc01"), 2);
     EXPECT_EQ(panel_host::find_window(layout, "vcockpit01"), 2);
     EXPECT_EQ(panel_host::find_window(layout, "7"), -1);
+    EXPECT_EQ(main.gauges[0].name, "Trainer");
+    EXPECT_EQ(engine.gauges[0].name, "a");
+    EXPECT_EQ(cockpit.gauges[0].name, "a@Vcockpit01") << "a listing after the first goes by its section";
+}
+
+TEST(PanelFile, EachListingHasANameOfItsOwn) {
+    auto read = panel_host::parse_panel(
+        "[Window00]\nsize_mm=100,100\ngauge00=a!x, 0, 0\ngauge01=b!y, 0, 0\ngauge02=A!x, 0, 0\ngauge03=a!x, 0, 0\n"
+        "[Window01]\nsize_mm=100,100\ngauge00=a!x, 0, 0\ngauge01=b!y, 0, 0\n",
+        "p.cfg");
+    ASSERT_TRUE(read.ok()) << read.error;
+    std::vector<std::string> names;
+    for (const auto& window : read.layout.windows)
+        for (const auto& gauge : window.gauges) names.push_back(gauge.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "A@Window00", "a@Window00.2", "a@Window01", "b@Window01"}));
 }
 
 // Where the simulator passes over what it cannot use, so does the reader,
