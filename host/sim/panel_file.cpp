@@ -103,7 +103,10 @@ double parse_fraction(const std::string& word, int line, const std::string& what
     return value;
 }
 
+// The fields of a value; an empty value is one empty field, which every
+// reader of a number refuses.
 std::vector<std::string> split(const std::string& text, char separator) {
+    if (text.empty()) return {""};
     std::vector<std::string> parts;
     std::string part;
     std::istringstream stream(text);

@@ -54,6 +54,9 @@ TEST(PanelFile, ErrorsNameTheFileTheLineAndWhatIsWrong) {
         {"[Window00]\nsize_mm=0\n", "p.cfg:2: a window is at least 1 pixel wide and high"},
         {"[Window00]\nsize_mm=400,0\n", "p.cfg:2: a window is at least 1 pixel wide and high"},
         {"[Window00]\nsize_mm=1,2,3\n", "p.cfg:2: expected size_mm=width[,height]"},
+        // Found by the fuzzer: an empty value was read as no field at all.
+        {"[Window00]\nsize_mm=//,10\n", "p.cfg:2: bad number '' for the window width"},
+        {kHeader + "window_size= ; later\n", "p.cfg:5: bad number '' for window_size"},
         {"[Vcockpit01]\npixel_size=512\n", "p.cfg:2: expected pixel_size=width,height"},
         {kHeader + "visible=yes\n", "p.cfg:5: bad number 'yes' for visible"},
         {kHeader + "visible=2\n", "p.cfg:5: visible is 0 to 1, not 2"},
