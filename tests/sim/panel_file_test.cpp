@@ -363,7 +363,8 @@ TEST(PanelFile, ThePanelsLayoutPlacesEveryGaugeWhereItsLineSaysScaledToItsWidth)
     auto load = panel_host::load_panel(host, read.layout, GAUGE_MODULE_DIR);
     ASSERT_TRUE(load.ok()) << load.error;
     EXPECT_TRUE(load.reported.empty());
-    ASSERT_EQ(load.placed.size(), 17u);
+    ASSERT_EQ(load.placed.size(), 20u) << "seventeen on the main panel, three again in the pop-up";
+    EXPECT_EQ(host.instance_of(load.placed[17].gauge), host.find_gauge("Kesk_Ravik_rpm_100"));
     EXPECT_LT(host.find_gauge("Kesk_Ravik_fs_100"), host.find_gauge("Kesk_Ravik_ts_100"))
         << "the fuel switch publishes selpos before the selector binds it";
     host.start();
