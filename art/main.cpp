@@ -9,6 +9,9 @@
 //       every ROOT/MODULE/*.bmp on one sheet
 //   gauge-art sounds OUT_DIR
 //       the two click sounds
+//
+// A declaration the artwork does not match, an unknown artwork or a file
+// that cannot be written is one line naming it, exit status 2.
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -72,8 +75,7 @@ void bitmaps(const std::string& artwork, const std::string& out_dir, const std::
     // The declaration and the artwork must name the same bitmaps.
     for (const Spec& s : specs) {
         auto found = drawn.find(s.id);
-        if (found == drawn.end())
-            throw Failure(artwork + ": bitmap " + s.id_text + " is declared but has no artwork");
+        if (found == drawn.end()) throw Failure(artwork + ": bitmap " + s.id_text + " is declared but has no artwork");
         const art::Bitmap& b = found->second;
         if (b.width != s.width || b.height != s.height || b.depth != s.depth)
             throw Failure(artwork + ": bitmap declared as " + describe(s.id, s.width, s.height, s.depth) +
@@ -82,7 +84,9 @@ void bitmaps(const std::string& artwork, const std::string& out_dir, const std::
     for (const auto& [id, b] : drawn) {
         bool declared = false;
         for (const Spec& s : specs) declared = declared || s.id == id;
-        if (!declared) throw Failure(artwork + ": bitmap " + describe(id, b.width, b.height, b.depth) + " is drawn but not declared");
+        if (!declared)
+            throw Failure(artwork + ": bitmap " + describe(id, b.width, b.height, b.depth) +
+                          " is drawn but not declared");
     }
     for (const Spec& s : specs) art::write_file(out_dir + "/" + s.id_text + ".bmp", art::bmp_file(drawn.at(s.id)));
 }
@@ -120,7 +124,7 @@ int main(int argc, char** argv) {
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "gauge-art: %s\n", e.what());
-        status = 1;
+        status = 2;
     }
     art::release_fonts();
     return status;
