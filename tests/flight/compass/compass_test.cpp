@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "compass_tables.h"
 #include "gauge_panel.h"
 #include "load/module_loader.h"
 #include "panel/panel_host.h"
@@ -25,10 +24,10 @@ namespace fs = std::filesystem;
 
 constexpr int kNeedle = 1;
 
-#define COMPASS_DIAL_POINT(x, y, value) {{x, y}, value, 0, 0},
-const NONLINEARITY_POINT CompassDial[] = {COMPASS_DIAL_ROWS(COMPASS_DIAL_POINT)};
-#undef COMPASS_DIAL_POINT
-constexpr PIXPOINT CompassPivot = {CompassPivotX, CompassPivotY};
+// The dial's two rows about the pivot: heading 1 and heading 359.
+constexpr PIXPOINT kPivot = {172, 143};
+constexpr PIXPOINT kRow1 = {166, 36};
+constexpr PIXPOINT kRow359 = {157, 38};
 constexpr SINT32 kHeadingToken = 83;
 
 // The stand-in's log lines.
@@ -59,7 +58,7 @@ void offer_library(const char* build) {
 double clockwise_from(double from, double to) { return std::fmod(to - from + 720.0, 360.0); }
 
 class CompassTest : public test_support::GaugeTest<> {
-protected:
+  protected:
     void SetUp() override {
         std::remove(log_file.c_str());
         test_support::set_environment("STAND_IN_SOUND_LOG", log_file);
@@ -79,9 +78,7 @@ protected:
 
     Log log() { return test_support::read_lines(log_file); }
     ElementView needle() { return view(kNeedle); }
-    UINT32& word_50() {
-        return GAUGE_HEADER_800_LAST_WORD(reinterpret_cast<GAUGE_HEADER_800*>(host.header(gauge)));
-    }
+    UINT32& word_50() { return GAUGE_HEADER_800_LAST_WORD(reinterpret_cast<GAUGE_HEADER_800*>(host.header(gauge))); }
 
     const std::string log_file = test_support::work_file("sound.log");
 };
@@ -96,8 +93,8 @@ TEST_F(CompassTest, NeedleShowsTheHeadingUnchanged) {
 }
 
 TEST_F(CompassTest, NeedleTurnsClockwiseFromRowZeroToRowOne) {
-    const double row0 = direction_to(CompassPivot, CompassDial[0].pt);
-    const double row1 = direction_to(CompassPivot, CompassDial[1].pt);
+    const double row0 = direction_to(kPivot, kRow1);
+    const double row1 = direction_to(kPivot, kRow359);
     const double sweep = clockwise_from(row0, row1);  // about 355 degrees for 358 units
     host.start();
     struct Case {
@@ -157,9 +154,9 @@ TEST_F(CompassTest, FaceAndNeedleAlwaysShowAndNoFailureReachesThem) {
 TEST_F(CompassTest, OneLifeTakesAndGivesBackOneReference) {
     struct Case {
         const char* name;
-        const char* at_start;      // build in the folder at pre-initialize
-        const char* later;         // offered after the first two updates
-        int updates_after_offer;   // updates between that offer and pre-kill
+        const char* at_start;     // build in the folder at pre-initialize
+        const char* later;        // offered after the first two updates
+        int updates_after_offer;  // updates between that offer and pre-kill
         Log after_start;
         Log after_updates;
         Log after_stop;
@@ -248,8 +245,8 @@ TEST_F(CompassTest, OnlyItsOwnReferenceIsGivenBack) {
 // a host table that records every call, to show the compass calls none.
 TEST(CompassModule, RecordsAndNoCallIntoTheHost) {
     test_support::reset_recording_host();
-    auto loaded = panel_host::load_module(test_support::module_path("Zo_Compass"),
-                                          &test_support::recording_host().table);
+    auto loaded =
+        panel_host::load_module(test_support::module_path("Zo_Compass"), &test_support::recording_host().table);
     ASSERT_TRUE(loaded.ok()) << loaded.error;
     panel_host::LoadedModule& module = loaded.module;
     const GAUGESLINKAGE* linkage = module.linkage;
