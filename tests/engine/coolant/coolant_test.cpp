@@ -28,10 +28,10 @@ constexpr int Needle = 1;
 constexpr int ChainLength = 2;
 
 constexpr PIXPOINT Pivot{168, 168};
-constexpr PIXPOINT Row0{140, 250};    // rest, just short of 30 degrees C
-constexpr PIXPOINT Row300{134, 246};  // 30 degrees C
-constexpr PIXPOINT Row1300{248, 196}; // 90 degrees C
-constexpr PIXPOINT Row1600{202, 245}; // 100 degrees C, never reached
+constexpr PIXPOINT Row0{140, 250};     // rest, just short of 30 degrees C
+constexpr PIXPOINT Row300{134, 246};   // 30 degrees C
+constexpr PIXPOINT Row1300{248, 196};  // 90 degrees C
+constexpr PIXPOINT Row1600{202, 245};  // 100 degrees C, never reached
 
 // One coolant gauge on a panel of its own; its first update, made by the
 // panel's start, reads `first` as the engine speed.
@@ -85,6 +85,8 @@ TEST(CoolantNeedle, CreepsTowardsTheEngineSpeed) {
          290.0,
          1000.0,
          {290, 291, 292, 293, 294, 295, 296, 297, 298, 299, 300, 300 + 0.1, 300 + 0.1 + 0.1}},
+        {"exactly 300 towards 0: a tenth, then 1 below 300", 300.0, 0.0, {300, 300 - 0.1, 300 - 0.1 - 1}},
+        {"exactly 300 towards 1000: a tenth", 300.0, 1000.0, {300, 300 + 0.1, 300 + 0.1 + 0.1}},
         {"300.05 towards 0: one step of 0.1, then 1 below 300",
          300.05,
          0.0,
@@ -170,8 +172,7 @@ TEST(CoolantNeedle, PointsAtTheTemperatureMarks) {
     const Case cases[] = {{0.0, Row0}, {300.0, Row300}, {1300.0, Row1300}};
     for (const Case& c : cases) {
         CoolantPanel panel(c.value);
-        EXPECT_NEAR(turn_between(panel.view(Needle).needle_degrees, direction_to(Pivot, c.row)), 0.0, 0.01)
-            << c.value;
+        EXPECT_NEAR(turn_between(panel.view(Needle).needle_degrees, direction_to(Pivot, c.row)), 0.0, 0.01) << c.value;
     }
 }
 
