@@ -127,6 +127,29 @@ TEST_F(RenderTest, ANeedleIsDrawnToItsEdgesAndRepaintedOverNoMoreThanItCovers) {
     }
 }
 
+// An icon's or a slider's box is its bitmap's pixels, placed: the icon's
+// new picture repaints its 6 x 6, the slider's move by a row the 4 x 5 it
+// leaves and reaches.
+TEST_F(RenderTest, AnIconOrSliderIsRepaintedOverItsPixelsAndNoMore) {
+    struct Change {
+        const char* what;
+        double picture, slider;
+        long long repainted;
+    };
+    const Change changes[] = {{"the icon's second picture", 1, 0, 6 * 6},
+                              {"the icon's first picture again", 0, 0, 6 * 6},
+                              {"the slider a row up", 0, 0.1, 4 * 5},
+                              {"the slider back", 0, 0, 4 * 5}};
+    show(20.0);
+    ASSERT_TRUE(renderer.draw({Placement{gauge, 0, 0, 0, 0}}).ok());
+    for (const Change& change : changes) {
+        show(20.0, change.picture, change.slider);
+        Frame frame = renderer.draw({Placement{gauge, 0, 0, 0, 0}});
+        ASSERT_TRUE(frame.ok()) << frame.error;
+        EXPECT_EQ(frame.repainted, change.repainted) << change.what;
+    }
+}
+
 TEST_F(RenderTest, AHiddenElementLeavesNoPixelUntilShown) {
     show(20.0);
     EXPECT_EQ(at(draw(), RENDER_HIDDEN_X + 2, RENDER_HIDDEN_Y + 2), kFace);
