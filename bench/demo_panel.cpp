@@ -30,9 +30,9 @@ BenchPanel::BenchPanel(int tile_count) : tiles(tile_count) {
     for (int tile = 0; tile < tiles; ++tile) {
         int dx = (tile % kTilesPerRow) * window.width, dy = (tile / kTilesPerRow) * window.height;
         for (const PanelGauge& line : window.gauges) {
-            std::string path = tile == 0 ? paths().modules + "/" + line.module + module_suffix()
-                                         : paths().copies + "/" + line.module + "_" + std::to_string(tile) +
-                                               module_suffix();
+            std::string path = tile == 0
+                                   ? paths().modules + "/" + line.module + module_suffix()
+                                   : paths().copies + "/" + line.module + "_" + std::to_string(tile) + module_suffix();
             LoadOutcome outcome = host.load(path);
             if (!outcome.ok()) fail(outcome.error);
             PanelGauge moved = line;
@@ -44,8 +44,8 @@ BenchPanel::BenchPanel(int tile_count) : tiles(tile_count) {
     }
     // The demo's scene: on the ground at 17:40:00, heading 270, both tanks
     // at 40 US gallons, mixture rich, throttle closed, daylight.
-    for (auto [token, value] : {std::pair{3, 17.0}, {4, 40.0}, {5, 0.0}, {83, 270.0}, {303, 40.0}, {304, 40.0},
-                                {393, 1.0}, {10, 0.0}})
+    for (auto [token, value] :
+         {std::pair{3, 17.0}, {4, 40.0}, {5, 0.0}, {83, 270.0}, {303, 40.0}, {304, 40.0}, {393, 1.0}, {10, 0.0}})
         host.set_token(token, value);
     aircraft = std::make_unique<AircraftModel>(host, AircraftOptions{6.0});
     aircraft->attach();

@@ -8,19 +8,19 @@
 #include <string>
 #include <vector>
 
-#include "sim/aircraft_model.h"
-#include "sim/panel_file.h"
 #include "panel/panel_host.h"
 #include "render/renderer.h"
+#include "sim/aircraft_model.h"
+#include "sim/panel_file.h"
 
 namespace bench {
 
 // Where the benchmarks find their inputs; set from the command line or the
 // build's defaults.
 struct Paths {
-    std::string panel_file;   // panel/panel.cfg
-    std::string modules;      // the built native modules
-    std::string copies;       // the copies of them under other names, for tiles past the first
+    std::string panel_file;  // panel/panel.cfg
+    std::string modules;     // the built native modules
+    std::string copies;      // the copies of them under other names, for tiles past the first
 };
 Paths& paths();
 
@@ -35,7 +35,7 @@ struct PanelGaugeInfo {
 // modules, tile k their copies named <module>_<k>.so: a module file loads
 // once per process.
 class BenchPanel {
-public:
+  public:
     explicit BenchPanel(int tiles);
     ~BenchPanel();
 
@@ -45,7 +45,7 @@ public:
     std::vector<panel_host::Placement> placements;
     std::unique_ptr<panel_host::AircraftModel> aircraft;
     int tiles = 1;
-    int width = 0;   // the frame the renderer draws: just large enough for the gauges
+    int width = 0;  // the frame the renderer draws: just large enough for the gauges
     int height = 0;
 
     // One step of the aircraft model and one panel update, as a scenario's
@@ -57,7 +57,7 @@ public:
     // The gauge of `module` in tile `tile`.
     int gauge_of(const std::string& module, int tile = 0) const;
 
-private:
+  private:
     void click_all(const std::string& module, int x, int y);
 };
 

@@ -4,6 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
+# The sources in the tree's one style, before anything is built.
+status=0
+scripts/format.sh check || status=1
 scripts/build.sh
 echo "== build: native-asan"
 cmake --preset native-asan >/dev/null
@@ -17,7 +20,6 @@ files_outside_build() {
         sed -n -e '/^.. build\//d' -e 's/^\(??\|!!\) //p' | LC_ALL=C sort
 }
 files_before=$(files_outside_build)
-status=0
 ctest --preset native || status=1
 ctest --preset win32 || status=1
 # The same native tests once more under AddressSanitizer and

@@ -1,3 +1,5 @@
+// The aircraft model: the key events' effects, and each update's engine,
+// fuel, clock and flight, written into the tokens the gauges read.
 #include "sim/aircraft_model.h"
 
 #include <algorithm>
@@ -12,12 +14,12 @@ namespace {
 constexpr double kIdleRpm = 550.0;
 constexpr double kFullThrottleRpm = 1800.0;  // past the tachometer's 1600 limit
 constexpr double kCrankingRpm = 80.0;
-constexpr double kCrankingHoldS = 0.5;       // a crank step keeps the engine turning this long
-constexpr double kCrankingPauseS = 2.0;     // a longer pause starts the count of steps again
-constexpr int kStarterStepsToStart = 6;      // steps of the starting phase before the engine catches
-constexpr double kSpinUpS = 1.5;             // time constant of the engine speed
+constexpr double kCrankingHoldS = 0.5;   // a crank step keeps the engine turning this long
+constexpr double kCrankingPauseS = 2.0;  // a longer pause starts the count of steps again
+constexpr int kStarterStepsToStart = 6;  // steps of the starting phase before the engine catches
+constexpr double kSpinUpS = 1.5;         // time constant of the engine speed
 constexpr double kSpinDownS = 1.0;
-constexpr double kLeverStep = 0.05;          // of a lever's travel per key event
+constexpr double kLeverStep = 0.05;  // of a lever's travel per key event
 
 // Fuel burn in US gallons per hour: idle to full throttle, leaner less.
 constexpr double kIdleBurnGph = 2.0;
@@ -42,12 +44,11 @@ struct ProfilePoint {
     double turn_deg;
 };
 constexpr ProfilePoint kProfile[] = {
-    {0.0, 0.0, 0.0, 0.0},        // brakes off
-    {20.0, 60.0, 0.0, 0.0},      // rotate
-    {40.0, 80.0, 300.0, 0.0},    // climb out
-    {120.0, 95.0, 2500.0, 30.0}, // climbing turn
-    {240.0, 100.0, 5000.0, 60.0},
-    {360.0, 105.0, 6000.0, 90.0},  // level, cruise
+    {0.0, 0.0, 0.0, 0.0},                                        // brakes off
+    {20.0, 60.0, 0.0, 0.0},                                      // rotate
+    {40.0, 80.0, 300.0, 0.0},                                    // climb out
+    {120.0, 95.0, 2500.0, 30.0},                                 // climbing turn
+    {240.0, 100.0, 5000.0, 60.0}, {360.0, 105.0, 6000.0, 90.0},  // level, cruise
 };
 
 double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
@@ -98,8 +99,8 @@ AircraftModel::AircraftModel(PanelHost& host, AircraftOptions options) : host_(h
     state_.magnetos = magnetos_of(host.token(sim_token::MagnetoM2), host.token(sim_token::MagnetoM1));
     state_.left_tank_gal = std::max(0.0, host.token(sim_token::LeftTank));
     state_.right_tank_gal = std::max(0.0, host.token(sim_token::RightTank));
-    state_.time_of_day_s = host.token(sim_token::Hour) * 3600.0 + host.token(sim_token::Minute) * 60.0 +
-                           host.token(sim_token::Second);
+    state_.time_of_day_s =
+        host.token(sim_token::Hour) * 3600.0 + host.token(sim_token::Minute) * 60.0 + host.token(sim_token::Second);
     state_.heading_deg = wrap_degrees(host.token(sim_token::Heading));
     state_.airspeed_kt = host.token(sim_token::Airspeed);
     state_.altitude_ft = host.token(sim_token::Altitude);
@@ -294,15 +295,18 @@ std::vector<std::string> AircraftModel::describe() const {
     std::vector<std::string> lines;
     std::snprintf(line, sizeof line, "engine %s at %.0f rpm; throttle %.2f, mixture %.2f, magnetos %s",
                   s.running ? "running" : "stopped", s.engine_rpm, s.throttle, s.mixture,
-                  s.magnetos == 0 ? "off" : s.magnetos == 1 ? "M1" : s.magnetos == 2 ? "M2" : "both");
+                  s.magnetos == 0   ? "off"
+                  : s.magnetos == 1 ? "M1"
+                  : s.magnetos == 2 ? "M2"
+                                    : "both");
     lines.push_back(line);
     std::snprintf(line, sizeof line, "fuel %s; left tank %.2f US gal (%.2f used), right tank %.2f US gal (%.2f used)",
                   supply_name(s.supply), s.left_tank_gal, s.left_used_gal, s.right_tank_gal, s.right_used_gal);
     lines.push_back(line);
     int day = static_cast<int>(s.time_of_day_s);
     std::snprintf(line, sizeof line, "clock %02d:%02d:%02d; %s: %.0f kt, %.0f ft, heading %.0f", day / 3600,
-                  day / 60 % 60, day % 60, s.flying && s.flight_s > 0.0 ? "flying" : "on the ground",
-                  s.airspeed_kt, s.altitude_ft, s.heading_deg);
+                  day / 60 % 60, day % 60, s.flying && s.flight_s > 0.0 ? "flying" : "on the ground", s.airspeed_kt,
+                  s.altitude_ft, s.heading_deg);
     lines.push_back(line);
     return lines;
 }

@@ -41,20 +41,20 @@ inline constexpr SINT32 FuelPressure = 425;   // gauge units: 2048 per 0.1 kg/cm
 
 // The key events the model answers.
 namespace sim_event {
-inline constexpr UINT32 ThrottleUp = 65598;       // +0.05 of the lever's travel
-inline constexpr UINT32 ThrottleDown = 65602;     // -0.05
-inline constexpr UINT32 MagnetoDown = 65634;      // one position down: both, M2, M1, off
-inline constexpr UINT32 MagnetoUp = 65635;        // one position up
-inline constexpr UINT32 HourBack = 65657;         // hours only, wrapping the day
+inline constexpr UINT32 ThrottleUp = 65598;    // +0.05 of the lever's travel
+inline constexpr UINT32 ThrottleDown = 65602;  // -0.05
+inline constexpr UINT32 MagnetoDown = 65634;   // one position down: both, M2, M1, off
+inline constexpr UINT32 MagnetoUp = 65635;     // one position up
+inline constexpr UINT32 HourBack = 65657;      // hours only, wrapping the day
 inline constexpr UINT32 HourForward = 65658;
-inline constexpr UINT32 MinuteBack = 65659;       // minutes only, wrapping within the hour
+inline constexpr UINT32 MinuteBack = 65659;  // minutes only, wrapping within the hour
 inline constexpr UINT32 MinuteForward = 65660;
-inline constexpr UINT32 MixtureUp = 65775;        // +0.05, richer
-inline constexpr UINT32 MixtureDown = 65777;      // -0.05, leaner
-inline constexpr UINT32 AltimeterDown = 65883;    // setting -1 hPa: the altimeter reads 27.6 ft lower
-inline constexpr UINT32 AltimeterUp = 65884;      // setting +1 hPa
-inline constexpr UINT32 CrankTurnsEngine = 65931; // one crank step of the starting phase turns the engine over
-inline constexpr UINT32 CrankSpark = 65932;       // the starting magneto's spark with the step
+inline constexpr UINT32 MixtureUp = 65775;         // +0.05, richer
+inline constexpr UINT32 MixtureDown = 65777;       // -0.05, leaner
+inline constexpr UINT32 AltimeterDown = 65883;     // setting -1 hPa: the altimeter reads 27.6 ft lower
+inline constexpr UINT32 AltimeterUp = 65884;       // setting +1 hPa
+inline constexpr UINT32 CrankTurnsEngine = 65931;  // one crank step of the starting phase turns the engine over
+inline constexpr UINT32 CrankSpark = 65932;        // the starting magneto's spark with the step
 inline constexpr UINT32 FuelClosed = 65955;
 inline constexpr UINT32 FuelLeftTank = 65957;
 inline constexpr UINT32 FuelRightTank = 65958;
@@ -74,22 +74,22 @@ struct AircraftState {
 
     double engine_rpm = 0.0;
     bool running = false;
-    int starter_steps = 0;          // 65931 received since the engine last stopped
+    int starter_steps = 0;  // 65931 received since the engine last stopped
     double cranked_seconds_ago = 1e9;
-    int started_at_update = -1;     // the update of the last start, -1 never
-    int starter_steps_to_start = 0; // the 65931 it took
+    int started_at_update = -1;      // the update of the last start, -1 never
+    int starter_steps_to_start = 0;  // the 65931 it took
 
-    double time_of_day_s = 0.0;     // seconds since midnight
+    double time_of_day_s = 0.0;  // seconds since midnight
     double altimeter_offset_ft = 0.0;
     double airspeed_kt = 0.0;
-    double altitude_ft = 0.0;       // true altitude
+    double altitude_ft = 0.0;  // true altitude
     double heading_deg = 0.0;
     bool flying = false;            // the profile has begun
     double flight_s = 0.0;          // seconds into the profile
     double roll_heading_deg = 0.0;  // the heading at the start of the roll
 
-    int updates = 0;                // steps so far
-    std::map<UINT32, int> events;   // key events received, by number
+    int updates = 0;               // steps so far
+    std::map<UINT32, int> events;  // key events received, by number
 };
 
 struct AircraftOptions {
@@ -97,7 +97,7 @@ struct AircraftOptions {
 };
 
 class AircraftModel {
-public:
+  public:
     // Reads its starting state from the host's current tokens (tanks, clock,
     // levers, magnetos, heading), so a scenario sets the scene before it
     // attaches the model.
@@ -121,7 +121,7 @@ public:
     // A few lines describing the state, for print.
     std::vector<std::string> describe() const;
 
-private:
+  private:
     void adopt_outside_tokens();
     void advance_engine(double dt);
     void advance_fuel(double dt);

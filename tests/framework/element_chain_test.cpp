@@ -43,9 +43,9 @@ TEST(ElementAt, WalksTheChainFromTheRoot) {
     EXPECT_EQ(ElementAt(&chain.elements[0], 0), &chain.elements[0]);
     EXPECT_EQ(ElementAt(&chain.elements[0], 3), &chain.elements[3]);
     EXPECT_EQ(ElementAt(&chain.elements[0], 5), &chain.elements[5]);  // the last element
-    EXPECT_EQ(ElementAt(&chain.elements[0], 6), nullptr);              // one past the end
+    EXPECT_EQ(ElementAt(&chain.elements[0], 6), nullptr);             // one past the end
     EXPECT_EQ(ElementAt(&chain.elements[0], 0xFFFFFFFFu), nullptr);
-    EXPECT_EQ(ElementAt(nullptr, 0), nullptr);                         // missing root
+    EXPECT_EQ(ElementAt(nullptr, 0), nullptr);  // missing root
     EXPECT_EQ(ElementAt(nullptr, 2), nullptr);
 }
 
@@ -80,7 +80,7 @@ TEST(HideAndShow, ChangeOnlyTheGivenFlagsOfTheElementAtAnIndex) {
 }
 
 class LitSets : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         test_support::reset_recording_host();
         ImportTable.entries[0].fnptr = &recording_host().table;
@@ -106,13 +106,10 @@ TEST_F(LitSets, LightValuesSwitchExactlyAtZeroAndOne) {
     // Each step starts from the flags the step before left behind.
     const Case steps[] = {
         {0.5, 0x40000007, 0x40000003},  // neither 0 nor 1: nothing changes
-        {2.0, 0x40000007, 0x40000003},
-        {-1.0, 0x40000007, 0x40000003},
-        {0.0, 0x40000007, 0x00000003},  // normal set shown
-        {0.5, 0x40000007, 0x00000003},
-        {1.0, 0x00000007, 0x40000003},  // lit set shown
-        {2.0, 0x00000007, 0x40000003},
-        {-1.0, 0x00000007, 0x40000003},
+        {2.0, 0x40000007, 0x40000003}, {-1.0, 0x40000007, 0x40000003},
+        {0.0, 0x40000007, 0x00000003},                                 // normal set shown
+        {0.5, 0x40000007, 0x00000003}, {1.0, 0x00000007, 0x40000003},  // lit set shown
+        {2.0, 0x00000007, 0x40000003}, {-1.0, 0x00000007, 0x40000003},
         {0.0, 0x40000007, 0x00000003},  // and back again
     };
     for (const auto& step : steps) {

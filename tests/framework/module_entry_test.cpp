@@ -17,14 +17,14 @@
 
 namespace {
 
-using panel_host::LoadedModule;
 using panel_host::load_module;
+using panel_host::LoadedModule;
 using panel_host::unload_module;
 using test_support::module_path;
 using test_support::recording_host;
 
 class ModuleTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { test_support::reset_recording_host(); }
     void TearDown() override {
         for (auto& module : loaded) unload_module(module);
@@ -167,7 +167,7 @@ TEST_F(ModuleTest, BadModulesGiveOneClearErrorNamingTheFile) {
 
 // The click sound, through a module that imports the sound library by ordinal.
 class ClickSoundTest : public ModuleTest {
-protected:
+  protected:
     void SetUp() override {
         ModuleTest::SetUp();
         log = test_support::work_file("sound.log");

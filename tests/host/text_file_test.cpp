@@ -50,4 +50,4 @@ TEST(TextFile, TheScenarioAndPanelReadersNameTheFileAndTheirKind) {
     EXPECT_EQ(panel_host::read_panel(work).error, work + ": is a folder, not a panel file");
 }
 
-} // namespace
+}  // namespace

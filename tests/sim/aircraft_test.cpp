@@ -30,9 +30,14 @@ struct AircraftPanel {
         EXPECT_TRUE(read.ok()) << read.error;
         auto load = panel_host::load_panel(host, read.layout, GAUGE_MODULE_DIR);
         EXPECT_TRUE(load.ok()) << load.error;
-        for (auto [t, v] : {std::pair{token::LeftTank, 40.0}, {token::RightTank, 40.0}, {token::Hour, 10.0},
-                            {token::Minute, 59.0}, {token::Second, 30.0}, {token::Heading, 270.0},
-                            {token::Mixture, 1.0}, {SINT32(10), 0.0}})
+        for (auto [t, v] : {std::pair{token::LeftTank, 40.0},
+                            {token::RightTank, 40.0},
+                            {token::Hour, 10.0},
+                            {token::Minute, 59.0},
+                            {token::Second, 30.0},
+                            {token::Heading, 270.0},
+                            {token::Mixture, 1.0},
+                            {SINT32(10), 0.0}})
             host.set_token(t, v);
         model = std::make_unique<AircraftModel>(host);
         model->attach();

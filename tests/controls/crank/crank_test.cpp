@@ -42,7 +42,7 @@ const Crank Handle = {"Kesk_Ravik_stupmag_100", 700, 0, {65932, 65931}};
 const Crank StarterMagneto = {"Kesk_stupmag_velt_100", 800, 0x800, {65931}};
 
 class Cranks : public ::testing::TestWithParam<Crank> {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(panel.load(GetParam().module));
         host().start();
@@ -98,11 +98,10 @@ TEST_P(Cranks, IsTheGaugeHandleWithHousingAndArm) {
         SINT32 cursor;
     };
     const Case cases[] = {
-        {51, 50, CursorHand}, {350, 354, CursorHand}, {200, 50, CursorHand},
+        {51, 50, CursorHand},  {350, 354, CursorHand}, {200, 50, CursorHand},
         {50, 200, CursorNone}, {351, 200, CursorNone}, {200, 49, CursorNone},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(host().cursor_at(panel.gauge, c.x, c.y), c.cursor) << c.x << "," << c.y;
+    for (const Case& c : cases) EXPECT_EQ(host().cursor_at(panel.gauge, c.x, c.y), c.cursor) << c.x << "," << c.y;
 }
 
 // Both headers carry the seven forwarders: each hands the root to its
@@ -111,8 +110,8 @@ TEST(CrankModules, HeaderRoutinesForwardTheRoot) {
     for (const Crank& crank : {Handle, StarterMagneto}) {
         SCOPED_TRACE(crank.module);
         test_support::reset_recording_host();
-        auto result = panel_host::load_module(test_support::module_path(crank.module),
-                                              &test_support::recording_host().table);
+        auto result =
+            panel_host::load_module(test_support::module_path(crank.module), &test_support::recording_host().table);
         ASSERT_TRUE(result.ok()) << result.error;
         EXPECT_EQ(result.module.linkage->ModuleID, UINT32(GAUGE_MODULE_ID));
         EXPECT_EQ(result.module.linkage->ModuleVersion, crank.module_version);
@@ -237,7 +236,7 @@ TEST_P(Cranks, ArmPointsAlongTheDial) {
         return from + step / 2;
     };
     const double expected[8] = {
-        down,        half_way(down, lower_left),        lower_left,  half_way(lower_left, upper_right),
+        down,        half_way(down, lower_left),         lower_left,  half_way(lower_left, upper_right),
         upper_right, half_way(upper_right, lower_right), lower_right, half_way(lower_right, down),
     };
     for (int eighth = 1; eighth <= 8; ++eighth) {

@@ -34,7 +34,7 @@ const Lever Throttle = {"Kesk_Ravik_thr_100", "thr", 0xA8A7, 392, 70, -60.0, 655
 const Lever Mixture = {"Kesk_Ravik_Mix_100", "mixture", 0xA8A8, 393, 35, -35.0, 65775, 65777};
 
 class Levers : public ::testing::TestWithParam<Lever> {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(panel.load(GetParam().module));
         panel.host.start();
@@ -91,13 +91,13 @@ TEST_P(Levers, EachClickSendsOneEventOfItsArea) {
         SINT32 cursor;
     };
     const Case cases[] = {
-        {50, 10, up, CursorUpArrow},        {0, 0, up, CursorUpArrow},
-        {107, 45, up, CursorUpArrow},       {50, 46, up, CursorUpArrow},  // overlap, rows 46 to 49
-        {107, 49, up, CursorUpArrow},       {50, 50, down, CursorDownArrow},
-        {50, 80, down, CursorDownArrow},    {0, 98, down, CursorDownArrow},
-        {107, 98, down, CursorDownArrow},   {50, 99, nothing, CursorNone},  // rows 99 to 104
-        {0, 104, nothing, CursorNone},      {108, 10, nothing, CursorNone},  // column 108
-        {108, 80, nothing, CursorNone},     {108, 104, nothing, CursorNone},
+        {50, 10, up, CursorUpArrow},      {0, 0, up, CursorUpArrow},
+        {107, 45, up, CursorUpArrow},     {50, 46, up, CursorUpArrow},  // overlap, rows 46 to 49
+        {107, 49, up, CursorUpArrow},     {50, 50, down, CursorDownArrow},
+        {50, 80, down, CursorDownArrow},  {0, 98, down, CursorDownArrow},
+        {107, 98, down, CursorDownArrow}, {50, 99, nothing, CursorNone},   // rows 99 to 104
+        {0, 104, nothing, CursorNone},    {108, 10, nothing, CursorNone},  // column 108
+        {108, 80, nothing, CursorNone},   {108, 104, nothing, CursorNone},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "click at " << c.x << "," << c.y);
@@ -131,7 +131,7 @@ TEST_P(Levers, KnobFollowsTheTokenUnclamped) {
         double mixture_row;
     };
     const Case cases[] = {
-        {0.0, 70, 35}, {1.0, 10, 0}, {0.5, 40, 17.5}, {0.25, 55, 26.25},
+        {0.0, 70, 35},     {1.0, 10, 0},    {0.5, 40, 17.5},   {0.25, 55, 26.25},
         {-0.5, 100, 52.5}, {2.0, -50, -35}, {1.5, -20, -17.5},
     };
     for (const Case& c : cases) {
@@ -142,8 +142,7 @@ TEST_P(Levers, KnobFollowsTheTokenUnclamped) {
         const panel_host::ElementView knob = panel.view(Knob);
         EXPECT_EQ(knob.value_y, c.value);
         EXPECT_EQ(knob.offset_x, 0.0);
-        EXPECT_EQ(knob_record()->position.y + knob.offset_y,
-                  lever().token == 392 ? c.throttle_row : c.mixture_row);
+        EXPECT_EQ(knob_record()->position.y + knob.offset_y, lever().token == 392 ? c.throttle_row : c.mixture_row);
     }
     EXPECT_TRUE(host().key_events().empty()) << "the knob moves without events";
 }

@@ -128,16 +128,13 @@ TEST(Magneto, PositionFollowsTheMagnetoValues) {
         double position;
     };
     const Case cases[] = {
-        {{0, 0, 0}, 0},         {{0, 1, 0}, 1},          {{1, 0, 0}, 2},
-        {{1, 1, 0}, 3},         {{0.5, 0, 0}, 3},        {{0, 0.5, 0}, 3},
-        {{2, 0, 0}, 3},         {{above_1, 0, 0}, 3},    {{-0.0, -0.0, -0.0}, 0},
-        {{nan, 0, 0}, 3},       {{0, 0, 1}, 4},          {{1, 1, 1}, 4},
-        {{0, 1, -1}, 4},        {{0, 0, 0.5}, 4},        {{0, 0, 5e-324}, 4},
-        {{0, 0, nan}, 4},       {{1, 0, 0}, 2},          {{0, 0, 0}, 0},
+        {{0, 0, 0}, 0},   {{0, 1, 0}, 1}, {{1, 0, 0}, 2},       {{1, 1, 0}, 3},          {{0.5, 0, 0}, 3},
+        {{0, 0.5, 0}, 3}, {{2, 0, 0}, 3}, {{above_1, 0, 0}, 3}, {{-0.0, -0.0, -0.0}, 0}, {{nan, 0, 0}, 3},
+        {{0, 0, 1}, 4},   {{1, 1, 1}, 4}, {{0, 1, -1}, 4},      {{0, 0, 0.5}, 4},        {{0, 0, 5e-324}, 4},
+        {{0, 0, nan}, 4}, {{1, 0, 0}, 2}, {{0, 0, 0}, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "tokens " << c.values.m2 << ", " << c.values.m1 << ", "
-                                          << c.values.past);
+        SCOPED_TRACE(::testing::Message() << "tokens " << c.values.m2 << ", " << c.values.m1 << ", " << c.values.past);
         magneto.set(c.values);
         magneto.panel.host.update();
         EXPECT_EQ(magneto.lever().value, c.position);
@@ -158,8 +155,8 @@ struct Lookup {
 std::vector<Lookup> lookups;
 
 void GAUGE_CALL recording_lookup(MODULE_VAR* var) {
-    lookups.push_back({var->id, var->var_ptr == nullptr && var->var_type == 0 && var->var_value == 0.0 &&
-                                    var->var_old == 0.0});
+    lookups.push_back(
+        {var->id, var->var_ptr == nullptr && var->var_type == 0 && var->var_value == 0.0 && var->var_old == 0.0});
     auto& tokens = test_support::recording_host().tokens;
     var->var_value = tokens.count(var->id) != 0 ? tokens[var->id] : 0.0;
     var->var_old = 99.0;  // a stale word the next call's records must not see
@@ -168,8 +165,7 @@ void GAUGE_CALL recording_lookup(MODULE_VAR* var) {
 TEST(Magneto, LooksUpThreeFreshRecordsInTokenOrder) {
     test_support::reset_recording_host();
     test_support::recording_host().table.lookup_var = recording_lookup;
-    auto result =
-        panel_host::load_module(test_support::module_path(Module), &test_support::recording_host().table);
+    auto result = panel_host::load_module(test_support::module_path(Module), &test_support::recording_host().table);
     ASSERT_TRUE(result.ok()) << result.error;
     auto* icon = reinterpret_cast<ELEMENT_ICON*>(result.module.header->elements_list[0]->next_element[0]);
     ASSERT_NE(icon->update_cb, nullptr);
@@ -252,9 +248,11 @@ TEST(Magneto, EventsGoOutWhateverTheSound) {
          {0},
          {Load, Prepare, Refused, Reload, PlayAgain, Up, "FSSound SoundPlay handle=258 arg=0 -> 1", Up,
           "FSSound SoundPlay handle=258 arg=0 -> 1", Down}},
-        {"a refused play twice over", {}, {0, 0}, {Load, Prepare, Refused, Reload, RefusedAgain, Up,
-                                                   "FSSound SoundPlay handle=258 arg=0 -> 1", Up,
-                                                   "FSSound SoundPlay handle=258 arg=0 -> 1", Down}},
+        {"a refused play twice over",
+         {},
+         {0, 0},
+         {Load, Prepare, Refused, Reload, RefusedAgain, Up, "FSSound SoundPlay handle=258 arg=0 -> 1", Up,
+          "FSSound SoundPlay handle=258 arg=0 -> 1", Down}},
         {"the reload fails", {1, 0}, {0}, {Load, Prepare, Refused, ReloadFails, Up, Up, Down}},
     };
     for (const Case& c : cases) {
@@ -289,10 +287,14 @@ TEST(Magneto, ClickHalves) {
         Lines expected;
     };
     const Case cases[] = {
-        {152, 4, CursorUpArrow, {Play, Up}},      {297, 295, CursorUpArrow, {Play, Up}},
-        {151, 4, CursorDownArrow, {Play, Down}},  {6, 295, CursorDownArrow, {Play, Down}},
-        {298, 150, CursorNone, {}},               {5, 150, CursorNone, {}},
-        {200, 3, CursorNone, {}},                 {100, 296, CursorNone, {}},
+        {152, 4, CursorUpArrow, {Play, Up}},
+        {297, 295, CursorUpArrow, {Play, Up}},
+        {151, 4, CursorDownArrow, {Play, Down}},
+        {6, 295, CursorDownArrow, {Play, Down}},
+        {298, 150, CursorNone, {}},
+        {5, 150, CursorNone, {}},
+        {200, 3, CursorNone, {}},
+        {100, 296, CursorNone, {}},
         {340, 340, CursorNone, {}},
     };
     for (const Case& c : cases) {

@@ -33,8 +33,8 @@ constexpr PIXPOINT Row5{181, 95};
 
 struct Module {
     const char* file;
-    SINT32 token;      // the token it reads
-    SINT32 other;      // the other module's token, which it ignores
+    SINT32 token;  // the token it reads
+    SINT32 other;  // the other module's token, which it ignores
 };
 const Module Modules[] = {{"Kesk_Ravik_oilpress_100", OilToken, FuelToken},
                           {"Kesk_Ravik_fuelpre_100", FuelToken, OilToken}};
@@ -46,7 +46,7 @@ std::string module_label(const testing::TestParamInfo<Module>& info) {
 // Each case runs once per module, on a panel of its own started and updated
 // once.
 class PressureGauge : public testing::TestWithParam<Module> {
-protected:
+  protected:
     test_support::GaugePanel panel{GetParam().file};
     panel_host::PanelHost& host = panel.host;
     const int& gauge = panel.gauge;
@@ -74,7 +74,7 @@ TEST_P(PressureGauge, IsTheGaugePressureWithItsChain) {
 TEST_P(PressureGauge, ScalesTheSourceByTheFactorWithoutLimits) {
     struct Case {
         double source;
-        double shown;      // in decimal, to the last digit
+        double shown;  // in decimal, to the last digit
     };
     const Case cases[] = {
         {0.0, 0.0},
@@ -82,7 +82,7 @@ TEST_P(PressureGauge, ScalesTheSourceByTheFactorWithoutLimits) {
         {10240.0, 4.999606272},   // a hair short of the 5 mark
         {10241.0, 5.0000945148},  // just past it, not held at 5
         {20480.0, 9.999212544},
-        {-1024.0, -0.4999606272}, // below the scale, returned unchanged
+        {-1024.0, -0.4999606272},  // below the scale, returned unchanged
     };
     for (const Case& c : cases) {
         show(c.source);
@@ -102,8 +102,7 @@ TEST_P(PressureGauge, NeedlePointsAlongTheArc) {
     const Case cases[] = {
         {0.0, direction_to(Pivot, Row0)},
         {1024.0, direction_to(Pivot, Row0) +
-                     turn_between(direction_to(Pivot, Row1), direction_to(Pivot, Row0)) *
-                         (1024.0 * PressureFactor)},
+                     turn_between(direction_to(Pivot, Row1), direction_to(Pivot, Row0)) * (1024.0 * PressureFactor)},
         {10240.0, direction_to(Pivot, Row5)},
         {10241.0, direction_to(Pivot, Row5)},  // past the last row: placed on it
         {-1024.0, direction_to(Pivot, Row0)},  // before the first row: placed on it

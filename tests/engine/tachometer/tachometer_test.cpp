@@ -28,12 +28,12 @@ constexpr int ChainLength = 4;
 
 // The needles' pivot on the face and the dial rows the tests aim at.
 constexpr PIXPOINT Pivot{183, 183};
-constexpr PIXPOINT Row0{194, 58};      // 0 rpm
+constexpr PIXPOINT Row0{194, 58};  // 0 rpm
 constexpr PIXPOINT Row300{209, 59};
-constexpr PIXPOINT Row600{302, 182};   // three o'clock
-constexpr PIXPOINT Row1300{62, 182};   // nine o'clock
+constexpr PIXPOINT Row600{302, 182};  // three o'clock
+constexpr PIXPOINT Row1300{62, 182};  // nine o'clock
 constexpr PIXPOINT Row1600{155, 62};
-constexpr PIXPOINT Row1700{170, 56};   // never reached
+constexpr PIXPOINT Row1700{170, 56};  // never reached
 
 // One tachometer on a panel of its own, started and updated once with the
 // panel light at 0.
@@ -49,11 +49,11 @@ TEST_F(Tachometer, IsTheGaugeRpmWithItsChain) {
     EXPECT_EQ(host.tooltip(gauge), 0xAB58u);
     EXPECT_EQ(host.cursor_at(gauge, 183, 183), CursorNone) << "no click areas";
     test_support::expect_chain(panel, {
-        {Face, ELEMENT_TYPE_STATIC_IMAGE, 0x1000},
-        {Overlay, ELEMENT_TYPE_ICON, 0x1003},
-        {NeedleLit, ELEMENT_TYPE_NEEDLE, 0x1009},
-        {NeedleNormal, ELEMENT_TYPE_NEEDLE, 0x1006},
-    });
+                                          {Face, ELEMENT_TYPE_STATIC_IMAGE, 0x1000},
+                                          {Overlay, ELEMENT_TYPE_ICON, 0x1003},
+                                          {NeedleLit, ELEMENT_TYPE_NEEDLE, 0x1009},
+                                          {NeedleNormal, ELEMENT_TYPE_NEEDLE, 0x1006},
+                                      });
 }
 
 TEST_F(Tachometer, ShowsTheEngineSpeedUpTo1600WithoutALowerLimit) {
@@ -65,13 +65,13 @@ TEST_F(Tachometer, ShowsTheEngineSpeedUpTo1600WithoutALowerLimit) {
     const Case cases[] = {
         {0.0, 0.0},
         {150.0, 150.0},
-        {1234.5, 1234.5},      // used as delivered, no factor
+        {1234.5, 1234.5},  // used as delivered, no factor
         {1600.0, 1600.0},
         {1600.0001, 1600.0},
         {1700.0, 1600.0},
         {2000.0, 1600.0},
         {infinity, 1600.0},
-        {-50.0, -50.0},        // passed on unchanged
+        {-50.0, -50.0},  // passed on unchanged
         {-infinity, -infinity},
     };
     for (const Case& c : cases) {
@@ -90,8 +90,7 @@ TEST_F(Tachometer, NeedlePointsAlongTheDialAndStopsOnThe1600Row) {
     const Case cases[] = {
         {0.0, direction_to(Pivot, Row0)},
         // The first row pair spans only about 7 degrees; 150 turns half of it.
-        {150.0, direction_to(Pivot, Row0) +
-                    turn_between(direction_to(Pivot, Row300), direction_to(Pivot, Row0)) / 2},
+        {150.0, direction_to(Pivot, Row0) + turn_between(direction_to(Pivot, Row300), direction_to(Pivot, Row0)) / 2},
         {600.0, direction_to(Pivot, Row600)},
         {1300.0, direction_to(Pivot, Row1300)},
         {1600.0, direction_to(Pivot, Row1600)},

@@ -53,7 +53,7 @@ struct SpeedPanel : test_support::GaugePanel {
 };
 
 class Airspeed : public test_support::GaugeTest<SpeedPanel> {
-protected:
+  protected:
     double low_mark() const { return panel.low_mark(); }
     double high_mark() const { return panel.high_mark(); }
 };
@@ -63,11 +63,14 @@ TEST_F(Airspeed, IsTheGaugeSpeedWithItsChain) {
     EXPECT_EQ(host.element_count(gauge), ChainLength);
     EXPECT_EQ(host.tooltip(gauge), 0xAB02u);
     test_support::expect_chain(panel, {
-        {Face, ELEMENT_TYPE_STATIC_IMAGE, 0x1000}, {SpeedLit, ELEMENT_TYPE_NEEDLE, 0x1008},
-        {HighMarkLit, ELEMENT_TYPE_NEEDLE, 0x2002}, {LowMarkLit, ELEMENT_TYPE_NEEDLE, 0x2000},
-        {SpeedNormal, ELEMENT_TYPE_NEEDLE, 0x1002}, {HighMarkNormal, ELEMENT_TYPE_NEEDLE, 0x1006},
-        {LowMarkNormal, ELEMENT_TYPE_NEEDLE, 0x1004},
-    });
+                                          {Face, ELEMENT_TYPE_STATIC_IMAGE, 0x1000},
+                                          {SpeedLit, ELEMENT_TYPE_NEEDLE, 0x1008},
+                                          {HighMarkLit, ELEMENT_TYPE_NEEDLE, 0x2002},
+                                          {LowMarkLit, ELEMENT_TYPE_NEEDLE, 0x2000},
+                                          {SpeedNormal, ELEMENT_TYPE_NEEDLE, 0x1002},
+                                          {HighMarkNormal, ELEMENT_TYPE_NEEDLE, 0x1006},
+                                          {LowMarkNormal, ELEMENT_TYPE_NEEDLE, 0x1004},
+                                      });
 }
 
 TEST_F(Airspeed, ShowsKnotsAsKmhWithin0To255) {
@@ -81,7 +84,7 @@ TEST_F(Airspeed, ShowsKnotsAsKmhWithin0To255) {
         {100.0, 100.0 * 1.852},  // 185.20000000000002 in binary64
         {135.0, 135.0 * 1.852},  // beyond the dial's last row (250), still shown
         {137.5, 137.5 * 1.852},
-        {140.0, 255.0},          // 259.28 km/h
+        {140.0, 255.0},  // 259.28 km/h
         {1.0e9, 255.0},
         {infinity, 255.0},
         {-1.0, 0.0},
@@ -108,8 +111,8 @@ TEST_F(Airspeed, NeedlePointsAlongTheFallingDial) {
         {0.0, direction_to(Pivot, 117, 64)},  // last row, upper left
         {50.0, direction_to(Pivot, 96, 91)},
         // Between 50 and 0 the needle turns on clockwise from the 50 row.
-        {25.0, direction_to(Pivot, 96, 91) +
-                   turn_between(direction_to(Pivot, 117, 64), direction_to(Pivot, 96, 91)) / 2},
+        {25.0,
+         direction_to(Pivot, 96, 91) + turn_between(direction_to(Pivot, 117, 64), direction_to(Pivot, 96, 91)) / 2},
         {150.0, direction_to(Pivot, 192, 328)},  // straight down
         {250.0, direction_to(Pivot, 284, 95)},   // first row, upper right
     };
@@ -145,10 +148,8 @@ TEST(AirspeedMarks, ClicksFollowTheirRules) {
         {"LowMark down and HighMark up never test", times(3, 'z') + times(4, 'A') + ".", 134, 151},
         {"under 50 LowMark up stops 20 below HighMark", at40and60 + "aaa.", 40, 60},
         {"HighMark down stops 5 above a low LowMark", times(97, 'z') + times(200, 'Z') + ".", 40, 45},
-        {"then LowMark passes HighMark",
-         times(97, 'z') + times(200, 'Z') + times(20, 'a') + ".", 60, 45},
-        {"and HighMark down then passes LowMark",
-         times(97, 'z') + times(200, 'Z') + times(20, 'a') + "ZZ.", 60, 43},
+        {"then LowMark passes HighMark", times(97, 'z') + times(200, 'Z') + times(20, 'a') + ".", 60, 45},
+        {"and HighMark down then passes LowMark", times(97, 'z') + times(200, 'Z') + times(20, 'a') + "ZZ.", 60, 43},
         {"from 50 LowMark up stops 5 below HighMark", times(87, 'z') + times(200, 'Z') + "aaa.", 50, 55},
         {"at 49 the 5 km/h gap does not stop it", times(88, 'z') + times(200, 'Z') + "aaa.", 52, 54},
         {"a moved HighMark moves LowMark's stop", times(10, 'A') + times(20, 'a') + ".", 152, 157},
@@ -204,21 +205,17 @@ TEST_F(Airspeed, ClickBoxesSplitTheFaceIntoQuarters) {
         double high_step;  // change of HighMark
     };
     const Case cases[] = {
-        {19, 18, CursorDownArrow, -1, 0},    // upper left box, first pixel
-        {191, 181, CursorDownArrow, -1, 0},  // upper left, above the overlap
-        {18, 100, CursorNone, 0, 0},         // left of every box
-        {192, 100, CursorNone, 0, 0},        // column 192 lies in no box
-        {192, 300, CursorNone, 0, 0},
-        {193, 18, CursorUpArrow, +1, 0},     // upper right box
-        {365, 192, CursorUpArrow, +1, 0},
-        {366, 100, CursorNone, 0, 0},
-        {300, 17, CursorNone, 0, 0},         // above the top boxes
-        {193, 193, CursorUpArrow, 0, +1},    // lower right box
-        {365, 367, CursorUpArrow, 0, +1},
-        {300, 368, CursorNone, 0, 0},
-        {19, 193, CursorDownArrow, 0, -1},   // lower left, below the overlap
-        {191, 356, CursorDownArrow, 0, -1},
-        {100, 357, CursorNone, 0, 0},
+        {19, 18, CursorDownArrow, -1, 0},                                     // upper left box, first pixel
+        {191, 181, CursorDownArrow, -1, 0},                                   // upper left, above the overlap
+        {18, 100, CursorNone, 0, 0},                                          // left of every box
+        {192, 100, CursorNone, 0, 0},                                         // column 192 lies in no box
+        {192, 300, CursorNone, 0, 0},       {193, 18, CursorUpArrow, +1, 0},  // upper right box
+        {365, 192, CursorUpArrow, +1, 0},   {366, 100, CursorNone, 0, 0},
+        {300, 17, CursorNone, 0, 0},       // above the top boxes
+        {193, 193, CursorUpArrow, 0, +1},  // lower right box
+        {365, 367, CursorUpArrow, 0, +1},   {300, 368, CursorNone, 0, 0},
+        {19, 193, CursorDownArrow, 0, -1},  // lower left, below the overlap
+        {191, 356, CursorDownArrow, 0, -1}, {100, 357, CursorNone, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "click at (" << c.x << "," << c.y << ")");

@@ -44,15 +44,14 @@ constexpr PIXPOINT Pivot{200, 230};
 // panel light at 0. Its scripts: 'U' a click on the right half, 'D' on the
 // left half, '.' one update.
 struct AltimeterPanel : test_support::GaugePanel {
-    AltimeterPanel()
-        : GaugePanel("Kesk_Ravik_alt_100", {{LightToken, 0.0}}, {{'U', RightHalf}, {'D', LeftHalf}}) {}
+    AltimeterPanel() : GaugePanel("Kesk_Ravik_alt_100", {{LightToken, 0.0}}, {{'U', RightHalf}, {'D', LeftHalf}}) {}
 
     double altitude() const { return view(AltitudeNormal).value; }
     double reference() const { return view(ReferenceNormal).value; }
 };
 
 class Altimeter : public test_support::GaugeTest<AltimeterPanel> {
-protected:
+  protected:
     double altitude() const { return panel.altitude(); }
     double reference() const { return panel.reference(); }
 };
@@ -62,10 +61,13 @@ TEST_F(Altimeter, IsTheGaugeAltimeterWithItsChain) {
     EXPECT_EQ(host.element_count(gauge), ChainLength);
     EXPECT_EQ(host.tooltip(gauge), 0xAB07u);
     test_support::expect_chain(panel, {
-        {Face, ELEMENT_TYPE_STATIC_IMAGE, 0x1000}, {Overlay, ELEMENT_TYPE_ICON, 0x1006},
-        {AltitudeLit, ELEMENT_TYPE_NEEDLE, 0x1004}, {ReferenceLit, ELEMENT_TYPE_NEEDLE, 0x1008},
-        {AltitudeNormal, ELEMENT_TYPE_NEEDLE, 0x1002}, {ReferenceNormal, ELEMENT_TYPE_NEEDLE, 0x1008},
-    });
+                                          {Face, ELEMENT_TYPE_STATIC_IMAGE, 0x1000},
+                                          {Overlay, ELEMENT_TYPE_ICON, 0x1006},
+                                          {AltitudeLit, ELEMENT_TYPE_NEEDLE, 0x1004},
+                                          {ReferenceLit, ELEMENT_TYPE_NEEDLE, 0x1008},
+                                          {AltitudeNormal, ELEMENT_TYPE_NEEDLE, 0x1002},
+                                          {ReferenceNormal, ELEMENT_TYPE_NEEDLE, 0x1008},
+                                      });
 }
 
 TEST_F(Altimeter, ShowsFeetAsMetresWithin0To8000) {
@@ -77,15 +79,15 @@ TEST_F(Altimeter, ShowsFeetAsMetresWithin0To8000) {
     };
     const Case cases[] = {
         {0.0, 0.0},
-        {1000.0, 1000.0 * 0.3048},          // 304.8 in binary64
+        {1000.0, 1000.0 * 0.3048},  // 304.8 in binary64
         {12345.0, 12345.0 * 0.3048},
-        {26246.0, 26246.0 * 0.3048},        // 7999.78 m, just inside
-        {26247.0, 8000.0},                  // 8000.09 m
+        {26246.0, 26246.0 * 0.3048},  // 7999.78 m, just inside
+        {26247.0, 8000.0},            // 8000.09 m
         {30000.0, 8000.0},
         {infinity, 8000.0},
         {-1.0, 0.0},
         {-infinity, 0.0},
-        {not_a_number, 0.0},                // not a number gives 0
+        {not_a_number, 0.0},  // not a number gives 0
         {-not_a_number, 0.0},
     };
     for (const Case& c : cases) {
@@ -107,8 +109,8 @@ TEST_F(Altimeter, NeedlePointsAlongTheDial) {
         {6000.0, direction_to(Pivot, 332, 220)},  // three o'clock
         {8000.0, direction_to(Pivot, 218, 361)},  // just right of straight down
         // No row between 1300 and 2000: halfway turns half that step.
-        {1650.0, direction_to(Pivot, 82, 286) +
-                     turn_between(direction_to(Pivot, 62, 220), direction_to(Pivot, 82, 286)) / 2},
+        {1650.0,
+         direction_to(Pivot, 82, 286) + turn_between(direction_to(Pivot, 62, 220), direction_to(Pivot, 82, 286)) / 2},
     };
     for (const Case& c : cases) {
         host.set_token(AltitudeToken, c.metres / 0.3048);
@@ -183,7 +185,7 @@ TEST_F(Altimeter, ClickBoxes) {
         int x;
         int y;
         int cursor;
-        UINT32 event;             // 0: none
+        UINT32 event;  // 0: none
         double reference_step;
     };
     const Case cases[] = {
@@ -194,15 +196,15 @@ TEST_F(Altimeter, ClickBoxes) {
         {203, 9, CursorUpArrow, KnobRightEvent, 0},
         {224, 48, CursorUpArrow, KnobRightEvent, 0},
         {225, 30, CursorNone, 0, 0},
-        {100, 20, CursorNone, 0, 0},                   // top of the face, beside the knobs
+        {100, 20, CursorNone, 0, 0},  // top of the face, beside the knobs
         {165, 30, CursorNone, 0, 0},
         {300, 49, CursorNone, 0, 0},
-        {200, 50, CursorUpArrow, 0, +50},              // right half
+        {200, 50, CursorUpArrow, 0, +50},  // right half
         {374, 404, CursorUpArrow, 0, +50},
         {375, 250, CursorNone, 0, 0},
         {300, 405, CursorNone, 0, 0},
-        {199, 250, CursorNone, 0, 0},                  // between the halves
-        {198, 50, CursorDownArrow, 0, -50},            // left half
+        {199, 250, CursorNone, 0, 0},        // between the halves
+        {198, 50, CursorDownArrow, 0, -50},  // left half
         {20, 404, CursorDownArrow, 0, -50},
         {19, 250, CursorNone, 0, 0},
         {100, 405, CursorNone, 0, 0},

@@ -1,17 +1,15 @@
 // Test-only modules around the named variable selpos, built as
 // selpos_writer (SELPOS_WRITER) and selpos_publisher (SELPOS_PUBLISHER); see
 // selpos_fixture.h for what each does. One face each, no clicks.
-#include "host_panel.h"
 #include "selpos_fixture.h"
+#include "host_panel.h"
 
 namespace {
 
 extern GAUGE_HEADER FixtureHeader;
 
 ELEMENT_STATIC_IMAGE FixtureFace = {
-    {ELEMENT_TYPE_STATIC_IMAGE, 0x1000, {0, 0}, {0, 0}, {0, 0}, &FixtureHeader, 0, 0, 0, ImageTransparent, 0,
-     0},
-    {0}};
+    {ELEMENT_TYPE_STATIC_IMAGE, 0x1000, {0, 0}, {0, 0}, {0, 0}, &FixtureHeader, 0, 0, 0, ImageTransparent, 0, 0}, {0}};
 
 ELEMENT_HEADER* FixtureElements[] = {&FixtureFace.header, 0};
 
@@ -48,10 +46,30 @@ void GAUGE_CALL FixtureCallback(GAUGE_HEADER* header, SINT32 service, UINT32 ext
 
 #endif
 
-GAUGE_HEADER FixtureHeader = {
-    GAUGE_HEADER_VERSION_700, FIXTURE_NAME, FixtureElements, GaugeQuery, GaugeInstall, GaugeInitialize,
-    GaugeUpdate, GaugeGenerate, GaugeDraw, GaugeKill, 0, 38, 0, 0.0f, 0.0f, 0, 0, 0, 0, 0, 0,
-    FixtureCallback, 0, {0}};
+GAUGE_HEADER FixtureHeader = {GAUGE_HEADER_VERSION_700,
+                              FIXTURE_NAME,
+                              FixtureElements,
+                              GaugeQuery,
+                              GaugeInstall,
+                              GaugeInitialize,
+                              GaugeUpdate,
+                              GaugeGenerate,
+                              GaugeDraw,
+                              GaugeKill,
+                              0,
+                              38,
+                              0,
+                              0.0f,
+                              0.0f,
+                              0,
+                              0,
+                              0,
+                              0,
+                              0,
+                              0,
+                              FixtureCallback,
+                              0,
+                              {0}};
 
 }  // namespace
 
