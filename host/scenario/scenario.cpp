@@ -740,7 +740,8 @@ private:
     // events and steps once before every panel update from now on.
     Action aircraft() {
         if (words_.size() > 2) stop_with("expected: aircraft [UPDATES_PER_SECOND]");
-        double rate = words_.size() == 2 ? parse_number(word(1), "updates per second") : 6.0;
+        double rate = words_.size() == 2 ? parse_number(word(1), "updates per second")
+                                         : AircraftOptions{}.updates_per_second;
         if (!(rate >= 1.0 && rate <= 1000.0)) stop_with("updates per second are 1 to 1000");
         return [rate](Runner& r) {
             if (r.aircraft) stop_with("the aircraft model is attached already");
