@@ -201,6 +201,7 @@ Air AircraftModel::air() const {
 
 void AircraftModel::step() {
     adopt_outside_tokens();
+    ++state_.updates;  // this step's number, from 1
     double dt = seconds_per_update();
     advance_engine(dt);
     advance_fuel(dt);
@@ -208,7 +209,6 @@ void AircraftModel::step() {
     advance_phase(dt);
     state_.time_of_day_s = std::fmod(state_.time_of_day_s + dt, 86400.0);
     state_.model_time_s += dt;
-    ++state_.updates;
     write_tokens();
 }
 
@@ -348,12 +348,12 @@ void AircraftModel::advance_phase(double dt) {
                           std::abs(f.altitude_m - cruise_altitude_m) < kLevelWithinM;
             r.steady_s = steady ? r.steady_s + dt : 0.0;
             if (r.steady_s >= kSteadyForS) {
-                r.cruised = true;
-                r.cruise_kmh = f.indicated_kmh(air());
-                r.cruise_true_kmh = f.true_airspeed_mps / kMpsPerKmh;
-                r.cruise_altitude_m = f.altitude_m;
-                r.cruise_rpm = s.engine.rpm;
-                r.cruise_fuel_l_per_h = s.engine.fuel_flow_kg_s * 3600.0 / fuel_density_kg_per_l;
+                r.cruise.cruised = true;
+                r.cruise.indicated_kmh = f.indicated_kmh(air());
+                r.cruise.true_kmh = f.true_airspeed_mps / kMpsPerKmh;
+                r.cruise.altitude_m = f.altitude_m;
+                r.cruise.rpm = s.engine.rpm;
+                r.cruise.fuel_l_per_h = s.engine.fuel_flow_kg_s * 3600.0 / fuel_density_kg_per_l;
             }
             break;
         }
@@ -450,12 +450,7 @@ FlightFigures AircraftModel::flight_figures() const {
         figures.climb_from_m = r.climb_from_m;
         figures.climb_to_m = r.climb_to_m;
     }
-    figures.cruised = r.cruised;
-    figures.cruise_kmh = r.cruise_kmh;
-    figures.cruise_true_kmh = r.cruise_true_kmh;
-    figures.cruise_altitude_m = r.cruise_altitude_m;
-    figures.cruise_rpm = r.cruise_rpm;
-    figures.cruise_fuel_l_per_h = r.cruise_fuel_l_per_h;
+    figures.cruise = r.cruise;
     figures.left_used_l = s.left_used_gal * kLitresPerUsGallon;
     figures.right_used_l = s.right_used_gal * kLitresPerUsGallon;
     return figures;
@@ -477,11 +472,11 @@ std::vector<std::string> flight_figure_lines(const FlightFigures& f) {
                       f.climb_to_m);
         lines.push_back(line);
     }
-    if (f.cruised) {
+    if (f.cruise.cruised) {
         std::snprintf(line, sizeof line,
                       "cruise %.0f km/h (%.0f kt) indicated, %.0f km/h true, at %.0f m, %.0f rpm, %.1f l/h",
-                      f.cruise_kmh, f.cruise_kmh * kMpsPerKmh / kMpsPerKnot, f.cruise_true_kmh,
-                      f.cruise_altitude_m, f.cruise_rpm, f.cruise_fuel_l_per_h);
+                      f.cruise.indicated_kmh, f.cruise.indicated_kmh * kMpsPerKmh / kMpsPerKnot,
+                      f.cruise.true_kmh, f.cruise.altitude_m, f.cruise.rpm, f.cruise.fuel_l_per_h);
         lines.push_back(line);
     }
     std::snprintf(line, sizeof line,

@@ -78,39 +78,40 @@ enum class FlightPhase {
     Cruise,  // level at the cruising height, or down at the descent speed when the power will not hold it
 };
 
+// The cruise, level and steady at the cruising height: its last such
+// moment.
+struct CruiseFigures {
+    bool cruised = false;
+    double indicated_kmh = 0.0;
+    double true_kmh = 0.0;
+    double altitude_m = 0.0;
+    double rpm = 0.0;
+    double fuel_l_per_h = 0.0;
+};
+
 // What the flight has shown, for the summary.
 struct FlightRecord {
-    int takeoff_update = -1;  // the update of the lift-off, -1 not yet
+    int takeoff_update = -1;  // the step of the lift-off, counted from 1; -1 not yet
     double takeoff_kmh = 0.0; // indicated airspeed at the lift-off
     double roll_m = 0.0;      // the take-off roll's length
     double roll_s = 0.0;
     double climb_from_s = -1.0, climb_from_m = 0.0; // model time and height where the climb's mean begins
     double climb_to_s = -1.0, climb_to_m = 0.0;
-    double steady_s = 0.0;   // level and steady at the cruising height for so long
-    double last_rpm = 0.0;   // the engine's speed at the step before
-    bool cruised = false;    // steady long enough at least once
-    double cruise_kmh = 0.0; // the last such: indicated airspeed
-    double cruise_true_kmh = 0.0;
-    double cruise_altitude_m = 0.0;
-    double cruise_rpm = 0.0;
-    double cruise_fuel_l_per_h = 0.0;
+    double steady_s = 0.0; // level and steady at the cruising height for so long
+    double last_rpm = 0.0; // the engine's speed at the step before
+    CruiseFigures cruise;
 };
 
 // The flight's figures with their units.
 struct FlightFigures {
     bool took_off = false;
     int takeoff_update = -1;
-    double takeoff_kmh = 0.0;
+    double takeoff_kmh = 0.0; // indicated
     double takeoff_roll_m = 0.0;
     bool climbed = false;
     double climb_rate_m_per_s = 0.0; // mean, from 100 m above the field to the cruising height
     double climb_from_m = 0.0, climb_to_m = 0.0;
-    bool cruised = false;
-    double cruise_kmh = 0.0; // indicated
-    double cruise_true_kmh = 0.0;
-    double cruise_altitude_m = 0.0;
-    double cruise_rpm = 0.0;
-    double cruise_fuel_l_per_h = 0.0;
+    CruiseFigures cruise;
     double left_used_l = 0.0, right_used_l = 0.0;
 };
 

@@ -85,6 +85,14 @@ class Model {
         ap.heading_deg = 0.0;
         model->set_autopilot(ap);
     }
+    // The engine started, the aircraft level at the cruising height of
+    // 1000 m, the throttle at the cruise's 0.6, the autopilot holding the
+    // height (and the speed when the power will not).
+    void cruise() {
+        start_engine();
+        fly(1000.0, 150.0, 1000.0);
+        set(token::Throttle, 0.6);
+    }
     // The mixture lever at the engine's best power where it is: the setting
     // of the highest speed, in the lever's steps, running rich to lean.
     void lean_for_best_power() {
@@ -119,9 +127,7 @@ double polar_drag_n(double true_mps, double altitude_m) {
 
 TEST(AircraftPhysics, LevelFlightAtCruisePowerHoldsItsHeightWithThrustEqualToThePolarsDrag) {
     Model m;
-    m.start_engine();
-    m.fly(1000.0, 150.0, 1000.0);
-    m.set(token::Throttle, 0.6);
+    m.cruise();
     m.lean_for_best_power();
     m.run(120.0);
     double height = m.s().flight.altitude_m, speed = m.s().flight.true_airspeed_mps;
@@ -222,9 +228,7 @@ TEST(AircraftPhysics, FuelFlowAtCruiseIsTheEnginesSpecificConsumptionOfItsPower)
     // A carburetted aero engine at best-power mixture burns 0.26 to 0.34 kg
     // per kWh; the tank it feeds from empties at that rate.
     Model m;
-    m.start_engine();
-    m.fly(1000.0, 150.0, 1000.0);
-    m.set(token::Throttle, 0.6);
+    m.cruise();
     m.lean_for_best_power();
     m.run(60.0);
     double flow_l_per_h = m.s().engine.fuel_flow_kg_s * 3600.0 / fig::fuel_density_kg_per_l;
@@ -245,9 +249,7 @@ TEST(AircraftPhysics, TheEngineRunsOnTheFuelInItsLineAndCarburettorThenStops) {
     // the jet, and stops when it is gone: the fuel pressure fails first, as
     // the pump draws air.
     Model m;
-    m.start_engine();
-    m.fly(1000.0, 150.0, 1000.0);
-    m.set(token::Throttle, 0.6);
+    m.cruise();
     m.run(30.0);
     double flow_l_per_s = m.s().engine.fuel_flow_kg_s / fig::fuel_density_kg_per_l;
     double expected_s = (fig::line_volume_l + fig::float_chamber_volume_l) / flow_l_per_s;
@@ -351,9 +353,7 @@ TEST(AircraftPhysics, WarmOilPressureIsLowerThanColdAndGoesAsTheEnginesSpeed) {
     // tenfold and more from a cold start to the working temperature; the
     // relief valve caps it.
     Model m;
-    m.start_engine();
-    m.fly(1000.0, 150.0, 1000.0);
-    m.set(token::Throttle, 0.6);
+    m.cruise();
     m.run(10.0);
     double cold_rpm = m.rpm(), cold = m.s().engine.oil_pressure_kg_cm2;
     EXPECT_LT(m.s().engine.oil_temperature_c, 30.0);
@@ -416,6 +416,58 @@ TEST(AircraftAutopilot, HoldsAPitchAttitudeOrASpeedAndTurnsToAHeading) {
     EXPECT_NEAR(m.s().flight.indicated_kmh(m.model->air()), 125.0, 1.0);
     EXPECT_NEAR(m.token(token::Heading), 90.0, 1.0);
     EXPECT_NEAR(m.token(token::Airspeed), 125.0 / 1.852, 0.6) << "the airspeed token is indicated, in knots";
+}
+
+TEST(AircraftFlight, FlyTakesOffClimbsToTheCruiseAndReportsTheFlightsFigures) {
+    Model m;
+    m.set(token::Heading, 270.0);
+    m.start_engine();
+    m.model->fly();
+    m.set(token::Throttle, 0.7);
+    m.run(10.0);
+    EXPECT_EQ(m.s().flight.true_airspeed_mps, 0.0) << "the brakes hold it short of three quarters throttle";
+    m.set(token::Throttle, 1.0);
+    double climb_from_s = -1.0, climb_to_s = -1.0;
+    int lift_off_update = -1;
+    double lift_off_kmh = 0.0;
+    while (m.s().phase != panel_host::FlightPhase::Cruise && m.s().model_time_s < 900.0) {
+        m.run(m.model->seconds_per_update());
+        if (lift_off_update < 0 && !m.s().flight.on_ground) {
+            lift_off_update = m.s().updates;
+            lift_off_kmh = m.s().flight.indicated_kmh(m.model->air());
+        }
+        if (climb_from_s < 0.0 && m.s().flight.altitude_m >= 100.0) climb_from_s = m.s().model_time_s;
+        if (m.s().flight.altitude_m >= fig::cruise_altitude_m - 30.0) climb_to_s = m.s().model_time_s;
+    }
+    ASSERT_EQ(m.s().phase, panel_host::FlightPhase::Cruise);
+    m.set(token::Throttle, 0.6);
+    m.run(120.0);
+    auto figures = m.model->flight_figures();
+    ASSERT_TRUE(figures.took_off);
+    EXPECT_EQ(figures.takeoff_update, lift_off_update);
+    EXPECT_EQ(figures.takeoff_kmh, lift_off_kmh);
+    EXPECT_GE(figures.takeoff_kmh, fig::rotate_kmh);
+    EXPECT_LT(figures.takeoff_kmh, 1.15 * fig::rotate_kmh);
+    // A light trainer's take-off roll at sea level: 200 to 400 m.
+    EXPECT_GT(figures.takeoff_roll_m, 200.0);
+    EXPECT_LT(figures.takeoff_roll_m, 400.0);
+    ASSERT_TRUE(figures.climbed);
+    EXPECT_NEAR(figures.climb_rate_m_per_s,
+                (figures.climb_to_m - figures.climb_from_m) / (climb_to_s - climb_from_s), 0.02);
+    EXPECT_GT(figures.climb_rate_m_per_s, 2.5);
+    EXPECT_LT(figures.climb_rate_m_per_s, 4.5);
+    ASSERT_TRUE(figures.cruise.cruised);
+    EXPECT_NEAR(figures.cruise.indicated_kmh, m.token(token::Airspeed) * 1.852, 1.0);
+    EXPECT_NEAR(figures.cruise.altitude_m, fig::cruise_altitude_m, 5.0);
+    EXPECT_NEAR(m.token(token::Heading), 300.0, 1.0) << "turned 30 degrees right onto the course";
+    EXPECT_NEAR(figures.left_used_l, (40.0 - m.token(token::LeftTank)) * kLitresPerGallon, 1e-9);
+    EXPECT_EQ(figures.right_used_l, 0.0);
+    auto lines = panel_host::flight_figure_lines(figures);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_NE(lines[0].find("km/h"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("m/s"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[2].find("l/h"), std::string::npos) << lines[2];
+    EXPECT_NE(lines[3].find("US gal"), std::string::npos) << lines[3];
 }
 
 // The watched tokens of the key events' table, with the values each row
