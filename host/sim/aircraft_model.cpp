@@ -201,7 +201,7 @@ Air AircraftModel::air() const {
 
 void AircraftModel::step() {
     adopt_outside_tokens();
-    ++state_.updates;  // this step's number, from 1
+    ++state_.updates; // this step's number, from 1
     double dt = seconds_per_update();
     advance_engine(dt);
     advance_fuel(dt);
