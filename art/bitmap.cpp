@@ -28,9 +28,7 @@ Picture::~Picture() {
 
 namespace {
 
-std::uint8_t channel(double v) {
-    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0));
-}
+std::uint8_t channel(double v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); }
 
 std::uint32_t rgb_of(Colour c) {
     return (std::uint32_t{channel(c.r)} << 16) | (std::uint32_t{channel(c.g)} << 8) | channel(c.b);
@@ -42,8 +40,7 @@ constexpr int kDarkest = 10;
 
 std::uint32_t lift_from_black(int r, int g, int b) {
     if (std::max({r, g, b}) < kDarkest) r = g = b = kDarkest;
-    return (static_cast<std::uint32_t>(r) << 16) | (static_cast<std::uint32_t>(g) << 8) |
-           static_cast<std::uint32_t>(b);
+    return (static_cast<std::uint32_t>(r) << 16) | (static_cast<std::uint32_t>(g) << 8) | static_cast<std::uint32_t>(b);
 }
 
 // Pixels of the flattened picture; 0 alpha marks a transparent pixel.
@@ -80,15 +77,21 @@ Flat flatten(const Picture& picture, Colour edge) {
 
 struct LiqAttr {
     liq_attr* p = liq_attr_create();
-    ~LiqAttr() { if (p) liq_attr_destroy(p); }
+    ~LiqAttr() {
+        if (p) liq_attr_destroy(p);
+    }
 };
 struct LiqImage {
     liq_image* p = nullptr;
-    ~LiqImage() { if (p) liq_image_destroy(p); }
+    ~LiqImage() {
+        if (p) liq_image_destroy(p);
+    }
 };
 struct LiqResult {
     liq_result* p = nullptr;
-    ~LiqResult() { if (p) liq_result_destroy(p); }
+    ~LiqResult() {
+        if (p) liq_result_destroy(p);
+    }
 };
 
 void quantise(Bitmap& bitmap, const Flat& flat, const std::vector<Colour>& exact) {
@@ -110,9 +113,9 @@ void quantise(Bitmap& bitmap, const Flat& flat, const std::vector<Colour>& exact
     if (!image.p) throw Failure("libimagequant: cannot take the picture");
     for (Colour c : exact) {
         const std::uint32_t v = rgb_of(c);
-        liq_image_add_fixed_color(image.p, liq_color{static_cast<unsigned char>(v >> 16),
-                                                     static_cast<unsigned char>(v >> 8),
-                                                     static_cast<unsigned char>(v), 255});
+        liq_image_add_fixed_color(image.p,
+                                  liq_color{static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 8),
+                                            static_cast<unsigned char>(v), 255});
     }
     LiqResult result;
     if (liq_image_quantize(image.p, attr.p, &result.p) != LIQ_OK) throw Failure("libimagequant: quantising failed");

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <memory>
 
-#include "artwork.h"
 #include "bitmap.h"
 #include "draw.h"
 
@@ -61,11 +60,8 @@ std::string hex_id(unsigned id) {
 
 void contact_sheet(const std::string& png_path, double scale, const std::string& root,
                    const std::vector<std::string>& modules) {
-    std::vector<std::string> ordered = modules;
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const std::string& a, const std::string& b) { return artwork_rank(a) < artwork_rank(b); });
     std::vector<std::vector<Entry>> groups;
-    for (const std::string& module : ordered) {
+    for (const std::string& module : modules) {
         const std::filesystem::path dir = std::filesystem::path(root) / module;
         std::vector<Entry> entries;
         std::error_code error;
@@ -83,7 +79,8 @@ void contact_sheet(const std::string& png_path, double scale, const std::string&
 
     // Lay out: the modules in two columns, each module's bitmaps in a row
     // that wraps within its column.
-    const double pad = 14 * std::max(scale, 0.5), label = std::max(7.0, 22 * scale), heading = std::max(8.0, 30 * scale);
+    const double pad = 14 * std::max(scale, 0.5), label = std::max(7.0, 22 * scale),
+                 heading = std::max(8.0, 30 * scale);
     const double column_width = std::max(700 * scale * 2, 300.0);
     struct Placed {
         const Entry* entry;
@@ -139,8 +136,8 @@ void contact_sheet(const std::string& png_path, double scale, const std::string&
         cairo_restore(cr);
         cairo_surface_destroy(s);
         const std::string line1 = hex_id(p.entry->id);
-        const std::string line2 = std::to_string(b.width) + "x" + std::to_string(b.height) + ", " +
-                                  std::to_string(b.depth) + "-bit";
+        const std::string line2 =
+            std::to_string(b.width) + "x" + std::to_string(b.height) + ", " + std::to_string(b.depth) + "-bit";
         const double w1 = text_width(cr, line1, label), w2 = text_width(cr, line2, label * 0.85, Font::Sans);
         text(cr, line1, p.x + w1 / 2, p.y + h + label * 0.9, label, ink::Marking);
         text(cr, line2, p.x + w2 / 2, p.y + h + label * 2.0, label * 0.85, {0.75, 0.75, 0.72}, Font::Sans);

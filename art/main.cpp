@@ -72,8 +72,7 @@ void bitmaps(const std::string& artwork, const std::string& out_dir, const std::
     // The declaration and the artwork must name the same bitmaps.
     for (const Spec& s : specs) {
         auto found = drawn.find(s.id);
-        if (found == drawn.end())
-            throw Failure(artwork + ": bitmap " + s.id_text + " is declared but has no artwork");
+        if (found == drawn.end()) throw Failure(artwork + ": bitmap " + s.id_text + " is declared but has no artwork");
         const art::Bitmap& b = found->second;
         if (b.width != s.width || b.height != s.height || b.depth != s.depth)
             throw Failure(artwork + ": bitmap declared as " + describe(s.id, s.width, s.height, s.depth) +
@@ -82,7 +81,9 @@ void bitmaps(const std::string& artwork, const std::string& out_dir, const std::
     for (const auto& [id, b] : drawn) {
         bool declared = false;
         for (const Spec& s : specs) declared = declared || s.id == id;
-        if (!declared) throw Failure(artwork + ": bitmap " + describe(id, b.width, b.height, b.depth) + " is drawn but not declared");
+        if (!declared)
+            throw Failure(artwork + ": bitmap " + describe(id, b.width, b.height, b.depth) +
+                          " is drawn but not declared");
     }
     for (const Spec& s : specs) art::write_file(out_dir + "/" + s.id_text + ".bmp", art::bmp_file(drawn.at(s.id)));
 }

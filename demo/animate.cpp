@@ -106,7 +106,8 @@ int main(int argc, char** argv) {
         options.anim_params.loop_count = 0;
         options.allow_mixed = 0;
         const int out_width = scaled_width > 0 ? scaled_width : first.width;
-        const int out_height = std::max(1, static_cast<int>(static_cast<long long>(first.height) * out_width / first.width));
+        const int out_height =
+            std::max(1, static_cast<int>(static_cast<long long>(first.height) * out_width / first.width));
         std::unique_ptr<WebPAnimEncoder, void (*)(WebPAnimEncoder*)> encoder(
             WebPAnimEncoderNew(out_width, out_height, &options), WebPAnimEncoderDelete);
         if (!encoder) fail(out + ": the encoder could not be set up");

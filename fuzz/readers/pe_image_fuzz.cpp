@@ -2,8 +2,8 @@
 // platform refuses a file): any bytes give a read image or one error line,
 // and what it read prints on one line.
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "load/bitmap_resources.h"

@@ -23,8 +23,8 @@
 #include <string>
 #include <vector>
 
-#include "sim/panel_file.h"
 #include "scenario/scenario.h"
+#include "sim/panel_file.h"
 
 namespace {
 
@@ -72,8 +72,8 @@ int main(int argc, char** argv) {
     bool night = false, overlay = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
-        if (arg == "--modules" || arg == "--sound-log" || arg == "--render" || arg == "--token" ||
-            arg == "--updates" || arg == "--panel" || arg == "--output") {
+        if (arg == "--modules" || arg == "--sound-log" || arg == "--render" || arg == "--token" || arg == "--updates" ||
+            arg == "--panel" || arg == "--output") {
             if (i + 1 >= argc) return usage((arg + " needs a value").c_str());
             std::string value = argv[++i];
             if (arg == "--modules") options.module_dir = value;
@@ -129,7 +129,8 @@ int main(int argc, char** argv) {
         for (const auto& token : tokens) text << "token " << token << "\n";
         text << "update " << updates << "\n";
         if (!render_file.empty())
-            text << "render " << quoted(render_file) << (night ? " --night" : "") << (overlay ? " --overlay" : "") << "\n";
+            text << "render " << quoted(render_file) << (night ? " --night" : "") << (overlay ? " --overlay" : "")
+                 << "\n";
         else
             text << "print\n";
         text << "stop\n";

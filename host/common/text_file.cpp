@@ -1,3 +1,5 @@
+// Whole text files for the tools, read only when they are regular files of
+// a bounded size, and the reason when they cannot be.
 #include "common/text_file.h"
 
 #include <cerrno>
@@ -28,7 +30,8 @@ std::string read_text_file(const std::string& path, const std::string& kind, std
     if (auto why = unreadable_file(path, kMaxTextFileBytes); !why.empty()) return why;
     errno = 0;
     std::ifstream file(path, std::ios::binary);
-    if (!file) return std::string("cannot be read: ") + (errno != 0 ? std::strerror(errno) : "the file cannot be opened");
+    if (!file)
+        return std::string("cannot be read: ") + (errno != 0 ? std::strerror(errno) : "the file cannot be opened");
     std::ostringstream content;
     content << file.rdbuf();
     if (file.bad()) return "cannot be read to its end";

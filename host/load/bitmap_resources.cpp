@@ -1,3 +1,5 @@
+// A module's bitmaps by resource id (the module's resources on win32, the
+// build's bitmap files natively), their headers checked, and their pixels.
 #include "load/bitmap_resources.h"
 
 #include <cstdio>
@@ -60,8 +62,10 @@ std::optional<std::uint32_t> pixel_colour(const Bitmap& bitmap, int x, int y) {
     }
     std::uint64_t stride = (static_cast<std::uint64_t>(bitmap.width) * static_cast<std::uint64_t>(depth) + 31) / 32 * 4;
     // Rows are stored bottom-up unless the stored height is negative.
-    std::uint64_t row = stored_height > 0 ? static_cast<std::uint64_t>(bitmap.height - 1 - y) : static_cast<std::uint64_t>(y);
-    std::uint64_t at = header + palette_entries * 4 + row * stride + static_cast<std::uint64_t>(x) * static_cast<std::uint64_t>(depth / 8);
+    std::uint64_t row =
+        stored_height > 0 ? static_cast<std::uint64_t>(bitmap.height - 1 - y) : static_cast<std::uint64_t>(y);
+    std::uint64_t at = header + palette_entries * 4 + row * stride +
+                       static_cast<std::uint64_t>(x) * static_cast<std::uint64_t>(depth / 8);
     if (at + static_cast<std::uint64_t>(depth / 8) > dib.size()) return std::nullopt;
     const std::uint8_t* p = dib.data() + at;
     if (depth == 8) {

@@ -16,8 +16,8 @@ namespace panel_host {
 struct Bitmap {
     UINT32 id = 0;
     int width = 0;
-    int height = 0;  // rows, whichever way they are stored
-    int depth = 0;   // bits per pixel
+    int height = 0;                 // rows, whichever way they are stored
+    int depth = 0;                  // bits per pixel
     std::vector<std::uint8_t> dib;  // header, palette and pixels, as a resource holds them
 };
 

@@ -1,3 +1,5 @@
+// gauge-inspect: what a module file holds (exports, imports, gauge, bitmaps,
+// version) and the packaging check against the build's declarations.
 #include "load/inspector.h"
 
 #include <algorithm>
@@ -8,8 +10,8 @@
 #include <set>
 #include <sstream>
 
-#include "load/pe_image.h"
 #include "common/text_file.h"
+#include "load/pe_image.h"
 
 namespace panel_host {
 
@@ -64,9 +66,8 @@ int describe(const std::vector<std::string>& files, std::ostream& out, std::ostr
         auto description = image.version_strings.find("FileDescription");
         out << padded(escape_text(image.export_name), 28) << " gauge "
             << padded(image.has_gauge ? escape_text(image.gauge.name) : "(none)", 12) << " header "
-            << image.gauge.header_version << "  exports " << escaped_list(image.exports, ",")
-            << "  imports " << (image.imports.empty() ? "(none)" : import_text(image)) << "  bitmaps "
-            << bitmap_text(image) << "  "
+            << image.gauge.header_version << "  exports " << escaped_list(image.exports, ",") << "  imports "
+            << (image.imports.empty() ? "(none)" : import_text(image)) << "  bitmaps " << bitmap_text(image) << "  "
             << (description != image.version_strings.end() ? "\"" + escape_text(description->second) + "\""
                                                            : "\"(no version resource)\"")
             << " " << escape_text(image.file_version) << "\n";
@@ -127,8 +128,7 @@ std::vector<std::string> check(const Declared& declared, const PeImage& image) {
     auto problem = [&](const std::string& what) { problems.push_back(what); };
     if (!image.is_32bit) problem("is not a 32-bit module");
     if (image.export_name != declared.name + ".gau")
-        problem("export directory bears \"" + escape_text(image.export_name) + "\", not \"" + declared.name +
-                ".gau\"");
+        problem("export directory bears \"" + escape_text(image.export_name) + "\", not \"" + declared.name + ".gau\"");
     std::set<std::string> exports(image.exports.begin(), image.exports.end());
     if (exports != std::set<std::string>{"ImportTable", "Linkage"} || image.exports.size() != 2)
         problem("exports " + escaped_list(image.exports, ",") + " instead of exactly ImportTable,Linkage");
@@ -170,8 +170,8 @@ std::vector<std::string> check(const Declared& declared, const PeImage& image) {
         if (description == image.version_strings.end() || description->second != declared.description)
             problem("file description is not \"" + escape_text(declared.description) + "\"");
         if (image.file_version != declared.file_version)
-            problem("file version is \"" + escape_text(image.file_version) + "\", not \"" +
-                    declared.file_version + "\"");
+            problem("file version is \"" + escape_text(image.file_version) + "\", not \"" + declared.file_version +
+                    "\"");
         std::vector<unsigned> words;
         parse_version(declared.file_version, words);  // the manifest was checked as it was read
         for (std::size_t i = 0; i < 4; ++i) {
@@ -210,8 +210,7 @@ bool read_manifest(const std::string& path, std::vector<Declared>& modules, std:
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty()) continue;
         auto fields = split(line, '|');
-        if (fields.size() != 6)
-            return fail(number, "expected 6 fields, found " + std::to_string(fields.size()));
+        if (fields.size() != 6) return fail(number, "expected 6 fields, found " + std::to_string(fields.size()));
         Declared declared{fields[0], fields[1], fields[2], fields[3], fields[4], !fields[5].empty(), number};
         if (declared.name.empty() || declared.name.find_first_of("/\\") != std::string::npos)
             return fail(number, "module name \"" + escape_text(declared.name) + "\" is not a file name");
@@ -233,8 +232,7 @@ bool read_manifest(const std::string& path, std::vector<Declared>& modules, std:
     return true;
 }
 
-int check_manifest(const std::string& manifest_path, const std::string& dir, std::ostream& out,
-                   std::ostream& err) {
+int check_manifest(const std::string& manifest_path, const std::string& dir, std::ostream& out, std::ostream& err) {
     std::vector<Declared> modules;
     std::string error;
     if (!read_manifest(manifest_path, modules, error)) {

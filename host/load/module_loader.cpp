@@ -1,3 +1,5 @@
+// Opening a module with the platform's loader, finding ImportTable and
+// Linkage inside its image, and writing the host table before any call.
 #include "load/module_loader.h"
 
 #include <cstring>
@@ -33,8 +35,10 @@ std::string system_message_line(const std::string& message, const std::string& s
             }
             if (next == '0') break;  // the message ends here
             ++i;
-            if (next == 'n' || next == 'r' || next == 't') c = ' ';
-            else c = next;  // "%%", "%.", "%!" and the like stand for the character
+            if (next == 'n' || next == 'r' || next == 't')
+                c = ' ';
+            else
+                c = next;  // "%%", "%.", "%!" and the like stand for the character
         }
         if (c == '\r' || c == '\n' || c == '\t') c = ' ';
         if (c == ' ' && (line.empty() || line.back() == ' ')) continue;
@@ -55,8 +59,8 @@ namespace {
 std::string last_error_text(const std::string& subject) {
     char text[512] = {};
     DWORD code = GetLastError();
-    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                  nullptr, code, 0, text, sizeof text, nullptr);
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
+                                  sizeof text, nullptr);
     if (length == 0) return "error " + std::to_string(code);
     return system_message_line(std::string(text, length), subject);
 }
@@ -185,8 +189,8 @@ LoadResult load_module(const std::string& path, HOST_PANEL_TABLE* table) {
     if (!module.image.contains(module.linkage, sizeof(GAUGESLINKAGE)))
         return reject("Linkage lies outside the module's image");
     if (module.linkage->ModuleID != GAUGE_MODULE_ID)
-        return reject("Linkage identifier is " + std::to_string(module.linkage->ModuleID) +
-                      ", not " + std::to_string(GAUGE_MODULE_ID));
+        return reject("Linkage identifier is " + std::to_string(module.linkage->ModuleID) + ", not " +
+                      std::to_string(GAUGE_MODULE_ID));
 
     GAUGESIMPORT_ENTRY* panels = nullptr;
     for (auto& entry : module.import_table->entries) {

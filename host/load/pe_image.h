@@ -33,8 +33,8 @@ struct PeGauge {
 
 struct PeImage {
     bool is_32bit = false;
-    std::string export_name;              // the name the export directory bears
-    std::vector<std::string> exports;     // by name
+    std::string export_name;           // the name the export directory bears
+    std::vector<std::string> exports;  // by name
     std::vector<std::uint32_t> export_ordinals_without_name;
     std::vector<PeImport> imports;
     std::vector<PeBitmap> bitmaps;

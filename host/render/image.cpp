@@ -1,3 +1,5 @@
+// pixman images of the renderer: a bitmap as an image with its transparent
+// colour cleared, and night dimming.
 #include "render/image.h"
 
 #include <algorithm>
@@ -9,7 +11,8 @@
 namespace panel_host {
 
 Image::Image(int width, int height)
-    : width_(width), height_(height),
+    : width_(width),
+      height_(height),
       pixels_(std::make_shared<std::vector<std::uint32_t>>(
           static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0u)) {
     image_ = pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, pixels_->data(), width * 4);
@@ -20,8 +23,10 @@ Image::~Image() {
 }
 
 Image::Image(Image&& other) noexcept
-    : image_(std::exchange(other.image_, nullptr)), width_(std::exchange(other.width_, 0)),
-      height_(std::exchange(other.height_, 0)), pixels_(std::move(other.pixels_)) {}
+    : image_(std::exchange(other.image_, nullptr)),
+      width_(std::exchange(other.width_, 0)),
+      height_(std::exchange(other.height_, 0)),
+      pixels_(std::move(other.pixels_)) {}
 
 Image& Image::operator=(Image&& other) noexcept {
     if (this != &other) {

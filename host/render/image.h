@@ -19,7 +19,7 @@ namespace panel_host {
 inline constexpr int kMaxImageSide = 4096;
 
 class Image {
-public:
+  public:
     Image() = default;
     // A new image of `width` x `height`, every pixel transparent. Both sides
     // must lie in 1 .. kMaxImageSide.
@@ -48,7 +48,7 @@ public:
     // Whether another image shares these pixels.
     bool shared() const { return pixels_ != nullptr && pixels_.use_count() > 1; }
 
-private:
+  private:
     pixman_image_t* image_ = nullptr;
     int width_ = 0;
     int height_ = 0;

@@ -1,3 +1,5 @@
+// PNG files through libpng: writing, reading back, comparing within a
+// tolerance and the difference picture.
 #include "render/png_file.h"
 
 #include <algorithm>
@@ -43,8 +45,10 @@ std::string write_png(const Image& image, const std::string& path) {
     std::vector<png_byte> rgba(static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(image.height()) * 4);
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            image.straight_rgba(x, y, &rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width()) +
-                                             static_cast<std::size_t>(x)) * 4]);
+            image.straight_rgba(x, y,
+                                &rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width()) +
+                                       static_cast<std::size_t>(x)) *
+                                      4]);
     png_image png;
     std::memset(&png, 0, sizeof png);
     png.version = PNG_IMAGE_VERSION;
@@ -56,7 +60,8 @@ std::string write_png(const Image& image, const std::string& path) {
     errno = 0;
     std::FILE* file = std::fopen(temporary.c_str(), "wb");
     if (file == nullptr)
-        return path + ": cannot be written (" + (errno != 0 ? std::strerror(errno) : "cannot create a file there") + ")";
+        return path + ": cannot be written (" + (errno != 0 ? std::strerror(errno) : "cannot create a file there") +
+               ")";
     int written = png_image_write_to_stdio(&png, file, 0, rgba.data(), 0, nullptr);
     std::string why = written == 0 ? std::string(png.message) : std::string();
     png_image_free(&png);
@@ -98,8 +103,8 @@ ImageResult read_png(const std::string& path) {
     for (std::size_t i = 0; i < static_cast<std::size_t>(png.width) * png.height; ++i) {
         std::uint32_t a = rgba[i * 4 + 3];
         auto premultiply = [a](std::uint32_t c) { return (c * a + 127) / 255; };
-        bits[i] = a << 24 | premultiply(rgba[i * 4]) << 16 | premultiply(rgba[i * 4 + 1]) << 8 |
-                  premultiply(rgba[i * 4 + 2]);
+        bits[i] =
+            a << 24 | premultiply(rgba[i * 4]) << 16 | premultiply(rgba[i * 4 + 1]) << 8 | premultiply(rgba[i * 4 + 2]);
     }
     result.image = std::move(image);
     return result;

@@ -1,3 +1,6 @@
+// The renderer (renderer.h): each placed gauge drawn into a kept frame of
+// its own through the read interface of its gauge, only what changed
+// repainted, the frames laid on a kept panel, the overlay on a copy.
 #include "render/renderer.h"
 
 #include <algorithm>
@@ -6,8 +9,8 @@
 #include <tuple>
 
 #include "common/bytes.h"
+#include "panel/gauge_view.h"
 #include "render/overlay.h"
-#include "panel/panel_state.h"
 
 namespace panel_host {
 
@@ -83,7 +86,7 @@ struct GaugeFrame {
     std::size_t static_count = 0;  // the leading elements kept in the layer
     std::vector<Look> static_looks;
     Image static_layer;
-    std::vector<Look> looks;  // as last drawn
+    std::vector<Look> looks;              // as last drawn
     std::vector<std::vector<Box>> bands;  // as last drawn
 };
 
@@ -94,7 +97,7 @@ struct Renderer::Kept {
     std::map<std::tuple<int, UINT32, bool, bool>, Image> images;
     Image panel;
     std::vector<std::tuple<int, int, int, int, int>> layout;  // gauge, x, y, width, height
-    bool repaint = false;  // the next frame repaints every pixel
+    bool repaint = false;                                     // the next frame repaints every pixel
 };
 
 namespace {
@@ -104,25 +107,22 @@ struct Pass {
     Renderer::Kept& kept;
     std::string error;
 
-    PanelHost::State& state() { return host.state(); }
-
-    const Image* image_of(int gauge, UINT32 id, bool transparent, bool dim, int element) {
+    const Image* image_of(const GaugeView& g, int gauge, UINT32 id, bool transparent, bool dim, int element) {
         auto key = std::make_tuple(gauge, id, transparent, dim);
         auto found = kept.images.find(key);
         if (found != kept.images.end()) return &found->second;
-        const Gauge& g = state().gauges[static_cast<std::size_t>(gauge)];
-        auto bitmap = g.bitmaps.find(id);
-        const std::string where = g.module_name + ": element " + std::to_string(element) + ": ";
-        if (bitmap == g.bitmaps.end()) {
+        const Bitmap* bitmap = g.bitmap(id);
+        const std::string where = g.module_name() + ": element " + std::to_string(element) + ": ";
+        if (bitmap == nullptr) {
             error = where + "bitmap " + hex(id) + " is missing, so the gauge cannot be drawn";
             return nullptr;
         }
         if (dim) {
-            const Image* plain = image_of(gauge, id, transparent, false, element);
+            const Image* plain = image_of(g, gauge, id, transparent, false, element);
             if (plain == nullptr) return nullptr;
             return &kept.images.emplace(key, dimmed(*plain)).first->second;
         }
-        ImageResult converted = image_of_bitmap(bitmap->second, transparent);
+        ImageResult converted = image_of_bitmap(*bitmap, transparent);
         if (!converted.ok()) {
             error = where + converted.error;
             return nullptr;
@@ -131,35 +131,34 @@ struct Pass {
     }
 
     // The element as it is to be drawn now into a frame of the given scale.
-    ElementDrawing drawing_of(const Gauge& g, std::size_t index, const ElementView& view, bool night, double sx,
-                              double sy, int frame_width, int frame_height) {
+    ElementDrawing drawing_of(const GaugeView& g, const PlacedElement& element, bool night, double sx, double sy,
+                              int frame_width, int frame_height) {
         ElementDrawing d;
-        const CheckedElement& record = g.elements[index].record;
+        const ElementView& view = element.shown;
         Look& look = d.look;
         look.drawn = view.visible;
         look.bitmap = view.bitmap_id;
         look.transparent = (view.image_flags & ImageTransparent) != 0;
         look.dim = night && (view.image_flags & ImageBright) == 0;
         if (!look.drawn) return d;
-        auto bitmap = g.bitmaps.find(look.bitmap);
-        int w = bitmap != g.bitmaps.end() ? bitmap->second.width : 0;
-        int h = bitmap != g.bitmaps.end() ? bitmap->second.height : 0;
+        const Bitmap* bitmap = g.bitmap(look.bitmap);
+        int w = bitmap != nullptr ? bitmap->width : 0;
+        int h = bitmap != nullptr ? bitmap->height : 0;
 
         pixman_f_transform reverse;
         pixman_f_transform_init_identity(&d.forward);
         pixman_f_transform_init_identity(&reverse);
-        if (record.kind == ELEMENT_TYPE_NEEDLE) {
+        if (element.kind == ELEMENT_TYPE_NEEDLE) {
             // The pivot pixel of the needle bitmap onto the pivot pixel of the
             // face, centre onto centre, turned clockwise (y down) to its direction.
             look.needle_degrees = view.needle_degrees;
-            const ELEMENT_HEADER* header = record.header;
             double radians = view.needle_degrees * 3.14159265358979323846 / 180.0;
-            pixman_f_transform_translate(&d.forward, &reverse, -(header->ofs.x + 0.5), -(header->ofs.y + 0.5));
+            pixman_f_transform_translate(&d.forward, &reverse, -(element.pivot.x + 0.5), -(element.pivot.y + 0.5));
             pixman_f_transform_rotate(&d.forward, &reverse, std::cos(radians), std::sin(radians));
-            pixman_f_transform_translate(&d.forward, &reverse, record.position.x + 0.5, record.position.y + 0.5);
+            pixman_f_transform_translate(&d.forward, &reverse, element.position.x + 0.5, element.position.y + 0.5);
         } else {
-            double x = record.position.x, y = record.position.y;
-            if (record.kind == ELEMENT_TYPE_SLIDER) {
+            double x = element.position.x, y = element.position.y;
+            if (element.kind == ELEMENT_TYPE_SLIDER) {
                 look.offset_x = whole_pixels(view.offset_x);
                 look.offset_y = whole_pixels(view.offset_y);
                 x += look.offset_x;
@@ -184,7 +183,7 @@ struct Pass {
         d.box = Box{clamp(std::floor(left), frame_width), clamp(std::floor(top), frame_height),
                     clamp(std::ceil(right), frame_width), clamp(std::ceil(bottom), frame_height)};
         if (d.box.empty()) return d;
-        if (record.kind != ELEMENT_TYPE_NEEDLE) {
+        if (element.kind != ELEMENT_TYPE_NEEDLE) {
             d.bands.push_back(d.box);
             return d;
         }
@@ -233,24 +232,27 @@ struct Pass {
     // Brings one gauge's frame up to date; `damage` receives what was repainted.
     bool draw_gauge(int gauge, int width, int height, bool night, bool repaint, pixman_region32_t* damage,
                     long long& repainted) {
-        const Gauge& g = state().gauges[static_cast<std::size_t>(gauge)];
+        const GaugeView g(host, gauge);
         GaugeFrame& f = kept.gauges[gauge];
-        double sx = double(width) / g.background_width, sy = double(height) / g.background_height;
-        std::size_t count = g.elements.size();
+        double sx = double(width) / g.background_width(), sy = double(height) / g.background_height();
+        std::size_t count = static_cast<std::size_t>(g.element_count());
+        std::vector<PlacedElement> elements;
+        elements.reserve(count);
         std::vector<ElementDrawing> drawings;
         std::vector<const Image*> images;
         for (std::size_t i = 0; i < count; ++i) {
-            auto view = host.element(gauge, static_cast<int>(i));
-            drawings.push_back(drawing_of(g, i, *view, night, sx, sy, width, height));
+            elements.push_back(g.element(static_cast<int>(i)));
+            drawings.push_back(drawing_of(g, elements.back(), night, sx, sy, width, height));
             const Look& look = drawings.back().look;
-            images.push_back(look.drawn ? image_of(gauge, look.bitmap, look.transparent, look.dim, static_cast<int>(i))
-                                        : nullptr);
+            images.push_back(look.drawn
+                                 ? image_of(g, gauge, look.bitmap, look.transparent, look.dim, static_cast<int>(i))
+                                 : nullptr);
             if (!error.empty()) return false;
         }
         // The kept layer: the leading static images that are never erased.
         std::size_t static_count = 0;
-        while (static_count < count && g.elements[static_count].record.kind == ELEMENT_TYPE_STATIC_IMAGE &&
-               (g.elements[static_count].record.header->image_flags & ImageErase) == 0)
+        while (static_count < count && elements[static_count].kind == ELEMENT_TYPE_STATIC_IMAGE &&
+               (elements[static_count].shown.image_flags & ImageErase) == 0)
             ++static_count;
         std::vector<Look> static_looks;
         for (std::size_t i = 0; i < static_count; ++i) static_looks.push_back(drawings[i].look);
@@ -375,8 +377,7 @@ Frame draw_with(PanelHost& host, Renderer::Kept& kept, bool resize_generates, co
         std::pair<int, int> before = last != kept.drawn_size.end()
                                          ? last->second
                                          : std::pair{host.background_width(gauge), host.background_height(gauge)};
-        if (resize_generates && before != std::pair{w, h} && host.running())
-            host.state().generate_one(gauge, kGeneratePhaseResize);
+        if (resize_generates && before != std::pair{w, h} && host.running()) generate_for_new_size(host, gauge);
         kept.drawn_size[gauge] = {w, h};
     }
 

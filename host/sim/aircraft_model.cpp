@@ -1,3 +1,5 @@
+// The aircraft model: the key events' effects, and each update's engine,
+// fuel, clock and flight, written into the tokens the gauges read.
 #include "sim/aircraft_model.h"
 
 #include <algorithm>
@@ -10,7 +12,7 @@ namespace {
 
 using namespace figures;
 
-constexpr double kLeverStep = 0.05; // of a lever's travel per key event
+constexpr double kLeverStep = 0.05;  // of a lever's travel per key event
 
 // The pressure gauges show their token times this factor; the oil face
 // reads kg/cm², the fuel face tenths of one.
@@ -32,11 +34,9 @@ constexpr double kLevelWithinM = 20.0;
 // anything the aircraft does, short of overflowing its forces.
 constexpr double kMostRpm = 5000.0;
 constexpr double kMostKnots = 600.0;
-constexpr double kHighestM = 11000.0; // the top of the standard atmosphere's troposphere
+constexpr double kHighestM = 11000.0;  // the top of the standard atmosphere's troposphere
 
-double clamp01(double v) {
-    return std::clamp(v, 0.0, 1.0);
-}
+double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
 
 double wrap_degrees(double d) {
     d = std::fmod(d, 360.0);
@@ -54,12 +54,9 @@ int magnetos_of(double m2, double m1) {
 // The tank the fuel cock feeds from, if it is open.
 double* selected_tank(AircraftState& s) {
     switch (s.supply) {
-        case FuelSupply::Left:
-            return &s.left_tank_gal;
-        case FuelSupply::Right:
-            return &s.right_tank_gal;
-        case FuelSupply::Closed:
-            break;
+        case FuelSupply::Left: return &s.left_tank_gal;
+        case FuelSupply::Right: return &s.right_tank_gal;
+        case FuelSupply::Closed: break;
     }
     return nullptr;
 }
@@ -89,23 +86,19 @@ const char* magneto_name(int magnetos) {
     return magnetos == 0 ? "off" : magnetos == 1 ? "M1" : magnetos == 2 ? "M2" : "both";
 }
 
-} // namespace
+}  // namespace
 
 const char* supply_name(FuelSupply supply) {
     switch (supply) {
-        case FuelSupply::Closed:
-            return "closed";
-        case FuelSupply::Left:
-            return "left tank";
-        case FuelSupply::Right:
-            return "right tank";
+        case FuelSupply::Closed: return "closed";
+        case FuelSupply::Left: return "left tank";
+        case FuelSupply::Right: return "right tank";
     }
     return "closed";
 }
 
 AircraftModel::AircraftModel(PanelHost& host, AircraftOptions options) : host_(host), options_(options) {
-    if (!(options_.updates_per_second > 0.0))
-        options_.updates_per_second = AircraftOptions{}.updates_per_second;
+    if (!(options_.updates_per_second > 0.0)) options_.updates_per_second = AircraftOptions{}.updates_per_second;
     // Every token the model owns is taken as it stands, as if set from
     // outside: an altitude above the field puts the aircraft in the air.
     adopt_outside_tokens();
@@ -121,43 +114,21 @@ void AircraftModel::key_event(const KeyEvent& event) {
     ++state_.events[event.event];
     AircraftState& s = state_;
     switch (event.event) {
-        case sim_event::ThrottleUp:
-            s.throttle = clamp01(s.throttle + kLeverStep);
-            break;
-        case sim_event::ThrottleDown:
-            s.throttle = clamp01(s.throttle - kLeverStep);
-            break;
-        case sim_event::MixtureUp:
-            s.mixture = clamp01(s.mixture + kLeverStep);
-            break;
-        case sim_event::MixtureDown:
-            s.mixture = clamp01(s.mixture - kLeverStep);
-            break;
-        case sim_event::MagnetoUp:
-            s.magnetos = std::min(3, s.magnetos + 1);
-            break;
-        case sim_event::MagnetoDown:
-            s.magnetos = std::max(0, s.magnetos - 1);
-            break;
-        case sim_event::FuelClosed:
-            s.supply = FuelSupply::Closed;
-            break;
-        case sim_event::FuelLeftTank:
-            s.supply = FuelSupply::Left;
-            break;
-        case sim_event::FuelRightTank:
-            s.supply = FuelSupply::Right;
-            break;
+        case sim_event::ThrottleUp: s.throttle = clamp01(s.throttle + kLeverStep); break;
+        case sim_event::ThrottleDown: s.throttle = clamp01(s.throttle - kLeverStep); break;
+        case sim_event::MixtureUp: s.mixture = clamp01(s.mixture + kLeverStep); break;
+        case sim_event::MixtureDown: s.mixture = clamp01(s.mixture - kLeverStep); break;
+        case sim_event::MagnetoUp: s.magnetos = std::min(3, s.magnetos + 1); break;
+        case sim_event::MagnetoDown: s.magnetos = std::max(0, s.magnetos - 1); break;
+        case sim_event::FuelClosed: s.supply = FuelSupply::Closed; break;
+        case sim_event::FuelLeftTank: s.supply = FuelSupply::Left; break;
+        case sim_event::FuelRightTank: s.supply = FuelSupply::Right; break;
         case sim_event::CrankTurnsEngine:
             ++s.starter_steps;
             s.cranked_seconds_ago = 0.0;
             break;
-        case sim_event::AltimeterDown:
-            s.altimeter_setting_hpa -= 1.0;
-            break;
-        case sim_event::AltimeterUp:
-            s.altimeter_setting_hpa += 1.0;
-            break;
+        case sim_event::AltimeterDown: s.altimeter_setting_hpa -= 1.0; break;
+        case sim_event::AltimeterUp: s.altimeter_setting_hpa += 1.0; break;
         case sim_event::MinuteBack:
         case sim_event::MinuteForward: {
             double day = std::floor(s.time_of_day_s);
@@ -174,8 +145,7 @@ void AircraftModel::key_event(const KeyEvent& event) {
             s.time_of_day_s = std::fmod(std::floor(s.time_of_day_s) + shift, 86400.0);
             break;
         }
-        default:
-            break; // the crank's spark and anything else change nothing here
+        default: break;  // the crank's spark and anything else change nothing here
     }
     write_tokens();
 }
@@ -191,17 +161,13 @@ void AircraftModel::fly_level(double altitude_m, double indicated_kmh) {
     write_tokens();
 }
 
-void AircraftModel::set_autopilot(const Autopilot& autopilot) {
-    state_.autopilot = autopilot;
-}
+void AircraftModel::set_autopilot(const Autopilot& autopilot) { state_.autopilot = autopilot; }
 
-Air AircraftModel::air() const {
-    return standard_atmosphere(state_.flight.altitude_m);
-}
+Air AircraftModel::air() const { return standard_atmosphere(state_.flight.altitude_m); }
 
 void AircraftModel::step() {
     adopt_outside_tokens();
-    ++state_.updates; // this step's number, from 1
+    ++state_.updates;  // this step's number, from 1
     double dt = seconds_per_update();
     advance_engine(dt);
     advance_fuel(dt);
@@ -242,8 +208,7 @@ void AircraftModel::adopt_outside_tokens() {
     if (changed(sim_token::Airspeed, value))
         f.true_airspeed_mps = true_from_indicated(std::clamp(value, 0.0, kMostKnots) * kMpsPerKnot, air());
     double m2 = host_.token(sim_token::MagnetoM2), m1 = host_.token(sim_token::MagnetoM1);
-    if (written_[sim_token::MagnetoM2] != m2 || written_[sim_token::MagnetoM1] != m1)
-        s.magnetos = magnetos_of(m2, m1);
+    if (written_[sim_token::MagnetoM2] != m2 || written_[sim_token::MagnetoM1] != m1) s.magnetos = magnetos_of(m2, m1);
     bool clock_set = false;
     for (SINT32 t : {sim_token::Hour, sim_token::Minute, sim_token::Second})
         clock_set = clock_set || written_[t] != host_.token(t);
@@ -288,8 +253,7 @@ void AircraftModel::advance_fuel(double dt) {
     s.line_l -= refill;
     double* tank = selected_tank(s);
     if (tank != nullptr && *tank > 0.0) {
-        double drawn_l =
-            std::min({line_volume_l - s.line_l, line_fill_l_per_s * dt, *tank * kLitresPerUsGallon});
+        double drawn_l = std::min({line_volume_l - s.line_l, line_fill_l_per_s * dt, *tank * kLitresPerUsGallon});
         s.line_l += drawn_l;
         double drawn_gal = std::min(*tank, drawn_l / kLitresPerUsGallon);
         *tank -= drawn_gal;
@@ -304,8 +268,7 @@ void AircraftModel::advance_phase(double dt) {
     FlightRecord& r = s.record;
     double height = f.altitude_m - field_elevation_m;
     switch (s.phase) {
-        case FlightPhase::None:
-            break;
+        case FlightPhase::None: break;
         case FlightPhase::Waiting:
             if (!(s.running && s.throttle >= 0.75)) break;
             f.brakes = false;
@@ -365,8 +328,7 @@ void AircraftModel::write_tokens() {
     const AircraftState& s = state_;
     Air outside = air();
     double day = std::floor(s.time_of_day_s);
-    double reading_ft =
-        altimeter_reading_m(outside.pressure_pa, s.altimeter_setting_hpa * 100.0) / kMetresPerFoot;
+    double reading_ft = altimeter_reading_m(outside.pressure_pa, s.altimeter_setting_hpa * 100.0) / kMetresPerFoot;
     const std::pair<SINT32, double> values[] = {
         {sim_token::Hour, std::floor(day / 3600.0)},
         {sim_token::Minute, std::floor(std::fmod(day, 3600.0) / 60.0)},
@@ -391,9 +353,7 @@ void AircraftModel::write_tokens() {
     }
 }
 
-std::map<SINT32, double> AircraftModel::tokens() const {
-    return written_;
-}
+std::map<SINT32, double> AircraftModel::tokens() const { return written_; }
 
 std::vector<std::string> AircraftModel::describe() const {
     const AircraftState& s = state_;
@@ -408,28 +368,25 @@ std::vector<std::string> AircraftModel::describe() const {
                   s.running ? "running" : "stopped", e.rpm, e.brake_power_w / 1000.0, s.throttle, s.mixture,
                   e.fuel_air_ratio, e.equivalence_ratio, magneto_name(s.magnetos));
     lines.push_back(line);
-    std::snprintf(line, sizeof line,
-                  "oil %.2f kg/cm² at %.0f °C, coolant %.0f °C, fuel %.3f kg/cm², burning %.1f l/h",
+    std::snprintf(line, sizeof line, "oil %.2f kg/cm² at %.0f °C, coolant %.0f °C, fuel %.3f kg/cm², burning %.1f l/h",
                   e.oil_pressure_kg_cm2, e.oil_temperature_c, e.coolant_temperature_c, s.fuel_pressure_kg_cm2,
                   e.fuel_flow_kg_s * 3600.0 / fuel_density_kg_per_l);
     lines.push_back(line);
-    std::snprintf(
-        line, sizeof line,
-        "fuel %s; left tank %.2f US gal (%.2f used), right tank %.2f US gal (%.2f used); line and float "
-        "chamber %.2f l",
-        supply_name(s.supply), s.left_tank_gal, s.left_used_gal, s.right_tank_gal, s.right_used_gal,
-        s.line_l + s.float_chamber_l);
+    std::snprintf(line, sizeof line,
+                  "fuel %s; left tank %.2f US gal (%.2f used), right tank %.2f US gal (%.2f used); line and float "
+                  "chamber %.2f l",
+                  supply_name(s.supply), s.left_tank_gal, s.left_used_gal, s.right_tank_gal, s.right_used_gal,
+                  s.line_l + s.float_chamber_l);
     lines.push_back(line);
     int day = static_cast<int>(s.time_of_day_s);
     const char* where = f.on_ground ? (f.true_airspeed_mps > 0.0 ? "rolling" : "on the ground") : "flying";
-    std::snprintf(
-        line, sizeof line,
-        "clock %02d:%02d:%02d; %s: %.0f km/h (%.0f kt) indicated, %.0f m (%.0f ft), climbing %.1f m/s "
-        "(%.0f ft/min), heading %.0f",
-        day / 3600, day / 60 % 60, day % 60, where, f.indicated_kmh(outside),
-        indicated_from_true(f.true_airspeed_mps, outside) / kMpsPerKnot, f.altitude_m,
-        f.altitude_m / kMetresPerFoot, f.climb_rate_mps, f.climb_rate_mps / kMetresPerFoot * 60.0,
-        f.heading_deg);
+    std::snprintf(line, sizeof line,
+                  "clock %02d:%02d:%02d; %s: %.0f km/h (%.0f kt) indicated, %.0f m (%.0f ft), climbing %.1f m/s "
+                  "(%.0f ft/min), heading %.0f",
+                  day / 3600, day / 60 % 60, day % 60, where, f.indicated_kmh(outside),
+                  indicated_from_true(f.true_airspeed_mps, outside) / kMpsPerKnot, f.altitude_m,
+                  f.altitude_m / kMetresPerFoot, f.climb_rate_mps, f.climb_rate_mps / kMetresPerFoot * 60.0,
+                  f.heading_deg);
     lines.push_back(line);
     if (s.record.takeoff_update >= 0)
         for (const auto& figure : flight_figure_lines(flight_figures())) lines.push_back("flight: " + figure);
@@ -460,30 +417,28 @@ std::vector<std::string> flight_figure_lines(const FlightFigures& f) {
     char line[256];
     std::vector<std::string> lines;
     if (f.took_off)
-        std::snprintf(
-            line, sizeof line, "take-off at update %d, %.0f km/h (%.0f kt) indicated, after a %.0f m roll",
-            f.takeoff_update, f.takeoff_kmh, f.takeoff_kmh * kMpsPerKmh / kMpsPerKnot, f.takeoff_roll_m);
+        std::snprintf(line, sizeof line, "take-off at update %d, %.0f km/h (%.0f kt) indicated, after a %.0f m roll",
+                      f.takeoff_update, f.takeoff_kmh, f.takeoff_kmh * kMpsPerKmh / kMpsPerKnot, f.takeoff_roll_m);
     else
         std::snprintf(line, sizeof line, "no take-off");
     lines.push_back(line);
     if (f.climbed) {
-        std::snprintf(line, sizeof line, "climb %.2f m/s (%.0f ft/min) from %.0f to %.0f m",
-                      f.climb_rate_m_per_s, f.climb_rate_m_per_s / kMetresPerFoot * 60.0, f.climb_from_m,
-                      f.climb_to_m);
+        std::snprintf(line, sizeof line, "climb %.2f m/s (%.0f ft/min) from %.0f to %.0f m", f.climb_rate_m_per_s,
+                      f.climb_rate_m_per_s / kMetresPerFoot * 60.0, f.climb_from_m, f.climb_to_m);
         lines.push_back(line);
     }
     if (f.cruise.cruised) {
         std::snprintf(line, sizeof line,
                       "cruise %.0f km/h (%.0f kt) indicated, %.0f km/h true, at %.0f m, %.0f rpm, %.1f l/h",
-                      f.cruise.indicated_kmh, f.cruise.indicated_kmh * kMpsPerKmh / kMpsPerKnot,
-                      f.cruise.true_kmh, f.cruise.altitude_m, f.cruise.rpm, f.cruise.fuel_l_per_h);
+                      f.cruise.indicated_kmh, f.cruise.indicated_kmh * kMpsPerKmh / kMpsPerKnot, f.cruise.true_kmh,
+                      f.cruise.altitude_m, f.cruise.rpm, f.cruise.fuel_l_per_h);
         lines.push_back(line);
     }
-    std::snprintf(line, sizeof line,
-                  "fuel used: left tank %.2f l (%.3f US gal), right tank %.2f l (%.3f US gal)", f.left_used_l,
-                  f.left_used_l / kLitresPerUsGallon, f.right_used_l, f.right_used_l / kLitresPerUsGallon);
+    std::snprintf(line, sizeof line, "fuel used: left tank %.2f l (%.3f US gal), right tank %.2f l (%.3f US gal)",
+                  f.left_used_l, f.left_used_l / kLitresPerUsGallon, f.right_used_l,
+                  f.right_used_l / kLitresPerUsGallon);
     lines.push_back(line);
     return lines;
 }
 
-} // namespace panel_host
+}  // namespace panel_host

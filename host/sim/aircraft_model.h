@@ -27,55 +27,54 @@ namespace panel_host {
 
 // The tokens the model owns, with their units.
 namespace sim_token {
-inline constexpr SINT32 Hour = 3;            // 0 to 23
-inline constexpr SINT32 Minute = 4;          // 0 to 59
-inline constexpr SINT32 Second = 5;          // 0 to 59
-inline constexpr SINT32 Airspeed = 61;       // knots, indicated
-inline constexpr SINT32 Altitude = 74;       // feet, as the altimeter reads it with its setting
-inline constexpr SINT32 Heading = 83;        // degrees, 0 to 360
-inline constexpr SINT32 RightTank = 303;     // US gallons
-inline constexpr SINT32 LeftTank = 304;      // US gallons
-inline constexpr SINT32 EngineSpeed = 390;   // rpm
-inline constexpr SINT32 Throttle = 392;      // lever position, 0 closed to 1 open
-inline constexpr SINT32 Mixture = 393;       // lever position, 0 cut-off to 1 full rich
-inline constexpr SINT32 MagnetoM2 = 399;     // 0 off, 1 on
-inline constexpr SINT32 MagnetoM1 = 400;     // 0 off, 1 on
-inline constexpr SINT32 StartPosition = 401; // 0: the switch is never in a start position here
-inline constexpr SINT32 OilPressure = 418;   // gauge units: 2048 per kg/cm²
-inline constexpr SINT32 FuelPressure = 425;  // gauge units: 2048 per 0.1 kg/cm²
-} // namespace sim_token
+inline constexpr SINT32 Hour = 3;             // 0 to 23
+inline constexpr SINT32 Minute = 4;           // 0 to 59
+inline constexpr SINT32 Second = 5;           // 0 to 59
+inline constexpr SINT32 Airspeed = 61;        // knots, indicated
+inline constexpr SINT32 Altitude = 74;        // feet, as the altimeter reads it with its setting
+inline constexpr SINT32 Heading = 83;         // degrees, 0 to 360
+inline constexpr SINT32 RightTank = 303;      // US gallons
+inline constexpr SINT32 LeftTank = 304;       // US gallons
+inline constexpr SINT32 EngineSpeed = 390;    // rpm
+inline constexpr SINT32 Throttle = 392;       // lever position, 0 closed to 1 open
+inline constexpr SINT32 Mixture = 393;        // lever position, 0 cut-off to 1 full rich
+inline constexpr SINT32 MagnetoM2 = 399;      // 0 off, 1 on
+inline constexpr SINT32 MagnetoM1 = 400;      // 0 off, 1 on
+inline constexpr SINT32 StartPosition = 401;  // 0: the switch is never in a start position here
+inline constexpr SINT32 OilPressure = 418;    // gauge units: 2048 per kg/cm²
+inline constexpr SINT32 FuelPressure = 425;   // gauge units: 2048 per 0.1 kg/cm²
+}  // namespace sim_token
 
 // The key events the model answers.
 namespace sim_event {
-inline constexpr UINT32 ThrottleUp = 65598;   // +0.05 of the lever's travel
-inline constexpr UINT32 ThrottleDown = 65602; // -0.05
-inline constexpr UINT32 MagnetoDown = 65634;  // one position down: both, M2, M1, off
-inline constexpr UINT32 MagnetoUp = 65635;    // one position up
-inline constexpr UINT32 HourBack = 65657;     // hours only, wrapping the day
+inline constexpr UINT32 ThrottleUp = 65598;    // +0.05 of the lever's travel
+inline constexpr UINT32 ThrottleDown = 65602;  // -0.05
+inline constexpr UINT32 MagnetoDown = 65634;   // one position down: both, M2, M1, off
+inline constexpr UINT32 MagnetoUp = 65635;     // one position up
+inline constexpr UINT32 HourBack = 65657;      // hours only, wrapping the day
 inline constexpr UINT32 HourForward = 65658;
-inline constexpr UINT32 MinuteBack = 65659; // minutes only, wrapping within the hour
+inline constexpr UINT32 MinuteBack = 65659;  // minutes only, wrapping within the hour
 inline constexpr UINT32 MinuteForward = 65660;
-inline constexpr UINT32 MixtureUp = 65775;     // +0.05, richer
-inline constexpr UINT32 MixtureDown = 65777;   // -0.05, leaner
-inline constexpr UINT32 AltimeterDown = 65883; // setting -1 hPa: the altimeter reads about 27 ft lower
-inline constexpr UINT32 AltimeterUp = 65884;   // setting +1 hPa
-inline constexpr UINT32 CrankTurnsEngine =
-    65931;                                  // one crank step of the starting phase turns the engine over
-inline constexpr UINT32 CrankSpark = 65932; // the starting magneto's spark with the step
+inline constexpr UINT32 MixtureUp = 65775;         // +0.05, richer
+inline constexpr UINT32 MixtureDown = 65777;       // -0.05, leaner
+inline constexpr UINT32 AltimeterDown = 65883;     // setting -1 hPa: the altimeter reads about 27 ft lower
+inline constexpr UINT32 AltimeterUp = 65884;       // setting +1 hPa
+inline constexpr UINT32 CrankTurnsEngine = 65931;  // one crank step of the starting phase turns the engine over
+inline constexpr UINT32 CrankSpark = 65932;        // the starting magneto's spark with the step
 inline constexpr UINT32 FuelClosed = 65955;
 inline constexpr UINT32 FuelLeftTank = 65957;
 inline constexpr UINT32 FuelRightTank = 65958;
-} // namespace sim_event
+}  // namespace sim_event
 
 enum class FuelSupply { Closed, Left, Right };
 
 // Where the flight that fly() begins has got to.
 enum class FlightPhase {
-    None,    // fly() not called: the aircraft stays where it stands, or flies as set
-    Waiting, // brakes on until the engine runs with the throttle three quarters open
-    Roll,    // the take-off roll; the nose comes up at the rotation speed
-    Climb,   // at the best-rate speed up to the cruising height, turning onto the course
-    Cruise,  // level at the cruising height, or down at the descent speed when the power will not hold it
+    None,     // fly() not called: the aircraft stays where it stands, or flies as set
+    Waiting,  // brakes on until the engine runs with the throttle three quarters open
+    Roll,     // the take-off roll; the nose comes up at the rotation speed
+    Climb,    // at the best-rate speed up to the cruising height, turning onto the course
+    Cruise,   // level at the cruising height, or down at the descent speed when the power will not hold it
 };
 
 // The cruise, level and steady at the cruising height: its last such
@@ -91,14 +90,14 @@ struct CruiseFigures {
 
 // What the flight has shown, for the summary.
 struct FlightRecord {
-    int takeoff_update = -1;  // the step of the lift-off, counted from 1; -1 not yet
-    double takeoff_kmh = 0.0; // indicated airspeed at the lift-off
-    double roll_m = 0.0;      // the take-off roll's length
+    int takeoff_update = -1;   // the step of the lift-off, counted from 1; -1 not yet
+    double takeoff_kmh = 0.0;  // indicated airspeed at the lift-off
+    double roll_m = 0.0;       // the take-off roll's length
     double roll_s = 0.0;
-    double climb_from_s = -1.0, climb_from_m = 0.0; // model time and height where the climb's mean begins
+    double climb_from_s = -1.0, climb_from_m = 0.0;  // model time and height where the climb's mean begins
     double climb_to_s = -1.0, climb_to_m = 0.0;
-    double steady_s = 0.0; // level and steady at the cruising height for so long
-    double last_rpm = 0.0; // the engine's speed at the step before
+    double steady_s = 0.0;  // level and steady at the cruising height for so long
+    double last_rpm = 0.0;  // the engine's speed at the step before
     CruiseFigures cruise;
 };
 
@@ -106,10 +105,10 @@ struct FlightRecord {
 struct FlightFigures {
     bool took_off = false;
     int takeoff_update = -1;
-    double takeoff_kmh = 0.0; // indicated
+    double takeoff_kmh = 0.0;  // indicated
     double takeoff_roll_m = 0.0;
     bool climbed = false;
-    double climb_rate_m_per_s = 0.0; // mean, from 100 m above the field to the cruising height
+    double climb_rate_m_per_s = 0.0;  // mean, from 100 m above the field to the cruising height
     double climb_from_m = 0.0, climb_to_m = 0.0;
     CruiseFigures cruise;
     double left_used_l = 0.0, right_used_l = 0.0;
@@ -117,9 +116,9 @@ struct FlightFigures {
 
 struct AircraftState {
     // The pilot's controls.
-    double throttle = 0.0; // 0 .. 1
-    double mixture = 1.0;  // 0 .. 1
-    int magnetos = 0;      // 0 off, 1 M1, 2 M2, 3 both
+    double throttle = 0.0;  // 0 .. 1
+    double mixture = 1.0;   // 0 .. 1
+    int magnetos = 0;       // 0 off, 1 M1, 2 M2, 3 both
 
     // Fuel: the tanks as the simulator counts them, in US gallons; the line
     // from the cock through the pump and the carburettor's float chamber,
@@ -134,11 +133,11 @@ struct AircraftState {
     double fuel_pressure_kg_cm2 = 0.0;
 
     Engine engine;
-    bool running = false;  // the engine fires
-    int starter_steps = 0; // 65931 received since the engine last stopped
+    bool running = false;   // the engine fires
+    int starter_steps = 0;  // 65931 received since the engine last stopped
     double cranked_seconds_ago = 1e9;
-    int started_at_update = -1;     // the update of the last start, -1 never
-    int starter_steps_to_start = 0; // the 65931 it took
+    int started_at_update = -1;      // the update of the last start, -1 never
+    int starter_steps_to_start = 0;  // the 65931 it took
 
     Flight flight;
     Autopilot autopilot;
@@ -146,12 +145,12 @@ struct AircraftState {
     double runway_heading_deg = 0.0;
     FlightRecord record;
 
-    double time_of_day_s = 0.0; // seconds since midnight
+    double time_of_day_s = 0.0;  // seconds since midnight
     double altimeter_setting_hpa = figures::sea_level_pressure_pa / 100.0;
 
-    int updates = 0;              // steps so far
-    double model_time_s = 0.0;    // their time
-    std::map<UINT32, int> events; // key events received, by number
+    int updates = 0;               // steps so far
+    double model_time_s = 0.0;     // their time
+    std::map<UINT32, int> events;  // key events received, by number
 };
 
 struct AircraftOptions {
@@ -214,4 +213,4 @@ const char* supply_name(FuelSupply supply);
 // The figures as lines of text, each with its units.
 std::vector<std::string> flight_figure_lines(const FlightFigures& figures);
 
-} // namespace panel_host
+}  // namespace panel_host

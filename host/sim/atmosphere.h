@@ -12,8 +12,8 @@ namespace panel_host {
 struct Air {
     double pressure_pa = figures::sea_level_pressure_pa;
     double temperature_k = figures::sea_level_temperature_k;
-    double density_kg_m3 = figures::sea_level_pressure_pa /
-                           (figures::air_gas_constant_j_per_kg_k * figures::sea_level_temperature_k);
+    double density_kg_m3 =
+        figures::sea_level_pressure_pa / (figures::air_gas_constant_j_per_kg_k * figures::sea_level_temperature_k);
 
     // Density over the sea-level standard's.
     double density_ratio() const {
@@ -23,8 +23,7 @@ struct Air {
 };
 
 inline constexpr double kSeaLevelDensityKgM3 =
-    figures::sea_level_pressure_pa /
-    (figures::air_gas_constant_j_per_kg_k * figures::sea_level_temperature_k);
+    figures::sea_level_pressure_pa / (figures::air_gas_constant_j_per_kg_k * figures::sea_level_temperature_k);
 
 // The troposphere's law: the temperature falls linearly, the pressure with
 // it to the power g / (L R).
@@ -33,18 +32,16 @@ inline Air standard_atmosphere(double altitude_m) {
     Air air;
     double h = std::fmin(altitude_m, 11000.0);
     air.temperature_k = sea_level_temperature_k - lapse_rate_k_per_m * h;
-    air.pressure_pa = sea_level_pressure_pa *
-                      std::pow(air.temperature_k / sea_level_temperature_k,
-                               gravity_m_per_s2 / (lapse_rate_k_per_m * air_gas_constant_j_per_kg_k));
+    air.pressure_pa =
+        sea_level_pressure_pa * std::pow(air.temperature_k / sea_level_temperature_k,
+                                         gravity_m_per_s2 / (lapse_rate_k_per_m * air_gas_constant_j_per_kg_k));
     air.density_kg_m3 = air.pressure_pa / (air_gas_constant_j_per_kg_k * air.temperature_k);
     return air;
 }
 
 // The airspeed indicator reads the dynamic pressure as if at sea-level
 // density (at these speeds the air's compressibility is negligible).
-inline double indicated_from_true(double true_mps, const Air& air) {
-    return true_mps * std::sqrt(air.density_ratio());
-}
+inline double indicated_from_true(double true_mps, const Air& air) { return true_mps * std::sqrt(air.density_ratio()); }
 inline double true_from_indicated(double indicated_mps, const Air& air) {
     return indicated_mps / std::sqrt(air.density_ratio());
 }
@@ -78,4 +75,4 @@ inline double standard_altitude_m(double pressure_pa) {
     return altimeter_reading_m(pressure_pa, figures::sea_level_pressure_pa);
 }
 
-} // namespace panel_host
+}  // namespace panel_host

@@ -13,9 +13,7 @@ using namespace figures;
 
 constexpr double kPi = std::numbers::pi;
 
-double radians_per_second(double rpm) {
-    return rpm * 2.0 * kPi / 60.0;
-}
+double radians_per_second(double rpm) { return rpm * 2.0 * kPi / 60.0; }
 
 // Linear between the points, the end values past the ends.
 template <typename Point, typename X, typename Y>
@@ -31,29 +29,23 @@ double interpolate(const Point* first, const Point* last, double x, X x_of, Y y_
 
 // Torque of a mean effective pressure on this engine's displacement, four
 // strokes: T = p V / 4π.
-double torque_of_mep(double mep_pa) {
-    return mep_pa * displacement_m3 / (4.0 * kPi);
-}
+double torque_of_mep(double mep_pa) { return mep_pa * displacement_m3 / (4.0 * kPi); }
 
 // The manifold's pressure over the outside's: the throttle passes air in
 // proportion to its open area, the engine draws it in proportion to its
 // speed, and the manifold cannot rise above the outside; the smooth
 // minimum of the two keeps the torque continuous.
 double manifold_ratio_of(double throttle, double rpm) {
-    double open = 1.0 - std::cos(0.5 * kPi * std::clamp(throttle, 0.0, 1.0)); // a butterfly's open area
+    double open = 1.0 - std::cos(0.5 * kPi * std::clamp(throttle, 0.0, 1.0));  // a butterfly's open area
     double area = throttle_idle_area + (1.0 - throttle_idle_area) * open;
     double supply = area * throttle_flow_rpm / std::max(rpm, 1.0);
     return supply / std::sqrt(std::sqrt(1.0 + supply * supply * supply * supply));
 }
 
-double friction_torque(double rpm) {
-    return torque_of_mep(friction_mep_pa + friction_mep_pa_per_rpm * rpm);
-}
+double friction_torque(double rpm) { return torque_of_mep(friction_mep_pa + friction_mep_pa_per_rpm * rpm); }
 
 // Pumping: the pistons draw the charge against the manifold's vacuum.
-double pumping_torque(double manifold, const Air& air) {
-    return torque_of_mep((1.0 - manifold) * air.pressure_pa);
-}
+double pumping_torque(double manifold, const Air& air) { return torque_of_mep((1.0 - manifold) * air.pressure_pa); }
 
 // The indicated torque of a full charge at sea level: what makes the rated
 // brake power at the rated speed, wide open, with best-power mixture.
@@ -69,7 +61,7 @@ double next_uniform(std::uint32_t& seed) {
     return static_cast<double>(seed >> 8) / 16777216.0;
 }
 
-} // namespace
+}  // namespace
 
 double mixture_power(double equivalence_ratio) {
     const auto* first = std::begin(kMixturePower);
@@ -82,7 +74,7 @@ double mixture_power(double equivalence_ratio) {
 
 PropellerForces propeller_forces(double true_airspeed_mps, double rpm, double density_kg_m3) {
     double v = std::max(true_airspeed_mps, 0.0);
-    double n = std::max(rpm, 0.0) / 60.0; // revolutions per second
+    double n = std::max(rpm, 0.0) / 60.0;  // revolutions per second
     double d = propeller_diameter_m;
     const double chart_end = std::prev(std::end(kPropellerChart))->advance_ratio;
     PropellerForces forces;
@@ -124,8 +116,8 @@ void Engine::advance(const EngineInputs& in, double dt_s) {
     // The carburettor: the mixture needle sets the jet's opening; the
     // venturi meters fuel by the air's dynamic pressure, so the mixture
     // grows richer as the square root of the falling density.
-    fuel_air_ratio = full_rich_fuel_air_ratio * std::clamp(in.mixture, 0.0, 1.0) *
-                     std::clamp(in.fuel_head, 0.0, 1.0) / std::sqrt(sigma);
+    fuel_air_ratio = full_rich_fuel_air_ratio * std::clamp(in.mixture, 0.0, 1.0) * std::clamp(in.fuel_head, 0.0, 1.0) /
+                     std::sqrt(sigma);
     equivalence_ratio = fuel_air_ratio / stoichiometric_fuel_air_ratio;
     double burning = mixture_power(equivalence_ratio);
     bool ignition = in.magnetos != 0;
@@ -136,15 +128,13 @@ void Engine::advance(const EngineInputs& in, double dt_s) {
     if (!firing && can_fire && (in.starting || rpm >= firing_min_rpm)) firing = true;
 
     manifold_ratio = manifold_ratio_of(in.throttle, rpm);
-    double charge = manifold_ratio * sigma; // the charge's density over sea level's
+    double charge = manifold_ratio * sigma;  // the charge's density over sea level's
     roughness = 0.0;
     if (equivalence_ratio < kLeanRoughFrom)
-        roughness = std::clamp((kLeanRoughFrom - equivalence_ratio) / (kLeanRoughFrom - kMixturePower[0].x),
-                               0.0, 1.0);
+        roughness = std::clamp((kLeanRoughFrom - equivalence_ratio) / (kLeanRoughFrom - kMixturePower[0].x), 0.0, 1.0);
     if (equivalence_ratio > kRichRoughFrom)
         roughness = std::clamp(
-            (equivalence_ratio - kRichRoughFrom) / (std::prev(std::end(kMixturePower))->x - kRichRoughFrom),
-            0.0, 1.0);
+            (equivalence_ratio - kRichRoughFrom) / (std::prev(std::end(kMixturePower))->x - kRichRoughFrom), 0.0, 1.0);
     double misfire = 1.0 + roughness * (next_uniform(misfire_seed) - 0.5);
     double one_magneto = in.magnetos == 3 ? 1.0 : single_magneto_power;
     double indicated = firing ? rated_indicated_torque() * charge * burning * one_magneto * misfire : 0.0;
@@ -159,7 +149,7 @@ void Engine::advance(const EngineInputs& in, double dt_s) {
     if (rpm <= 0.0 && driving <= resisting) {
         rpm = 0.0;
     } else {
-        double accel = (driving - resisting) / rotating_inertia_kg_m2; // rad/s²
+        double accel = (driving - resisting) / rotating_inertia_kg_m2;  // rad/s²
         rpm = std::max(0.0, rpm + accel * dt_s * 60.0 / (2.0 * kPi));
     }
     if (in.cranking && !firing && rpm < cranking_rpm) rpm += (cranking_rpm - rpm) * std::min(1.0, dt_s / 0.3);
@@ -183,9 +173,9 @@ void Engine::advance(const EngineInputs& in, double dt_s) {
                                  shutter_closed_fraction, 1.0);
     double outside_c = air.temperature_k - 273.15;
     double to_oil = block_conductance_w_per_k * (coolant_temperature_c - oil_temperature_c);
-    double coolant_gain =
-        coolant_heat_fraction * indicated_power -
-        radiator_conductance_w_per_k * airflow * shutters * (coolant_temperature_c - outside_c) - to_oil;
+    double coolant_gain = coolant_heat_fraction * indicated_power -
+                          radiator_conductance_w_per_k * airflow * shutters * (coolant_temperature_c - outside_c) -
+                          to_oil;
     double oil_gain = oil_heat_fraction * indicated_power + friction * omega -
                       oil_cooler_conductance_w_per_k * airflow * (oil_temperature_c - outside_c) + to_oil;
     coolant_temperature_c += coolant_gain / coolant_heat_capacity_j_per_k * dt_s;
@@ -193,10 +183,10 @@ void Engine::advance(const EngineInputs& in, double dt_s) {
 
     // The gear pump's flow goes as the speed; the pressure it makes through
     // the bearings rises with the oil's viscosity, up to the relief valve.
-    double thick = std::pow(oil_viscosity_cst(oil_temperature_c) / oil_viscosity_cst(oil_warm_c),
-                            oil_pressure_viscosity_exponent);
+    double thick =
+        std::pow(oil_viscosity_cst(oil_temperature_c) / oil_viscosity_cst(oil_warm_c), oil_pressure_viscosity_exponent);
     double target = std::min(oil_relief_kg_cm2, oil_pressure_warm_kg_cm2 * rpm / rated_rpm * thick);
     oil_pressure_kg_cm2 += (target - oil_pressure_kg_cm2) * std::min(1.0, dt_s / oil_pressure_lag_s);
 }
 
-} // namespace panel_host
+}  // namespace panel_host

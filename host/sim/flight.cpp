@@ -27,19 +27,15 @@ constexpr double kBankLimitRad = 20.0 * kRadPerDeg;
 constexpr double kBankRateRadPerS = 10.0 * kRadPerDeg;
 constexpr double kBankPerHeadingError = 1.5;
 constexpr double kLiftMargin = 0.92;
-constexpr double kLiftOffLiftCoefficient = 1.15; // the attitude the pilot rotates to
+constexpr double kLiftOffLiftCoefficient = 1.15;  // the attitude the pilot rotates to
 
 // Past the stall the lift falls over this much more angle of attack.
 constexpr double kStallFalloffRad = 6.0 * kRadPerDeg;
 // The separated flow's drag past the stall, per radian of it.
 constexpr double kStallDragPerRad = 1.5;
 
-double weight_n() {
-    return mass_kg * gravity_m_per_s2;
-}
-double stall_angle_rad() {
-    return zero_lift_angle_deg * kRadPerDeg + max_lift_coefficient / lift_slope_per_rad;
-}
+double weight_n() { return mass_kg * gravity_m_per_s2; }
+double stall_angle_rad() { return zero_lift_angle_deg * kRadPerDeg + max_lift_coefficient / lift_slope_per_rad; }
 
 double wrap_degrees(double d) {
     d = std::fmod(d, 360.0);
@@ -55,7 +51,7 @@ double step_towards(double value, double target, double most) {
     return value + std::clamp(target - value, -most, most);
 }
 
-} // namespace
+}  // namespace
 
 double lift_coefficient_at(double angle_of_attack_rad) {
     double stall = stall_angle_rad();
@@ -66,8 +62,7 @@ double lift_coefficient_at(double angle_of_attack_rad) {
 }
 
 double angle_for_lift(double lift_coefficient) {
-    return zero_lift_angle_deg * kRadPerDeg +
-           std::min(lift_coefficient, max_lift_coefficient) / lift_slope_per_rad;
+    return zero_lift_angle_deg * kRadPerDeg + std::min(lift_coefficient, max_lift_coefficient) / lift_slope_per_rad;
 }
 
 double drag_coefficient(double lift_coefficient, double angle_of_attack_rad) {
@@ -77,17 +72,12 @@ double drag_coefficient(double lift_coefficient, double angle_of_attack_rad) {
 }
 
 double stall_speed_kmh() {
-    return std::sqrt(2.0 * weight_n() / (kSeaLevelDensityKgM3 * wing_area_m2 * max_lift_coefficient)) /
-           kMpsPerKmh;
+    return std::sqrt(2.0 * weight_n() / (kSeaLevelDensityKgM3 * wing_area_m2 * max_lift_coefficient)) / kMpsPerKmh;
 }
 
-double Flight::pitch_deg() const {
-    return (path_angle_rad + angle_of_attack_rad) / kRadPerDeg;
-}
+double Flight::pitch_deg() const { return (path_angle_rad + angle_of_attack_rad) / kRadPerDeg; }
 
-double Flight::indicated_kmh(const Air& air) const {
-    return indicated_from_true(true_airspeed_mps, air) / kMpsPerKmh;
-}
+double Flight::indicated_kmh(const Air& air) const { return indicated_from_true(true_airspeed_mps, air) / kMpsPerKmh; }
 
 void Flight::place_level(double altitude, double indicated) {
     Air air = standard_atmosphere(altitude);
@@ -134,12 +124,12 @@ void Flight::advance(const Autopilot& autopilot, double thrust_n, const Air& air
         double max_sin = std::sin(kMaxPathRad);
         double for_speed = std::asin(std::clamp(
             (along / mass_kg - kSpeedResponsePerS * (target_mps - v)) / gravity_m_per_s2, -max_sin, max_sin));
-        double for_height = std::asin(std::clamp(
-            kHeightResponsePerS * (autopilot.ceiling_m - altitude_m) / std::max(v, 1.0), -max_sin, max_sin));
+        double for_height = std::asin(
+            std::clamp(kHeightResponsePerS * (autopilot.ceiling_m - altitude_m) / std::max(v, 1.0), -max_sin, max_sin));
         double path_target = std::min(for_speed, for_height);
-        double load = (std::cos(path_angle_rad) +
-                       v / gravity_m_per_s2 * kPathResponsePerS * (path_target - path_angle_rad)) /
-                      std::cos(bank_rad);
+        double load =
+            (std::cos(path_angle_rad) + v / gravity_m_per_s2 * kPathResponsePerS * (path_target - path_angle_rad)) /
+            std::cos(bank_rad);
         double lift_target = (load * weight - thrust_n * std::sin(angle_of_attack_rad)) / (q * wing_area_m2);
         alpha_target = angle_for_lift(std::clamp(lift_target, -0.3, kLiftMargin * max_lift_coefficient));
     }
@@ -147,9 +137,8 @@ void Flight::advance(const Autopilot& autopilot, double thrust_n, const Air& air
 
     double bank_target = 0.0;
     if (!on_ground && !std::isnan(autopilot.heading_deg))
-        bank_target =
-            std::clamp(kBankPerHeadingError * turn_degrees(heading_deg, autopilot.heading_deg) * kRadPerDeg,
-                       -kBankLimitRad, kBankLimitRad);
+        bank_target = std::clamp(kBankPerHeadingError * turn_degrees(heading_deg, autopilot.heading_deg) * kRadPerDeg,
+                                 -kBankLimitRad, kBankLimitRad);
     bank_rad = step_towards(bank_rad, on_ground ? 0.0 : bank_target, kBankRateRadPerS * dt_s);
 
     lift_coefficient = lift_coefficient_at(angle_of_attack_rad);
@@ -186,4 +175,4 @@ void Flight::advance(const Autopilot& autopilot, double thrust_n, const Air& air
     }
 }
 
-} // namespace panel_host
+}  // namespace panel_host

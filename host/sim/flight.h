@@ -13,24 +13,24 @@ namespace panel_host {
 
 struct Autopilot {
     enum class Mode {
-        Off,   // stick fixed: the wing keeps its angle of attack, as a trimmed aircraft does
-        Pitch, // holds the pitch attitude pitch_deg
-        Speed, // holds the indicated airspeed speed_kmh by pitch, never climbing above ceiling_m
+        Off,    // stick fixed: the wing keeps its angle of attack, as a trimmed aircraft does
+        Pitch,  // holds the pitch attitude pitch_deg
+        Speed,  // holds the indicated airspeed speed_kmh by pitch, never climbing above ceiling_m
     };
     Mode mode = Mode::Off;
     double pitch_deg = 0.0;
     double speed_kmh = 0.0;
     double ceiling_m = std::numeric_limits<double>::infinity();
-    double heading_deg = std::numeric_limits<double>::quiet_NaN(); // turned to and held; NaN: wings level
-    double rotate_kmh = 0.0; // on the ground: the nose comes up at this indicated speed (0: never)
+    double heading_deg = std::numeric_limits<double>::quiet_NaN();  // turned to and held; NaN: wings level
+    double rotate_kmh = 0.0;  // on the ground: the nose comes up at this indicated speed (0: never)
 };
 
 struct Flight {
     bool on_ground = true;
-    bool brakes = true; // on the ground, held where it stands
+    bool brakes = true;  // on the ground, held where it stands
     double true_airspeed_mps = 0.0;
-    double path_angle_rad = 0.0; // climb positive
-    double altitude_m = 0.0;     // above sea level
+    double path_angle_rad = 0.0;  // climb positive
+    double altitude_m = 0.0;      // above sea level
     double heading_deg = 0.0;
     double angle_of_attack_rad = 0.0;
     double bank_rad = 0.0;
@@ -61,4 +61,4 @@ double drag_coefficient(double lift_coefficient, double angle_of_attack_rad);
 // the greatest lift coefficient.
 double stall_speed_kmh();
 
-} // namespace panel_host
+}  // namespace panel_host

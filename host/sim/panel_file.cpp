@@ -1,3 +1,5 @@
+// The reader of the panel configuration file: its windows and their gauge
+// lines, every error naming the file and line.
 #include "sim/panel_file.h"
 
 #include <algorithm>
@@ -36,16 +38,16 @@ std::string lower(std::string text) {
 // gauge folder, never elsewhere through a name with a folder in it.
 bool is_name(const std::string& text) {
     if (text.empty() || text.size() > 64) return false;
-    return std::all_of(text.begin(), text.end(), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
-    });
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-'; });
 }
 
 // A whole decimal number, 0 to kMaxPanelSize, as the format writes them.
 int parse_size(const std::string& word, int line, const std::string& what) {
     std::string text = trim(word);
-    bool digits = !text.empty() && text.size() <= 9 &&
-                  std::all_of(text.begin(), text.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+    bool digits = !text.empty() && text.size() <= 9 && std::all_of(text.begin(), text.end(), [](char c) {
+        return std::isdigit(static_cast<unsigned char>(c));
+    });
     if (!digits) fail_at(line, "bad number '" + text + "' for " + what + " (expected a whole number of pixels)");
     int value = std::stoi(text);
     if (value > kMaxPanelSize)
@@ -111,9 +113,9 @@ struct WindowSection {
 
 // Keys of the simulator's format that this host reads no meaning from.
 bool known_unused_key(const std::string& key) {
-    static const char* const keys[] = {"position", "visible", "ident", "window_size_ratio", "window_pos",
-                                       "window_size", "zorder", "sizeable", "nomenu", "child_3d",
-                                       "always_visible", "render_3d_window", "type", "no_luminous"};
+    static const char* const keys[] = {
+        "position", "visible", "ident",    "window_size_ratio", "window_pos",       "window_size", "zorder",
+        "sizeable", "nomenu",  "child_3d", "always_visible",    "render_3d_window", "type",        "no_luminous"};
     return std::any_of(std::begin(keys), std::end(keys), [&](const char* k) { return key == k; });
 }
 
@@ -165,8 +167,7 @@ PanelLayout parse(const std::string& text, const std::string& file) {
                 current->window.line = line;
             } else {
                 in = In::Other;  // [Views], [Vcockpit01] ...: not this host's
-                layout.notes.push_back(file + ":" + std::to_string(line) + ": section [" + name +
-                                       "] is not used here");
+                layout.notes.push_back(file + ":" + std::to_string(line) + ": section [" + name + "] is not used here");
             }
             continue;
         }
@@ -202,7 +203,8 @@ PanelLayout parse(const std::string& text, const std::string& file) {
             if (parts.size() != 3) fail_at(line, "expected background_color=red,green,blue");
             for (int i = 0; i < 3; ++i) {
                 int channel = parse_size(parts[static_cast<std::size_t>(i)], line, "a colour channel");
-                if (channel > 255) fail_at(line, "a colour channel is 0 to 255, not " + parts[static_cast<std::size_t>(i)]);
+                if (channel > 255)
+                    fail_at(line, "a colour channel is 0 to 255, not " + parts[static_cast<std::size_t>(i)]);
                 section.window.background[i] = static_cast<unsigned char>(channel);
             }
         } else if (key == "file") {
@@ -225,9 +227,11 @@ PanelLayout parse(const std::string& text, const std::string& file) {
     for (const auto& [number, title] : titles) {
         auto found = sections.find(number);
         if (found == sections.end())
-            fail_at(title.second, window_name(number) + " is named here but has no [" + window_name(number) + "] section");
+            fail_at(title.second,
+                    window_name(number) + " is named here but has no [" + window_name(number) + "] section");
         WindowSection& section = found->second;
-        if (!section.has_size) fail_at(section.window.line, "[" + window_name(number) + "] has no size_mm=width,height");
+        if (!section.has_size)
+            fail_at(section.window.line, "[" + window_name(number) + "] has no size_mm=width,height");
         section.window.title = title.first;
         auto& gauges = section.window.gauges;
         std::stable_sort(gauges.begin(), gauges.end(),

@@ -1,3 +1,5 @@
+// A panel file's gauges loaded onto a panel in panel order, each placed
+// and sized where its window puts it.
 #include "sim/panel_loader.h"
 
 #include <filesystem>
@@ -59,8 +61,7 @@ std::string check_placement(const PanelHost& host, const PanelLayout& layout, co
             return layout.file + ":" + std::to_string(p.line.line) + ": " + p.line.module + "!" + p.line.gauge +
                    " fills " + std::to_string(box.x) + "," + std::to_string(box.y) + " to " +
                    std::to_string(box.x + box.width) + "," + std::to_string(box.y + box.height) +
-                   ", outside its window (" + std::to_string(window.width) + "x" + std::to_string(window.height) +
-                   ")";
+                   ", outside its window (" + std::to_string(window.width) + "x" + std::to_string(window.height) + ")";
     }
     return {};
 }

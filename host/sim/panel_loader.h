@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "sim/panel_file.h"
 #include "panel/panel_host.h"
+#include "sim/panel_file.h"
 
 namespace panel_host {
 

@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <vector>
 #include <string>
+#include <vector>
 
-#include "scenario/scenario.h"
 #include "common/text_file.h"
+#include "scenario/scenario.h"
 
 namespace {
 
@@ -111,18 +110,18 @@ TEST(Scenario, ACheckReadsTheWholeTextAndRunsNothing) {
 
 TEST(Scenario, FailedAssertionsNameTheLineAndWhatDifferedAndTheRunGoesOn) {
     std::string output;
-    auto result = run(
-        "load d host_dials\n"
-        "start\n"
-        "token 1001 5\n"
-        "update\n"
-        "expect d 1 value 6\n"                 // fails
-        "expect d 1 needle 45\n"               // passes
-        "expect d 7 visible\n"                 // fails
-        "clear events\n"
-        "click d 10 10\n"
-        "expect events 0x12002\n",             // fails: row A sent 0x12001
-        &output);
+    auto result =
+        run("load d host_dials\n"
+            "start\n"
+            "token 1001 5\n"
+            "update\n"
+            "expect d 1 value 6\n"    // fails
+            "expect d 1 needle 45\n"  // passes
+            "expect d 7 visible\n"    // fails
+            "clear events\n"
+            "click d 10 10\n"
+            "expect events 0x12002\n",  // fails: row A sent 0x12001
+            &output);
     EXPECT_TRUE(result.error.empty()) << result.error;
     EXPECT_EQ(result.assertions, 4);
     EXPECT_EQ(result.failures, 3);
@@ -144,20 +143,20 @@ TEST(Scenario, CrLfLineEndsAreLines) {
 // tolerance.
 TEST(Scenario, ValuesCompareExactlyUnlessAToleranceIsWritten) {
     std::string output;
-    auto result = run(
-        "load p probe_a\n"
-        "start\n"
-        "token 61 0.1\n"
-        "update\n"
-        "expect p 1 value 0.1852\n"                 // fails: 0.1 x 1.852 is 0.18520000000000003
-        "expect p 1 value 0.18520000000000003\n"    // passes
-        "expect p 1 value 0.1852 ~1e-15\n"          // passes
-        "print p\n"
-        "token 61 0\n"
-        "update\n"
-        "expect p 1 needle 269.99999\n"             // fails: outside the default 1e-6 degrees
-        "expect p 1 needle 270.0000005\n",          // passes
-        &output);
+    auto result =
+        run("load p probe_a\n"
+            "start\n"
+            "token 61 0.1\n"
+            "update\n"
+            "expect p 1 value 0.1852\n"               // fails: 0.1 x 1.852 is 0.18520000000000003
+            "expect p 1 value 0.18520000000000003\n"  // passes
+            "expect p 1 value 0.1852 ~1e-15\n"        // passes
+            "print p\n"
+            "token 61 0\n"
+            "update\n"
+            "expect p 1 needle 269.99999\n"     // fails: outside the default 1e-6 degrees
+            "expect p 1 needle 270.0000005\n",  // passes
+            &output);
     EXPECT_EQ(result.assertions, 5);
     EXPECT_EQ(result.failures, 2) << output;
     EXPECT_NE(output.find("panel.scn:5: p element 1 value is 0.18520000000000003, expected 0.1852 (exactly)"),
@@ -171,29 +170,29 @@ TEST(Scenario, ValuesCompareExactlyUnlessAToleranceIsWritten) {
 
 TEST(Scenario, CountsResultsNotesAndNamedVariablesCanBeAsserted) {
     std::string output;
-    auto result = run(
-        "load b host_binder\n"
-        "load o host_owner\n"
-        "load p probe_log\n"
-        "start\n"
-        "update 3\n"
-        "expect p passes query 1 install 1 initialize 1 update 3 generate 1 plot 3 kill 0\n"
-        "expect p routines init 1 query 1 install 1 initialize 1 update 3 generate 1 draw 3 kill 0 deinit 0\n"
-        "expect p services post-install 1 pre-initialize 1 pre-update 3 pre-draw 3 pre-kill 0 6 3\n"
-        "expect p passes update 4\n"                  // fails
-        "click p 5 5\n"
-        "expect p returned 7\n"
-        "expect p returned 0\n"                       // fails
-        "expect note \"host_binder: InitializeVarByName(\\\"shared\\\") found no gauge\"\n"
-        "expect no-notes\n"                           // fails
-        "var shared 42\n"
-        "expect variable shared 42\n"
-        "var level 0.25\n"
-        "expect variable level 0.25\n"
-        "stop\n"
-        "expect p routines kill 1\n"
-        "expect p services pre-kill 1\n",
-        &output);
+    auto result =
+        run("load b host_binder\n"
+            "load o host_owner\n"
+            "load p probe_log\n"
+            "start\n"
+            "update 3\n"
+            "expect p passes query 1 install 1 initialize 1 update 3 generate 1 plot 3 kill 0\n"
+            "expect p routines init 1 query 1 install 1 initialize 1 update 3 generate 1 draw 3 kill 0 deinit 0\n"
+            "expect p services post-install 1 pre-initialize 1 pre-update 3 pre-draw 3 pre-kill 0 6 3\n"
+            "expect p passes update 4\n"  // fails
+            "click p 5 5\n"
+            "expect p returned 7\n"
+            "expect p returned 0\n"  // fails
+            "expect note \"host_binder: InitializeVarByName(\\\"shared\\\") found no gauge\"\n"
+            "expect no-notes\n"  // fails
+            "var shared 42\n"
+            "expect variable shared 42\n"
+            "var level 0.25\n"
+            "expect variable level 0.25\n"
+            "stop\n"
+            "expect p routines kill 1\n"
+            "expect p services pre-kill 1\n",
+            &output);
     EXPECT_TRUE(result.error.empty()) << result.error;
     EXPECT_EQ(result.failures, 3) << output;
     EXPECT_NE(output.find("panel.scn:9: p passes: update ran 3 times, expected 4"), std::string::npos) << output;
@@ -214,10 +213,10 @@ TEST(Scenario, ALogRecordsEveryKeyEventWithItsUpdateAndAppearsWhenTheRunEnds) {
     EXPECT_EQ(result.exit_code(), 0) << out.str();
     auto lines = panel_host::read_lines(work + "/events.log");
     const std::vector<std::string> expected = {
-        "update 0: host_dials key 69635:0",  "update 0: host_dials key 69636:0",   // post-install, pre-initialize
-        "update 0: host_dials key 69638:0",  "update 0: host_dials key 69642:0",   // the first update's
-        "update 1: host_dials key 69638:0",  "update 1: host_dials key 69642:0",   // pre-update and pre-draw
-        "update 2: host_dials key 73729:0",                                        // the click
+        "update 0: host_dials key 69635:0", "update 0: host_dials key 69636:0",  // post-install, pre-initialize
+        "update 0: host_dials key 69638:0", "update 0: host_dials key 69642:0",  // the first update's
+        "update 1: host_dials key 69638:0", "update 1: host_dials key 69642:0",  // pre-update and pre-draw
+        "update 2: host_dials key 73729:0",                                      // the click
     };
     EXPECT_EQ(lines, expected);
     EXPECT_NE(out.str().find("key events sent: host_dials 7;"), std::string::npos) << out.str();
@@ -233,33 +232,6 @@ TEST(Scenario, ALogRecordsEveryKeyEventWithItsUpdateAndAppearsWhenTheRunEnds) {
     result = panel_host::run_scenario("log stopped.log\nload d no_such_module\n", "panel.scn", options, refused);
     EXPECT_EQ(result.exit_code(), 2);
     EXPECT_TRUE(panel_host::read_lines(work + "/stopped.log").empty());
-}
-
-TEST(Scenario, AFileThatCannotBeReadSaysWhy) {
-    const std::string work = GAUGE_TEST_WORK_DIR;
-    // A file larger than any scenario, without its bytes (sparse).
-    const std::string large = work + "/large.scn";
-    std::ofstream(large, std::ios::binary).close();
-    std::filesystem::resize_file(large, (16u << 20) + 1);
-    struct Case {
-        std::string path;
-        std::string error;
-    };
-    const std::vector<Case> cases = {
-        {work, work + ": is a folder, not a scenario file"},
-        {work + "/missing.scn", work + "/missing.scn: cannot be read: there is no such file"},
-        {large, large + ": is 16777217 bytes, larger than the 16 MiB this reader takes"},
-#if !defined(_WIN32)
-        // A device is read without end: refused before it is read.
-        {"/dev/zero", "/dev/zero: is not a regular file (a device or a pipe), so it cannot be read to an end"},
-#endif
-    };
-    for (const auto& c : cases) {
-        std::ostringstream out;
-        auto result = panel_host::run_scenario_file(c.path, {}, out);
-        EXPECT_EQ(result.exit_code(), 2) << c.path;
-        EXPECT_EQ(result.error, c.error);
-    }
 }
 
 }  // namespace

@@ -11,10 +11,10 @@
 #include <string>
 
 #include "panel/panel_host.h"
-#include "render/png_file.h"
 #include "render/overlay.h"
-#include "render_fixture.h"
+#include "render/png_file.h"
 #include "render/renderer.h"
+#include "render_fixture.h"
 #include "scenario/scenario.h"
 
 namespace panel_host {
@@ -31,10 +31,12 @@ Rgba at(const Image& image, int x, int y) {
 const Rgba kFace{RENDER_FACE_GREY, RENDER_FACE_GREY, RENDER_FACE_GREY, 255};
 const Rgba kWhite{255, 255, 255, 255};
 
-std::string module_path(const std::string& name) { return std::string(GAUGE_MODULE_DIR "/") + name + GAUGE_MODULE_SUFFIX; }
+std::string module_path(const std::string& name) {
+    return std::string(GAUGE_MODULE_DIR "/") + name + GAUGE_MODULE_SUFFIX;
+}
 
 class RenderTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         LoadOutcome outcome = host.load(module_path("render_dial"));
         ASSERT_TRUE(outcome.ok()) << outcome.error;
@@ -82,8 +84,8 @@ TEST_F(RenderTest, ANeedleAtARowsValueCoversThatRowsPointAndNotItsNeighbours) {
                 if (&row == &shown)
                     EXPECT_EQ(at(image, x, y), kWhite) << "value " << shown.value << " scale " << scale;
                 else
-                    EXPECT_EQ(at(image, x, y), kFace) << "value " << shown.value << ", row " << row.value << " scale "
-                                                      << scale;
+                    EXPECT_EQ(at(image, x, y), kFace)
+                        << "value " << shown.value << ", row " << row.value << " scale " << scale;
             }
         }
     }
@@ -338,8 +340,8 @@ TEST(RenderFiles, AnUnwritableTargetIsOneErrorAndLeavesNoFile) {
 TEST(RenderScenario, AFailedPictureComparisonWritesTheActualAndTheDifference) {
     const std::string work = GAUGE_TEST_WORK_DIR;
     const std::string scenario = work + "/picture.scn";
-    const std::string text = "load dial " + module_path("render_dial") +
-                             "\nstart\ntoken 3003 10\nupdate\nexpect picture dial.png dial\n";
+    const std::string text =
+        "load dial " + module_path("render_dial") + "\nstart\ntoken 3003 10\nupdate\nexpect picture dial.png dial\n";
     ScenarioOptions update;
     update.update_pictures = true;
     std::ostringstream out;

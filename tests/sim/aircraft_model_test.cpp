@@ -34,9 +34,7 @@ constexpr double kG = 9.80665;
 constexpr double kLitresPerGallon = 3.785411784;
 
 // The standard atmosphere's density ratio, in its usual closed form.
-double density_ratio(double altitude_m) {
-    return std::pow(1.0 - altitude_m / 44330.8, 4.2559);
-}
+double density_ratio(double altitude_m) { return std::pow(1.0 - altitude_m / 44330.8, 4.2559); }
 
 // The model alone, both tanks at 40 US gallons, heading 0, 10:59:30.
 class Model {
@@ -193,8 +191,7 @@ TEST(AircraftPhysics, WithTheEngineStoppedItGlidesWithThePropellerWindmilling) {
     double glide = m.s().flight.true_airspeed_mps / sink;
     // The clean polar's best, ½ √(π A e / CD0), less the windmilling
     // propeller's drag, which costs a fixed-pitch propeller up to a quarter.
-    double clean =
-        0.5 * std::sqrt(kPi * fig::aspect_ratio * fig::span_efficiency / fig::zero_lift_drag_coefficient);
+    double clean = 0.5 * std::sqrt(kPi * fig::aspect_ratio * fig::span_efficiency / fig::zero_lift_drag_coefficient);
     EXPECT_LT(glide, clean);
     EXPECT_GT(glide, 0.75 * clean);
     EXPECT_GT(m.rpm(), 200.0) << "the airstream turns the engine";
@@ -214,7 +211,7 @@ TEST(AircraftPhysics, FullThrottleSitsBelowTheRedLineAtClimbSpeedAndPassesItInAD
     m.lean_for_best_power();
     m.run(10.0);
     double climb = m.rpm();
-    m.fly(1500.0, 230.0); // the autopilot noses down to hold 230 km/h
+    m.fly(1500.0, 230.0);  // the autopilot noses down to hold 230 km/h
     m.run(20.0);
     double dive = m.rpm();
     EXPECT_LT(ground, climb);
@@ -278,7 +275,7 @@ TEST(AircraftPhysics, TheEngineRunsOnTheFuelInItsLineAndCarburettorThenStops) {
 }
 
 struct MixtureSample {
-    double lever, rpm, ratio, spread; // spread: the engine speed's swing over a second, rpm
+    double lever, rpm, ratio, spread;  // spread: the engine speed's swing over a second, rpm
 };
 
 // From full rich to cut-off in the lever's steps, where `place` puts the
@@ -381,7 +378,7 @@ TEST(AircraftPhysics, TheWingStallsBelowItsStallSpeedAndTheAircraftSinks) {
     m.start_engine();
     m.model->fly_level(1000.0, 150.0);
     Autopilot ap;
-    ap.mode = Autopilot::Mode::Pitch; // the nose held high at idle: the speed bleeds away
+    ap.mode = Autopilot::Mode::Pitch;  // the nose held high at idle: the speed bleeds away
     ap.pitch_deg = 15.0;
     m.model->set_autopilot(ap);
     double stalled_at_kmh = 0.0;
@@ -393,8 +390,7 @@ TEST(AircraftPhysics, TheWingStallsBelowItsStallSpeedAndTheAircraftSinks) {
     EXPECT_NEAR(stalled_at_kmh, stall_kmh, 0.1 * stall_kmh);
     m.run(10.0);
     EXPECT_LT(m.s().flight.climb_rate_mps, -3.0) << "stalled, it sinks";
-    EXPECT_LT(m.s().flight.lift_coefficient, 0.95 * fig::max_lift_coefficient)
-        << "the lift falls past the stall";
+    EXPECT_LT(m.s().flight.lift_coefficient, 0.95 * fig::max_lift_coefficient) << "the lift falls past the stall";
 }
 
 TEST(AircraftAutopilot, HoldsAPitchAttitudeOrASpeedAndTurnsToAHeading) {
@@ -452,8 +448,8 @@ TEST(AircraftFlight, FlyTakesOffClimbsToTheCruiseAndReportsTheFlightsFigures) {
     EXPECT_GT(figures.takeoff_roll_m, 200.0);
     EXPECT_LT(figures.takeoff_roll_m, 400.0);
     ASSERT_TRUE(figures.climbed);
-    EXPECT_NEAR(figures.climb_rate_m_per_s,
-                (figures.climb_to_m - figures.climb_from_m) / (climb_to_s - climb_from_s), 0.02);
+    EXPECT_NEAR(figures.climb_rate_m_per_s, (figures.climb_to_m - figures.climb_from_m) / (climb_to_s - climb_from_s),
+                0.02);
     EXPECT_GT(figures.climb_rate_m_per_s, 2.5);
     EXPECT_LT(figures.climb_rate_m_per_s, 4.5);
     ASSERT_TRUE(figures.cruise.cruised);
@@ -486,8 +482,8 @@ TEST(AircraftKeyEvents, EachEventMovesItsOwnControlByItsOwnStep) {
     struct Row {
         const char* what;
         UINT32 event;
-        double m2, m1;               // the magnetos before
-        std::vector<Change> changes; // every other watched token stays
+        double m2, m1;                // the magnetos before
+        std::vector<Change> changes;  // every other watched token stays
     };
     const Row rows[] = {
         {"throttle a twentieth up", event::ThrottleUp, 0, 0, {{token::Throttle, 0.55}}},
@@ -546,7 +542,7 @@ TEST(AircraftKeyEvents, TheFuelCockFeedsTheEngineFromTheTankItNames) {
         m.start_engine();
         m.set(token::Throttle, 0.5);
         m.send(row.event);
-        m.run(2.0); // the line refilled from the old tank
+        m.run(2.0);  // the line refilled from the old tank
         double left = m.token(token::LeftTank), right = m.token(token::RightTank);
         double left_used = m.s().left_used_gal, right_used = m.s().right_used_gal;
         m.run(20.0);
@@ -564,9 +560,9 @@ TEST(AircraftEngine, CatchesOnTheSixthStartingStepWithoutAPauseWithFuelASparkAnd
     // pause of two seconds let it stop between them.
     struct Row {
         const char* what;
-        int magneto_steps; // up from off: 3 is both
+        int magneto_steps;  // up from off: 3 is both
         double mixture;
-        std::vector<int> steps; // runs of steps, a pause after each but the last
+        std::vector<int> steps;  // runs of steps, a pause after each but the last
         double pause_s;
         bool runs;
     };
@@ -622,4 +618,4 @@ TEST(AircraftFigures, TheHostReadmeListsEveryFigureWithItsValueUnitAndSource) {
     }
 }
 
-} // namespace
+}  // namespace

@@ -71,7 +71,7 @@ struct AircraftPanel {
     double shows(const char* module, int element) { return host.element(gauge(module), element)->value; }
     void click(const char* module, int x, int y, int times = 1) {
         for (int i = 0; i < times; ++i) host.click(gauge(module), x, y);
-        run(2); // a pre-update carries the fuel switch's state; the next one reads back
+        run(2);  // a pre-update carries the fuel switch's state; the next one reads back
     }
     // The right half of the magneto switch, three times: both magnetos on.
     void magnetos_on() { click("Kesk_Ravik_magsw_100", 250, 150, 3); }
@@ -102,7 +102,7 @@ TEST(AircraftEngine, StartsOnlyWithAMagnetoOnAndOnlyInTheCranksStartingPhase) {
         panel.crank(58);
         EXPECT_FALSE(panel.state().running);
         EXPECT_EQ(panel.state().events.count(panel_host::sim_event::CrankTurnsEngine), 0u);
-        panel.run(20); // a pause: the crank keeps its count
+        panel.run(20);  // a pause: the crank keeps its count
         panel.crank(60);
         EXPECT_EQ(panel.state().running, magnetos);
         EXPECT_GT(panel.state().events.at(panel_host::sim_event::CrankTurnsEngine), 0);
@@ -123,16 +123,16 @@ TEST_F(Aircraft, FuelBurnsFromTheTankTheSelectorChoseThroughTheFuelSwitch) {
     crank(90);
     ASSERT_TRUE(state().running);
     EXPECT_EQ(state().supply, FuelSupply::Left) << "a fresh fuel cock stands open on the left";
-    click("Kesk_Ravik_thr_100", 50, 10, 10); // half throttle
+    click("Kesk_Ravik_thr_100", 50, 10, 10);  // half throttle
     run_seconds(30.0);
     EXPECT_LT(host.token(token::LeftTank), 40.0);
     EXPECT_EQ(host.token(token::RightTank), 40.0);
     // The fuel gauge shows the left tank in litres.
     EXPECT_NEAR(shows("Kesk_Ravik_fuelanl_100", 3), host.token(token::LeftTank) * kGallonsToLitres, 1e-3);
 
-    click("Kesk_Ravik_ts_100", 230, 90); // the selector's right half: the right tank
+    click("Kesk_Ravik_ts_100", 230, 90);  // the selector's right half: the right tank
     EXPECT_EQ(state().supply, FuelSupply::Right);
-    run_seconds(5.0); // the line refills from the right
+    run_seconds(5.0);  // the line refills from the right
     double left = host.token(token::LeftTank);
     run_seconds(30.0);
     EXPECT_EQ(host.token(token::LeftTank), left);
@@ -140,7 +140,7 @@ TEST_F(Aircraft, FuelBurnsFromTheTankTheSelectorChoseThroughTheFuelSwitch) {
     EXPECT_NEAR(state().left_used_gal + state().right_used_gal,
                 80.0 - host.token(token::LeftTank) - host.token(token::RightTank), 1e-9);
 
-    close_fuel(); // the cock shut on the right: closed
+    close_fuel();  // the cock shut on the right: closed
     EXPECT_TRUE(run_until([&] { return shows("Kesk_Ravik_fuelpre_100", 1) == 0.0; }, 30.0))
         << "the pump draws the line dry";
     EXPECT_TRUE(state().running) << "on the float chamber's fuel";
@@ -148,11 +148,11 @@ TEST_F(Aircraft, FuelBurnsFromTheTankTheSelectorChoseThroughTheFuelSwitch) {
 }
 
 TEST_F(Aircraft, LeverEventsMoveTheKnobsThroughTheirTokens) {
-    click("Kesk_Ravik_thr_100", 50, 10, 4); // the throttle's upper area
+    click("Kesk_Ravik_thr_100", 50, 10, 4);  // the throttle's upper area
     EXPECT_DOUBLE_EQ(host.token(token::Throttle), 0.2);
     auto knob = host.element(gauge("Kesk_Ravik_thr_100"), 1);
     EXPECT_NEAR(knob->offset_y, 0.2 * -60.0, 1e-9) << "the knob rises with the lever";
-    click("Kesk_Ravik_Mix_100", 50, 80, 2); // the mixture's lower area: leaner
+    click("Kesk_Ravik_Mix_100", 50, 80, 2);  // the mixture's lower area: leaner
     EXPECT_DOUBLE_EQ(host.token(token::Mixture), 0.9);
     click("Kesk_Ravik_thr_100", 50, 80, 10);
     EXPECT_EQ(host.token(token::Throttle), 0.0) << "held at closed";
@@ -286,4 +286,4 @@ TEST_F(Aircraft, APilotsProcedureFromTheFuelCockToTheClimbReadsOnTheGauges) {
     }
 }
 
-} // namespace
+}  // namespace

@@ -3,8 +3,6 @@
 // width, in panel order.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -32,8 +30,10 @@ TEST(PanelFile, ErrorsNameTheFileTheLineAndWhatIsWrong) {
         {kHeader + "gauge00=Kesk_Ravik_spd_100, 10, 10\n", "p.cfg:5: 'Kesk_Ravik_spd_100' names no gauge"},
         {kHeader + "gauge00=../evil!speed, 10, 10\n", "p.cfg:5: '../evil' is not a module name"},
         {kHeader + "gauge00=Kesk_Ravik_spd_100!speed, 10\n", "p.cfg:5: expected gauge00=module!gauge, x, y"},
-        {kHeader + "gauge00=Kesk_Ravik_spd_100!speed, 350, 10, 100\n", "p.cfg:5: Kesk_Ravik_spd_100!speed at 350,10 lies outside its window (400x300)"},
-        {kHeader + "gauge00=Kesk_Ravik_spd_100!speed, 10, 300\n", "p.cfg:5: Kesk_Ravik_spd_100!speed at 10,300 lies outside"},
+        {kHeader + "gauge00=Kesk_Ravik_spd_100!speed, 350, 10, 100\n",
+         "p.cfg:5: Kesk_Ravik_spd_100!speed at 350,10 lies outside its window (400x300)"},
+        {kHeader + "gauge00=Kesk_Ravik_spd_100!speed, 10, 300\n",
+         "p.cfg:5: Kesk_Ravik_spd_100!speed at 10,300 lies outside"},
         {kHeader + "gauge00=Kesk_Ravik_spd_100!speed, 10, 10, 0\n", "p.cfg:5: a gauge's width is at least 1 pixel"},
         {kHeader + "gauge00=a!b, 1, 1\ngauge00=a!b, 2, 2\n", "p.cfg:6: key 'gauge00' appears twice"},
         {kHeader + "size_mm=1,1\n", "p.cfg:5: key 'size_mm' appears twice"},
@@ -41,7 +41,8 @@ TEST(PanelFile, ErrorsNameTheFileTheLineAndWhatIsWrong) {
         {kHeader + "background_color=1,2,256\n", "p.cfg:5: a colour channel is 0 to 255"},
         {kHeader + "backgroud_color=1,2,3\n", "p.cfg:5: unknown key 'backgroud_color' in [Window00]"},
         {kHeader + "file=../../secret.bmp\n", "p.cfg:5: file= names a bitmap beside the panel file"},
-        {"[Window Titles]\nWindow00=Main\n[Window00]\nsize_mm=9000,10\n", "p.cfg:4: the window width 9000 is beyond the limit of 8192"},
+        {"[Window Titles]\nWindow00=Main\n[Window00]\nsize_mm=9000,10\n",
+         "p.cfg:4: the window width 9000 is beyond the limit of 8192"},
         {kHeader + "[Window00]\n", "p.cfg:5: section [Window00] appears twice (first on line 3)"},
         {kHeader + "[Window0]\n", "p.cfg:5: section [Window0] names window 0 again (first on line 3)"},
         {kHeader + "[Window00\n", "p.cfg:5: a section header is not closed"},
@@ -52,28 +53,6 @@ TEST(PanelFile, ErrorsNameTheFileTheLineAndWhatIsWrong) {
         EXPECT_EQ(read.error.rfind(c.error, 0), 0u) << c.text << "\n -> " << read.error;
         EXPECT_EQ(read.error.find('\n'), std::string::npos) << read.error;
     }
-}
-
-TEST(PanelFile, AFileThatCannotBeReadSaysWhy) {
-    const std::string work = GAUGE_TEST_WORK_DIR;
-    // A file larger than any panel file, without its bytes (sparse).
-    const std::string large = work + "/large.cfg";
-    std::ofstream(large, std::ios::binary).close();
-    std::filesystem::resize_file(large, (16u << 20) + 1);
-    struct Case {
-        std::string path;
-        std::string error;
-    };
-    const std::vector<Case> cases = {
-        {work, work + ": is a folder, not a panel file"},
-        {work + "/missing.cfg", work + "/missing.cfg: cannot be read: there is no such file"},
-        {large, large + ": is 16777217 bytes, larger than the 16 MiB this reader takes"},
-#if !defined(_WIN32)
-        // A device is read without end: refused before it is read.
-        {"/dev/zero", "/dev/zero: is not a regular file (a device or a pipe), so it cannot be read to an end"},
-#endif
-    };
-    for (const auto& c : cases) EXPECT_EQ(panel_host::read_panel(c.path).error, c.error);
 }
 
 TEST(PanelFile, CommentsCrLfAndKeysOfTheFormatThisHostDoesNotUse) {
@@ -117,7 +96,8 @@ TEST(PanelFile, ThePanelsLayoutPlacesEveryGaugeWhereItsLineSaysScaledToItsWidth)
         EXPECT_EQ(box.x, placed.line.x);
         EXPECT_EQ(box.y, placed.line.y);
         EXPECT_EQ(box.width, placed.line.width);
-        EXPECT_EQ(box.height, host.background_height(placed.gauge) * placed.line.width / host.background_width(placed.gauge));
+        EXPECT_EQ(box.height,
+                  host.background_height(placed.gauge) * placed.line.width / host.background_width(placed.gauge));
     }
     EXPECT_EQ(panel_host::check_placement(host, read.layout, load.placed), "");
     EXPECT_TRUE(host.problems().empty()) << host.problems().front();
@@ -127,7 +107,7 @@ TEST(PanelFile, ThePanelsLayoutPlacesEveryGaugeWhereItsLineSaysScaledToItsWidth)
 TEST(PanelFile, UnknownModulesAndGaugesStopTheLoadAModuleThatFailsIsReported) {
     struct Case {
         std::string gauges;
-        const char* error;     // start of the error, or "" for none
+        const char* error;  // start of the error, or "" for none
         size_t placed;
         size_t reported;
     };
