@@ -12,6 +12,9 @@
 //   gauge-art panel-background OUT.bmp WIDTHxHEIGHT:DEPTH PANEL.cfg SECTION metal|wood [arched]
 //       the background picture of a panel file's window, a recess cut for
 //       each of its gauges
+//
+// A declaration the artwork does not match, an unknown artwork or a file
+// that cannot be written is one line naming it, exit status 2.
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -148,7 +151,7 @@ int main(int argc, char** argv) {
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "gauge-art: %s\n", e.what());
-        status = 1;
+        status = 2;
     }
     art::release_fonts();
     return status;

@@ -111,7 +111,8 @@ void run_var(RunState& r, const VarArgs& set) {
 // of its flight.
 double parse_aircraft(Line& line) {
     if (line.size() > 2) line.wrong();
-    double rate = line.size() == 2 ? parse_number(line.word(1), "updates per second") : 6.0;
+    double rate =
+        line.size() == 2 ? parse_number(line.word(1), "updates per second") : AircraftOptions{}.updates_per_second;
     if (!(rate >= 1.0 && rate <= 1000.0)) stop_with("updates per second are 1 to 1000");
     return rate;
 }
