@@ -28,10 +28,10 @@ step build scripts/build.sh
 # (build/demo/native), then on the real .gau files under Wine (build/demo),
 # whose frames become the animation.
 echo "== demo, native modules (build/demo/native)"
-LD_LIBRARY_PATH="$PWD/build/native/stand_ins/full" build/native/bin/gauge-host --modules build/native/modules --output build/demo/native panel/demo.scn
+LD_LIBRARY_PATH="$PWD/build/native/stand_ins/full" build/native/bin/gauge-host --modules build/native/modules --output build/demo/native build/native/aircraft_panel/demo.scn
 echo "== demo, the .gau files under Wine (build/demo)"
 WINEPATH="Z:$PWD/build/win32/stand_ins/full" cmake/wine-run build/win32/bin/gauge-host.exe --modules "Z:$PWD/build/dist/Gauges" --output "Z:$PWD/build/demo" \
-    "Z:$PWD/panel/demo.scn"
+    "Z:$PWD/build/win32/aircraft_panel/demo.scn"
 echo "== animation"
 build/native/bin/gauge-animate --delay 150 build/demo/demo.webp build/demo/frames/frame_*.png
 echo "== the demo's pictures"

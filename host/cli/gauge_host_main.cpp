@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/panel_pictures.h"
+#include "scenario/panel_pictures.h"
 #include "scenario/scenario.h"
 #include "sim/panel_file.h"
 

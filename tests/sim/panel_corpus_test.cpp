@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/panel_pictures.h"
 #include "render/png_file.h"
+#include "scenario/panel_pictures.h"
 
 namespace {
 

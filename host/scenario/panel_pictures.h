@@ -1,6 +1,6 @@
 // A panel file's windows drawn: the loaded layout (sim/) turned into the
-// painter's windows (render/). It joins the two layers, so it lives above
-// both.
+// painter's windows (render/), for the scenario's frames and gauge-host
+// --panel's pictures. It joins the two layers, so it lives above both.
 #pragma once
 
 #include <string>
