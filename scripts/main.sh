@@ -35,7 +35,7 @@ WINEPATH="Z:$PWD/build/win32/stand_ins/full" cmake/wine-run build/win32/bin/gaug
 echo "== animation"
 build/native/bin/gauge-animate --delay 150 build/demo/demo.webp build/demo/frames/frame_*.png
 echo "== the demo's pictures"
-for file in build/demo/panel_start.png build/demo/panel_day.png build/demo/panel_night.png \
+for file in build/demo/panel_start.png build/demo/panel_warm.png build/demo/panel_day.png build/demo/panel_night.png \
     build/demo/gauges_day_night.png build/demo/demo.webp build/demo/events.log; do
     echo "  $file"
 done
