@@ -5,10 +5,14 @@
 //              SCENARIO ...
 //   gauge-host [--modules FOLDER] --render OUT.png [--night] [--overlay] [--token NUMBER=VALUE ...]
 //              [--updates COUNT] MODULE ...
-//   gauge-host [--modules FOLDER] --panel PANEL.cfg [--render OUT.png [--night] [--overlay] ...]
+//   gauge-host [--modules FOLDER] --panel PANEL.cfg|FOLDER [--render OUT.png [--window N|IDENT]
+//              [--screen WxH] [--night] [--overlay] ...]
 //
-// --panel loads a panel file's gauges, runs the updates and prints where
-// each gauge stands and what it shows; with --render it draws the panel.
+// --panel loads a panel file's gauges (a folder: its panel.cfg), runs the
+// updates and prints where each gauge stands and what it shows; with
+// --render it draws the main window, --window another, --screen the screen
+// with every visible window on it (and --window's over them). The panel
+// file's notes follow.
 //
 // Bare module names in a scenario are looked up in FOLDER (else in the
 // folder a `modules` line names, else beside the scenario) with the
@@ -23,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "scenario/panel_pictures.h"
 #include "scenario/scenario.h"
 #include "sim/panel_file.h"
 
@@ -34,7 +39,8 @@ int usage(const char* why) {
                  "[--update-pictures] SCENARIO ...\n"
               << "       gauge-host [--modules FOLDER] --render OUT.png [--night] [--overlay] "
                  "[--token NUMBER=VALUE ...] [--updates COUNT] MODULE ...\n"
-              << "       gauge-host [--modules FOLDER] --panel PANEL.cfg [--render OUT.png ...]\n";
+              << "       gauge-host [--modules FOLDER] --panel PANEL.cfg|FOLDER [--render OUT.png [--window N|IDENT] "
+                 "[--screen WxH] ...]\n";
     return 2;
 }
 
@@ -70,10 +76,11 @@ int main(int argc, char** argv) {
     std::vector<std::string> tokens;
     std::string updates = "1";
     bool night = false, overlay = false;
+    std::string window, screen;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--modules" || arg == "--sound-log" || arg == "--render" || arg == "--token" || arg == "--updates" ||
-            arg == "--panel" || arg == "--output") {
+            arg == "--panel" || arg == "--output" || arg == "--window" || arg == "--screen") {
             if (i + 1 >= argc) return usage((arg + " needs a value").c_str());
             std::string value = argv[++i];
             if (arg == "--modules") options.module_dir = value;
@@ -82,6 +89,8 @@ int main(int argc, char** argv) {
             if (arg == "--panel") panel = value;
             if (arg == "--output") options.output_dir = value;
             if (arg == "--updates") updates = value;
+            if (arg == "--window") window = value;
+            if (arg == "--screen") screen = value;
             if (arg == "--token") {
                 auto equals = value.find('=');
                 if (equals == std::string::npos || !whole_number(value.substr(0, equals)) ||
@@ -106,18 +115,55 @@ int main(int argc, char** argv) {
             files.push_back(arg);
         }
     }
+    if ((!window.empty() || !screen.empty()) && (panel.empty() || render_file.empty()))
+        return usage("--window and --screen draw a panel: they go with --panel and --render");
+    if (!panel.empty() && !render_file.empty()) {
+        if (!files.empty()) return usage("--panel takes no scenario files or modules");
+        panel_host::PanelPictureRun run;
+        run.panel = panel;
+        run.module_dir = options.module_dir;
+        run.picture = render_file;
+        run.window = window;
+        if (!screen.empty()) {
+            char x = 0, rest = 0;
+            if (std::sscanf(screen.c_str(), "%d%c%d%c", &run.screen_width, &x, &run.screen_height, &rest) != 3 ||
+                (x != 'x' && x != 'X') || run.screen_width < 1 || run.screen_height < 1)
+                return usage(("--screen " + screen + ": expected WIDTHxHEIGHT in pixels, such as 1024x768").c_str());
+        }
+        for (const auto& token : tokens) {
+            std::istringstream words(token);
+            std::pair<int, double> value;
+            words >> value.first >> value.second;
+            run.tokens.push_back(value);
+        }
+        if (!whole_number(updates)) return usage(("--updates " + updates + ": expected a whole number").c_str());
+        run.updates = std::atoi(updates.c_str());
+        run.night = night;
+        run.overlay = overlay;
+        int status = panel_host::run_panel_picture(run, std::cout);
+        std::cout.flush();
+        return status;
+    }
     if (!panel.empty() || !render_file.empty()) {
         // The command line's drawing is a scenario of its own: the panel
         // file's gauges or the modules loaded, start, the values given
         // (night: the panel light on), the updates, then one frame, or for a
         // panel without --render a listing of where each gauge stands.
         std::ostringstream text;
+        std::vector<std::string> notes;
         if (!panel.empty()) {
             if (!files.empty()) return usage("--panel takes no scenario files or modules");
+            panel = panel_host::panel_file_of(panel);
             panel_host::PanelRead read = panel_host::read_panel(panel);
             if (!read.ok()) {
                 std::cout << read.error << "\n";
                 return 2;
+            }
+            notes = read.layout.notes;
+            // Without a module folder the modules stand beside the panel file.
+            if (options.module_dir.empty()) {
+                auto slash = panel.find_last_of("/\\");
+                text << "modules " << quoted(slash == std::string::npos ? "." : panel.substr(0, slash)) << "\n";
             }
             text << "panel " << quoted(panel) << "\n";
         } else {
@@ -136,6 +182,7 @@ int main(int argc, char** argv) {
         text << "stop\n";
         const char* name = panel.empty() ? "gauge-host --render" : "gauge-host --panel";
         panel_host::ScenarioResult result = panel_host::run_scenario(text.str(), name, options, std::cout);
+        for (const auto& note : notes) std::cout << "note: " << note << "\n";
         std::cout.flush();
         return result.exit_code();
     }

@@ -42,9 +42,8 @@ PanelLayout parse_panel(Line& line) {
     if (!read.ok()) stop_with("panel " + read.error);
     for (const auto& window : read.layout.windows)
         for (const auto& gauge : window.gauges) {
-            if (line.context.aliases.count(gauge.module) != 0)
-                stop_with("a gauge is named '" + gauge.module + "' already");
-            line.context.aliases.insert(gauge.module);
+            if (line.context.aliases.count(gauge.name) != 0) stop_with("a gauge is named '" + gauge.name + "' already");
+            line.context.aliases.insert(gauge.name);
         }
     return read.layout;
 }
@@ -53,7 +52,8 @@ void run_panel(RunState& r, const PanelLayout& layout) {
     if (!r.panel_placed.empty()) stop_with("one panel file per scenario");
     PanelLoad load = load_panel(r.panel(), layout, r.module_dir());
     for (const auto& line : load.reported) r.out << "not loaded: " << line << "\n";
-    for (const auto& placed : load.placed) r.gauges[placed.line.module] = placed.gauge;
+    for (const auto& note : layout.notes) r.out << "note: " << note << "\n";
+    for (const auto& placed : load.placed) r.gauges[placed.line.name] = placed.gauge;
     r.layout = layout;
     r.panel_placed = load.placed;
     if (!load.ok()) stop_with(load.error);
@@ -112,7 +112,8 @@ void run_var(RunState& r, const VarArgs& set) {
 // of its flight.
 double parse_aircraft(Line& line) {
     if (line.size() > 2) line.wrong();
-    double rate = line.size() == 2 ? parse_number(line.word(1), "updates per second") : 6.0;
+    double rate =
+        line.size() == 2 ? parse_number(line.word(1), "updates per second") : AircraftOptions{}.updates_per_second;
     if (!(rate >= 1.0 && rate <= 1000.0)) stop_with("updates per second are 1 to 1000");
     return rate;
 }
@@ -174,7 +175,7 @@ void run_start(RunState& r) {
     if (!misplaced.empty()) stop_with(misplaced);
     for (const auto& placed : r.panel_placed) {
         GaugeBox box = gauge_box(r.panel(), placed);
-        r.placed.emplace(placed.line.module, Placement{placed.gauge, box.x, box.y, box.width, box.height});
+        r.placed.emplace(placed.line.name, Placement{placed.gauge, box.x, box.y, box.width, box.height});
     }
 }
 
