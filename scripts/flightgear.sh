@@ -83,7 +83,7 @@ for protocol in panel/feeds/flightgear/*.xml; do
     cmp -s "$protocol" "$fg_root/Protocol/$(basename "$protocol")" || as_root install -m 644 "$protocol" $fg_root/Protocol/
 done
 
-if [ ! -x build/native/bin/gauge-host ] || [ ! -x build/win32/bin/gauge-host.exe ]; then
+if [ ! -x build/native/bin/gauge-host ] || [ ! -x build/win32/bin/gauge-host.exe ] || [ ! -f build/dist/panel/panel.cfg ]; then
     echo "flightgear: building the tree first (logs in build/logs/)"
     mkdir -p build/logs
     bash scripts/setup.sh >build/logs/setup.log 2>&1 || { cat build/logs/setup.log; exit 1; }

@@ -208,16 +208,22 @@ def wait(pid, limit):
 
 
 def gauge_host(target, scenario):
+    """The command line of the target's host, and its environment: the compass finds its sound library, as in
+    the simulator (else every update would look for it again)."""
+    environment = dict(os.environ)
     if target == "native":
+        environment["LD_LIBRARY_PATH"] = str(ROOT / "build/native/stand_ins/full")
         return [str(ROOT / "build/native/bin/gauge-host"), "--modules", str(ROOT / "build/native/modules"),
-                str(scenario)]
+                str(scenario)], environment
+    environment["WINEPATH"] = f"Z:{ROOT}/build/win32/stand_ins/full"
     return [str(ROOT / "cmake/wine-run"), str(ROOT / "build/win32/bin/gauge-host.exe"), "--modules",
-            f"Z:{ROOT}/build/dist/Gauges", f"Z:{scenario}"]
+            f"Z:{ROOT}/build/dist/Gauges", f"Z:{scenario}"], environment
 
 
 def scenario_head():
-    return [f"# Written by scripts/flightgear_check.py: the panel fed by FlightGear.",
-            "panel ../../panel/panel.cfg",
+    # The panel as it is installed, with the pictures the build draws for its windows.
+    return ["# Written by scripts/flightgear_check.py: the panel fed by FlightGear.",
+            "panel ../dist/panel/panel.cfg",
             f"feed udp:{FEED_PORT} map ../../panel/feeds/flightgear.cfg send udp:{SEND_PORT}",
             "start",
             f"update {UPDATES_PER_SECOND}"]
@@ -280,8 +286,9 @@ def run_check(target):
     log = open(OUT / f"check_{target}.log", "w")
     say(f"{target}: the panel fed by FlightGear for two minutes ({scenario.relative_to(ROOT)}, its output in "
         f"{Path(log.name).relative_to(ROOT)})")
-    process = subprocess.Popen(gauge_host(target, scenario), stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                               text=True, cwd=OUT)
+    command, environment = gauge_host(target, scenario)
+    process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, cwd=OUT,
+                               env=environment)
     samples, sample, module = [], None, None
     for line in process.stdout:
         log.write(line)
@@ -392,7 +399,8 @@ def fly(target, minutes):
     say(f"{target}: the panel fed by FlightGear for {minutes} minute{'' if minutes == 1 else 's'}; its picture beside FlightGear's values: "
         f"{(OUT / 'panel.png').relative_to(ROOT)}, drawn again every 5 s; FlightGear's own property pages: "
         f"http://127.0.0.1:{HTTP_PORT}/")
-    return subprocess.call(gauge_host(target, scenario), cwd=OUT)
+    command, environment = gauge_host(target, scenario)
+    return subprocess.call(command, cwd=OUT, env=environment)
 
 
 def main():
