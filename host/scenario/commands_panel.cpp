@@ -1,6 +1,9 @@
 // The scenario's commands of the panel and its values: where modules are,
 // loading them or a panel file, repeats, tokens and named variables, the
 // aircraft model, the life cycle and updates.
+#include <map>
+
+#include "common/printable.h"
 #include "scenario/commands.h"
 #include "scenario/files.h"
 #include "sim/flight_summary.h"
@@ -39,10 +42,17 @@ PanelLayout parse_panel(Line& line) {
     line.count(2);
     PanelRead read = read_panel(join_path(line.context.folder, line.word(1)));
     if (!read.ok()) stop_with("panel " + read.error);
+    // Each gauge is named by its module, and a module loads once.
+    std::map<std::string, int> listed;  // module -> its line
     for (const auto& window : read.layout.windows)
         for (const auto& gauge : window.gauges) {
+            const std::string where = read.layout.file + ":" + std::to_string(gauge.line) + ": ";
+            if (auto first = listed.find(gauge.module); first != listed.end())
+                stop_with(where + "module " + gauge.module + " is listed twice (first on line " +
+                          std::to_string(first->second) + "); a module loads once in a panel");
             if (line.context.aliases.count(gauge.module) != 0)
-                stop_with("a gauge is named '" + gauge.module + "' already");
+                stop_with(where + "a gauge is named '" + gauge.module + "' already");
+            listed[gauge.module] = gauge.line;
             line.context.aliases.insert(gauge.module);
         }
     return read.layout;
@@ -51,7 +61,7 @@ PanelLayout parse_panel(Line& line) {
 void run_panel(RunState& r, const PanelLayout& layout) {
     if (!r.panel_placed.empty()) stop_with("one panel file per scenario");
     PanelLoad load = load_panel(r.panel(), layout, r.module_dir());
-    for (const auto& line : load.reported) r.out << "not loaded: " << line << "\n";
+    for (const auto& line : load.reported) r.out << "not loaded: " << printable_message(line) << "\n";
     for (const auto& placed : load.placed) r.gauges[placed.line.module] = placed.gauge;
     r.layout = layout;
     r.panel_placed = load.placed;
@@ -146,7 +156,9 @@ void run_stop(RunState& r) { r.panel().stop(); }
 // update [COUNT]
 int parse_update(Line& line) {
     if (line.size() > 2) line.wrong();
-    return line.size() == 2 ? parse_count(line.word(1), "an update count") : 1;
+    int count = line.size() == 2 ? parse_count(line.word(1), "an update count") : 1;
+    line.context.work.add_updates(count);
+    return count;
 }
 
 void run_update(RunState& r, const int& count) {
