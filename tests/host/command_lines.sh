@@ -88,6 +88,8 @@ expect 2 "an empty argument where a file was expected" "${gh[@]}" --render "$P$w
 expect 0 "" "${gh[@]}" --render "$P$work/x.png" --token 61=5 --updates 2 host_dials
 [ -s x.png ] || { echo "FAIL: the drawing was not written" >&2; failures=$((failures + 1)); }
 # Paths that are not regular files: never opened.
+expect 2 "$P$special/pipe.png: is not a regular file \(a device or a pipe\)" "${gh[@]}" --render "$P$work/x.png" "$P$special/pipe.png"
+expect 2 "$P$special/zero.png: is not a regular file" "${gh[@]}" --render "$P$work/x.png" "$P$special/zero.png"
 expect 2 "$P$special/pipe.png: cannot be written \(a device or a pipe stands there, not a file\)" "${gh[@]}" --render "$P$special/pipe.png" host_dials
 expect 2 "$P$special/zero.png: is not a regular file" "${host[@]}" "$P$special/zero.png"
 expect 2 "$P$work/sub/x.png: cannot be written \(its folder $P$work/sub does not exist\)" "${gh[@]}" --render "$P$work/sub/x.png" host_dials

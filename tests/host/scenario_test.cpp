@@ -336,6 +336,7 @@ TEST(Scenario, APipeOrADeviceIsNeverOpened) {
             std::string error;
         };
         const std::vector<Case> cases = {
+            {"load d " + quoted(special), "panel.scn:1: " + special + not_regular},
             {"panel " + quoted(special), "panel.scn:1: panel " + special + not_regular},
             {"load d host_dials\nstart\nrender " + quoted(special), "panel.scn:3: " + special + not_written},
             {"log " + quoted(special), "panel.scn:1: " + special + not_written},
