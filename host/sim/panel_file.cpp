@@ -9,6 +9,7 @@
 #include <optional>
 #include <sstream>
 
+#include "common/printable.h"
 #include "common/text_file.h"
 
 namespace panel_host {
@@ -267,8 +268,11 @@ PanelRead parse_panel(const std::string& text, const std::string& file) {
     try {
         read.layout = parse(text, file);
     } catch (const PanelError& error) {
-        read.error = file + ":" + std::to_string(error.line) + ": " + error.what;
+        // No line 0: an empty file is named alone.
+        read.error =
+            printable_message(file + (error.line > 0 ? ":" + std::to_string(error.line) : "") + ": " + error.what);
     }
+    for (auto& note : read.layout.notes) note = printable_message(note);
     return read;
 }
 

@@ -47,6 +47,12 @@ TEST(PanelFile, ErrorsNameTheFileTheLineAndWhatIsWrong) {
         {kHeader + "[Window0]\n", "p.cfg:5: section [Window0] names window 0 again (first on line 3)"},
         {kHeader + "[Window00\n", "p.cfg:5: a section header is not closed"},
         {"# a comment\r[Window Titles]\r", "p.cfg:1: a line ends in a carriage return alone"},
+        // An empty file has no line to name (it said line 0).
+        {"", "p.cfg: the panel has no [Window Titles] section"},
+        // Bytes of the file are shown, never sent to the terminal.
+        {"\xEF\xBB\xBF[Window Titles]\n", "p.cfg:1: expected key=value or a [section]: \\xEF\\xBB\\xBF[Window Titles]"},
+        {kHeader + "\x1B[2Jbogus=1\n", "p.cfg:5: unknown key '\\x1B[2jbogus' in [Window00]"},
+        {kHeader + std::string("gauge00=a\0!b, 1, 1\n", 19), "p.cfg:5: 'a\\x00' is not a module name"},
     };
     for (const auto& c : cases) {
         auto read = panel_host::parse_panel(c.text, "p.cfg");
