@@ -412,6 +412,9 @@ TEST(Scenario, FramesReplaceOnlyFramesOfTheirOwnNaming) {
     options.output_dir = folder;
     std::ostringstream out;
     const std::string run_text = "panel " + quoted(panel) + "\nstart\nrender day.png\nframes . 1\nupdate 2\n";
+    auto not_a_folder =
+        panel_host::run_scenario("panel " + quoted(panel) + "\nframes other.png 1\n", "panel.scn", options, out);
+    EXPECT_EQ(not_a_folder.error, "panel.scn:2: cannot write frames into " + folder + "/other.png: it is not a folder");
     auto failed = panel_host::run_scenario(run_text + "load x no_such_module\n", "panel.scn", options, out);
     EXPECT_EQ(failed.exit_code(), 2);
     EXPECT_EQ(names_in(folder), (std::vector<std::string>{"day.png", "dials.cfg", "frame_00000.png", "frame_00001.png",
