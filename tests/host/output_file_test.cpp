@@ -3,56 +3,27 @@
 // no temporary left behind.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/file_checks.h"
 #include "common/output_file.h"
 #include "common/printable.h"
-
-#if !defined(_WIN32)
-#include <sys/resource.h>
-
-#include <csignal>
-#endif
+#include "work_folder.h"
 
 namespace {
 
 using panel_host::FileKind;
+using test_support::contents;
+using test_support::fresh_folder;
+using test_support::names_in;
 
-const std::string kWork = GAUGE_TEST_WORK_DIR;
 // A pipe and a link to /dev/zero, made by the build (on win32 seen through
 // Wine's Z: drive): opening the one waits for a writer, reading the other
 // never ends.
 const std::string kPipe = std::string(GAUGE_SPECIAL_DIR) + "/pipe.png";
 const std::string kZero = std::string(GAUGE_SPECIAL_DIR) + "/zero.png";
-
-std::string contents(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-}
-
-// The names in a folder, sorted.
-std::vector<std::string> names_in(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-// A folder of its own for each test, empty.
-std::string fresh_folder(const std::string& name) {
-    std::string folder = kWork + "/" + name;
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    return folder;
-}
 
 TEST(FileChecks, WhatStandsAtAPathIsKnownWithoutOpeningIt) {
     const std::string folder = fresh_folder("checks");
@@ -136,15 +107,9 @@ TEST(OutputFile, AWriteCutShortKeepsTheOldFile) {
     const std::string folder = fresh_folder("full");
     const std::string path = folder + "/out.txt";
     ASSERT_EQ(panel_host::write_file(path, "the old file\n"), "");
-    struct rlimit old_limit {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
-    auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limit = old_limit;
-    limit.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-    std::string error = panel_host::write_file(path, std::string(100000, 'x'));
-    setrlimit(RLIMIT_FSIZE, &old_limit);
-    std::signal(SIGXFSZ, old_handler);
+    std::string error;
+    ASSERT_TRUE(test_support::with_file_size_limit(
+        4096, [&] { error = panel_host::write_file(path, std::string(100000, 'x')); }));
     EXPECT_EQ(error.rfind(path + ": cannot be written (", 0), 0u) << error;
     EXPECT_EQ(contents(path), "the old file\n");
     EXPECT_EQ(names_in(folder), std::vector<std::string>{"out.txt"});

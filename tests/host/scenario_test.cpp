@@ -2,11 +2,8 @@
 // failed assertion is told.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,14 +11,13 @@
 #include "common/text_file.h"
 #include "render/png_file.h"
 #include "scenario/scenario.h"
-
-#if !defined(_WIN32)
-#include <sys/resource.h>
-
-#include <csignal>
-#endif
+#include "work_folder.h"
 
 namespace {
+
+using test_support::contents;
+using test_support::fresh_folder;
+using test_support::names_in;
 
 std::string repeated(const std::string& line, int times) {
     std::string text;
@@ -284,34 +280,10 @@ TEST(Scenario, ALogRecordsEveryKeyEventWithItsUpdateAndAppearsWhenTheRunEnds) {
     EXPECT_TRUE(panel_host::read_lines(work + "/stopped.log").empty());
 }
 
-}  // namespace
-
-namespace {
-
 const std::string kPipe = std::string(GAUGE_SPECIAL_DIR) + "/pipe.png";
 const std::string kZero = std::string(GAUGE_SPECIAL_DIR) + "/zero.png";
 
 std::string quoted(const std::string& path) { return "\"" + path + "\""; }
-
-std::string contents(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-}
-
-std::vector<std::string> names_in(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-std::string fresh_folder(const std::string& name) {
-    std::string folder = std::string(GAUGE_TEST_WORK_DIR) + "/" + name;
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    return folder;
-}
 
 // A panel file of the dials fixture alone, in `folder`.
 std::string dials_panel(const std::string& folder, const std::string& gauges = "gauge00=host_dials!dials, 0, 0\n") {
@@ -320,8 +292,6 @@ std::string dials_panel(const std::string& folder, const std::string& gauges = "
                                           << gauges;
     return path;
 }
-
-}  // namespace
 
 // A pipe or a device where a file is read or written is refused before it
 // is opened: the tools used to wait for ever, or read /dev/zero to the end
@@ -382,16 +352,10 @@ TEST(Scenario, ALogIsWrittenWholeOrTheRunFails) {
 #if !defined(_WIN32)
     // A full disk: a limit on the size of the files this process writes
     // stands in for it.
-    struct rlimit old_limit {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
-    auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limit = old_limit;
-    limit.rlim_cur = 2048;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-    result =
-        panel_host::run_scenario("load d host_dials\nlog events.log\nstart\nupdate 200\n", "panel.scn", options, out);
-    setrlimit(RLIMIT_FSIZE, &old_limit);
-    std::signal(SIGXFSZ, old_handler);
+    ASSERT_TRUE(test_support::with_file_size_limit(2048, [&] {
+        result = panel_host::run_scenario("load d host_dials\nlog events.log\nstart\nupdate 200\n", "panel.scn",
+                                          options, out);
+    }));
     EXPECT_EQ(result.exit_code(), 2);
     EXPECT_EQ(result.error.rfind("panel.scn:2: " + folder + "/events.log: cannot be written (", 0), 0u) << result.error;
     EXPECT_EQ(contents(folder + "/events.log"), "an earlier run's log\n");
@@ -441,3 +405,5 @@ TEST(Scenario, APanelsErrorsNameThePanelFileAndLine) {
     EXPECT_EQ(nothing.error,
               "panel.scn:3: " + empty + ":4: no gauge of the panel is loaded, so there is nothing to draw");
 }
+
+}  // namespace
