@@ -26,6 +26,7 @@ std::string read_text_file(const std::string& path, const std::string& kind, std
 
 std::vector<std::string> read_lines(const std::string& path) {
     std::vector<std::string> lines;
+    if (file_status(path).kind != FileKind::regular) return lines;
     std::ifstream file(path);
     std::string line;
     while (std::getline(file, line)) {

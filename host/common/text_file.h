@@ -19,7 +19,7 @@ inline constexpr std::uintmax_t kMaxTextFileBytes = 16u << 20;
 std::string read_text_file(const std::string& path, const std::string& kind, std::string& text);
 
 // The file's lines without their line ends (LF or CR LF); none when the file
-// cannot be read.
+// cannot be read or is no regular file.
 std::vector<std::string> read_lines(const std::string& path);
 
 }  // namespace panel_host

@@ -4,14 +4,15 @@
 # files it did not finish as they were.
 #
 #   command_lines.sh --work DIR --special DIR --modules DIR [--prefix P]
-#                    [--art PROGRAM] [--animate PROGRAM] -- GAUGE_HOST_COMMAND...
+#                    [--art PROGRAM] [--animate PROGRAM] [--plot PROGRAM] [--fuzz PROGRAM]
+#                    -- GAUGE_HOST_COMMAND...
 #
 # --prefix is put before the paths the programs are given (Z: under Wine);
 # --special holds pipe.png (a pipe) and zero.png (a link to /dev/zero).
-# gauge-art and gauge-animate are native programs: their cases run when
-# they are given.
+# gauge-art, gauge-animate, bench-plot and gauge-fuzz are native programs:
+# their cases run when they are given.
 set -uo pipefail
-prefix="" art="" animate=""
+prefix="" art="" animate="" plot="" fuzz=""
 while [ $# -gt 0 ]; do
     case $1 in
     --work) work=$2; shift 2 ;;
@@ -20,6 +21,8 @@ while [ $# -gt 0 ]; do
     --prefix) prefix=$2; shift 2 ;;
     --art) art=$2; shift 2 ;;
     --animate) animate=$2; shift 2 ;;
+    --plot) plot=$2; shift 2 ;;
+    --fuzz) fuzz=$2; shift 2 ;;
     --) shift; break ;;
     *) echo "command_lines: unknown option $1" >&2; exit 2 ;;
     esac
@@ -137,6 +140,19 @@ if [ -n "$animate" ]; then
     unchanged anim.webp "an old animation"
     only frames x.png
     expect 2 "^gauge-animate: --delay 1x is out of range" "$animate" --delay 1x anim.webp x.png
+fi
+
+if [ -n "$plot" ]; then
+    expect 2 "$special/pipe.png: is not a regular file" "$plot" "$special/pipe.png" plot.png
+    printf 'update\t1.5\t2\tmax\tone update\n' >results.tsv
+    expect 0 "" "$plot" results.tsv plot.png
+    printf 'update\t0.5abc\t2\tmax\tone update\n' >bad.tsv
+    expect 2 "^bad.tsv:1: the ratio and the goal must be numbers" "$plot" bad.tsv plot.png
+    expect 2 "$special/zero.png: cannot be written \(a device or a pipe stands there" "$plot" results.tsv "$special/zero.png"
+fi
+
+if [ -n "$fuzz" ]; then
+    expect 2 "^gauge-fuzz: $special/zero.png: is not a regular file" "$fuzz" --modules "$modules" --manifest "$special/zero.png"
 fi
 
 if [ $failures -ne 0 ]; then
