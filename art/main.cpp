@@ -10,6 +10,12 @@
 //   gauge-art sounds OUT_DIR
 //       the two click sounds
 #include <cerrno>
+//   gauge-art panel-background OUT.bmp WIDTHxHEIGHT:DEPTH PANEL.cfg SECTION metal|wood [arched]
+//       the background picture of a panel file's window, a recess cut for
+//       each of its gauges
+//
+// A declaration the artwork does not match, an unknown artwork or a file
+// that cannot be written is one line naming it, exit status 2.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +27,7 @@
 #include "common/file_checks.h"
 #include "common/printable.h"
 #include "contact_sheet.h"
+#include "designs/panel_background.h"
 #include "draw.h"
 #include "sounds.h"
 
@@ -134,16 +141,37 @@ void bitmaps(const std::string& artwork, const std::string& out_dir, const std::
     for (const Spec& s : specs) art::write_file(out_dir + "/" + s.id_text + ".bmp", art::bmp_file(drawn.at(s.id)));
 }
 
+void background(const std::vector<std::string>& args) {
+    art::BackgroundRequest request;
+    char x = 0, colon = 0, rest = 0;
+    if (std::sscanf(args[1].c_str(), "%d%c%d%c%d%c", &request.width, &x, &request.height, &colon, &request.depth,
+                    &rest) != 5 ||
+        (x != 'x' && x != 'X') || colon != ':')
+        throw Failure("bad picture '" + args[1] + "': expected <WIDTH>x<HEIGHT>:<DEPTH>");
+    if (request.width <= 0 || request.height <= 0 || request.width > 4096 || request.height > 4096)
+        throw Failure("bad size in '" + args[1] + "'");
+    if (request.depth != 8 && request.depth != 24) throw Failure("bad depth in '" + args[1] + "': 8 or 24");
+    request.panel_file = args[2];
+    request.section = args[3];
+    if (args[4] != "metal" && args[4] != "wood") throw Failure("bad board '" + args[4] + "': metal or wood");
+    request.wood = args[4] == "wood";
+    if (args.size() == 6 && args[5] != "arched") throw Failure("bad shape '" + args[5] + "': arched or none");
+    request.arched = args.size() == 6;
+    art::write_file(args[0], art::bmp_file(art::panel_background(request)));
+}
+
 void sounds(const std::string& out_dir) {
     make_folder(out_dir);
     for (const auto& sound : art::click_sounds()) art::write_file(out_dir + "/" + sound.file, sound.wav);
 }
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: gauge-art bitmaps ARTWORK|--plain OUT_DIR ID:WIDTHxHEIGHT:DEPTH ...\n"
-                 "       gauge-art contact-sheet OUT.png SCALE ROOT MODULE ...\n"
-                 "       gauge-art sounds OUT_DIR\n");
+    std::fprintf(
+        stderr,
+        "usage: gauge-art bitmaps ARTWORK|--plain OUT_DIR ID:WIDTHxHEIGHT:DEPTH ...\n"
+        "       gauge-art contact-sheet OUT.png SCALE ROOT MODULE ...\n"
+        "       gauge-art sounds OUT_DIR\n"
+        "       gauge-art panel-background OUT.bmp WIDTHxHEIGHT:DEPTH PANEL.cfg SECTION metal|wood [arched]\n");
     return 2;
 }
 
@@ -157,6 +185,8 @@ int main(int argc, char** argv) {
             bitmaps(args[1], args[2], {args.begin() + 3, args.end()});
         } else if (args.size() >= 5 && args[0] == "contact-sheet") {
             art::contact_sheet(args[1], parse_scale(args[2]), args[3], {args.begin() + 4, args.end()});
+        } else if ((args.size() == 6 || args.size() == 7) && args[0] == "panel-background") {
+            background({args.begin() + 1, args.end()});
         } else if (args.size() == 2 && args[0] == "sounds") {
             sounds(args[1]);
         } else {

@@ -5,10 +5,14 @@
 //              SCENARIO ...
 //   gauge-host [--modules FOLDER] --render OUT.png [--night] [--overlay] [--token NUMBER=VALUE ...]
 //              [--updates COUNT] MODULE ...
-//   gauge-host [--modules FOLDER] --panel PANEL.cfg [--render OUT.png [--night] [--overlay] ...]
+//   gauge-host [--modules FOLDER] --panel PANEL.cfg|FOLDER [--render OUT.png [--window N|IDENT]
+//              [--screen WxH] [--night] [--overlay] ...]
 //
-// --panel loads a panel file's gauges, runs the updates and prints where
-// each gauge stands and what it shows; with --render it draws the panel.
+// --panel loads a panel file's gauges (a folder: its panel.cfg), runs the
+// updates and prints where each gauge stands and what it shows; with
+// --render it draws the main window, --window another, --screen the screen
+// with every visible window on it (and --window's over them). The panel
+// file's notes follow.
 //
 // Bare module names in a scenario are looked up in FOLDER (else in the
 // folder a `modules` line names, else beside the scenario) with the
@@ -16,13 +20,16 @@
 // both targets. Exit status: 0 every scenario passed, 1 an assertion failed,
 // 2 a scenario could not be run (a parse error, a module that does not
 // load...); each failure is one line "file:line: what".
+#include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "common/file_checks.h"
 #include "common/printable.h"
+#include "scenario/panel_pictures.h"
 #include "scenario/scenario.h"
+#include "sim/panel_file.h"
 
 namespace {
 
@@ -32,7 +39,8 @@ int usage(const std::string& why) {
                  "[--update-pictures] SCENARIO ...\n"
               << "       gauge-host [--modules FOLDER] --render OUT.png [--night] [--overlay] "
                  "[--token NUMBER=VALUE ...] [--updates COUNT] MODULE ...\n"
-              << "       gauge-host [--modules FOLDER] --panel PANEL.cfg [--render OUT.png ...]\n";
+              << "       gauge-host [--modules FOLDER] --panel PANEL.cfg|FOLDER [--render OUT.png [--window N|IDENT] "
+                 "[--screen WxH] ...]\n";
     return 2;
 }
 
@@ -78,11 +86,12 @@ int main(int argc, char** argv) {
     std::vector<TokenValue> tokens;
     int updates = 1;
     bool night = false, overlay = false, drawing = false;
+    std::string window, screen;
     try {
         for (int i = 1; i < argc; ++i) {
             std::string arg = argv[i];
             if (arg == "--modules" || arg == "--sound-log" || arg == "--render" || arg == "--token" ||
-                arg == "--updates" || arg == "--panel" || arg == "--output") {
+                arg == "--updates" || arg == "--panel" || arg == "--output" || arg == "--window" || arg == "--screen") {
                 if (i + 1 >= argc) return usage(arg + " needs a value");
                 std::string value = argv[++i];
                 if (value.empty()) return usage(arg + " needs a value, not an empty one");
@@ -91,6 +100,8 @@ int main(int argc, char** argv) {
                 if (arg == "--render") render_file = value;
                 if (arg == "--panel") panel = value;
                 if (arg == "--output") options.output_dir = value;
+                if (arg == "--window") window = value;
+                if (arg == "--screen") screen = value;
                 if (arg == "--updates")
                     updates = read_value(arg, value, [&] { return panel_host::parse_count(value, "an update count"); });
                 if (arg == "--token") tokens.push_back(parse_token(value));
@@ -126,6 +137,31 @@ int main(int argc, char** argv) {
         panel_host::file_status(options.output_dir).kind != panel_host::FileKind::missing)
         if (auto why = panel_host::not_a_folder(options.output_dir); !why.empty())
             return usage("--output " + options.output_dir + ": " + why);
+    if ((!window.empty() || !screen.empty()) && (panel.empty() || render_file.empty()))
+        return usage("--window and --screen draw a panel: they go with --panel and --render");
+    if (!panel.empty() && !render_file.empty()) {
+        if (!files.empty()) return usage("--panel takes no scenario files or modules");
+        panel_host::PanelPictureRun run;
+        run.panel = panel;
+        run.module_dir = options.module_dir;
+        run.picture = render_file;
+        run.window = window;
+        if (!screen.empty()) {
+            char x = 0, rest = 0;
+            if (std::sscanf(screen.c_str(), "%d%c%d%c", &run.screen_width, &x, &run.screen_height, &rest) != 3 ||
+                (x != 'x' && x != 'X') || run.screen_width < 1 || run.screen_height < 1 ||
+                run.screen_width > panel_host::kMaxPanelSize || run.screen_height > panel_host::kMaxPanelSize)
+                return usage("--screen " + screen + ": expected WIDTHxHEIGHT in pixels, such as 1024x768, at most " +
+                             std::to_string(panel_host::kMaxPanelSize) + " a side");
+        }
+        for (const auto& token : tokens) run.tokens.push_back({token.token, token.value});
+        run.updates = updates;
+        run.night = night;
+        run.overlay = overlay;
+        int status = panel_host::run_panel_picture(run, std::cout);
+        std::cout.flush();
+        return status;
+    }
     if (drawing) {
         // The command line's drawing is a run of its own, made of the
         // values given, each path one word: the panel file's gauges or the
@@ -134,8 +170,21 @@ int main(int argc, char** argv) {
         // a listing of where each gauge stands.
         std::vector<panel_host::ScenarioLine> lines;
         auto add = [&](std::vector<panel_host::Word> words) { lines.push_back({std::move(words), "gauge-host"}); };
+        std::vector<std::string> notes;
         if (!panel.empty()) {
             if (!files.empty()) return usage("--panel takes no scenario files or modules");
+            panel = panel_host::panel_file_of(panel);
+            panel_host::PanelRead read = panel_host::read_panel(panel);
+            if (!read.ok()) {
+                std::cout << panel_host::printable_message(read.error) << "\n";
+                return 2;
+            }
+            notes = read.layout.notes;
+            // Without a module folder the modules stand beside the panel file.
+            if (options.module_dir.empty()) {
+                auto slash = panel.find_last_of("/\\");
+                add({word("modules"), word(slash == std::string::npos ? "." : panel.substr(0, slash))});
+            }
             add({word("panel"), word(panel)});
         } else {
             if (files.empty()) return usage("--render: no module given");
@@ -157,6 +206,7 @@ int main(int argc, char** argv) {
         }
         add({word("stop")});
         panel_host::ScenarioResult result = panel_host::run_scenario_lines(lines, options, std::cout);
+        for (const auto& note : notes) std::cout << "note: " << panel_host::printable_message(note) << "\n";
         std::cout.flush();
         return result.exit_code();
     }

@@ -43,17 +43,12 @@ PanelLayout parse_panel(Line& line) {
     PanelRead read = read_panel(join_path(line.context.folder, line.word(1)));
     if (!read.ok()) stop_with("panel " + read.error);
     // Each gauge is named by its module, and a module loads once.
-    std::map<std::string, int> listed;  // module -> its line
     for (const auto& window : read.layout.windows)
         for (const auto& gauge : window.gauges) {
             const std::string where = read.layout.file + ":" + std::to_string(gauge.line) + ": ";
-            if (auto first = listed.find(gauge.module); first != listed.end())
-                stop_with(where + "module " + gauge.module + " is listed twice (first on line " +
-                          std::to_string(first->second) + "); a module loads once in a panel");
-            if (line.context.aliases.count(gauge.module) != 0)
-                stop_with(where + "a gauge is named '" + gauge.module + "' already");
-            listed[gauge.module] = gauge.line;
-            line.context.aliases.insert(gauge.module);
+            if (line.context.aliases.count(gauge.name) != 0)
+                stop_with(where + "a gauge is named '" + gauge.name + "' already");
+            line.context.aliases.insert(gauge.name);
         }
     return read.layout;
 }
@@ -62,7 +57,8 @@ void run_panel(RunState& r, const PanelLayout& layout) {
     if (!r.panel_placed.empty()) stop_with("one panel file per scenario");
     PanelLoad load = load_panel(r.panel(), layout, r.module_dir());
     for (const auto& line : load.reported) r.out << "not loaded: " << printable_message(line) << "\n";
-    for (const auto& placed : load.placed) r.gauges[placed.line.module] = placed.gauge;
+    for (const auto& note : layout.notes) r.out << "note: " << printable_message(note) << "\n";
+    for (const auto& placed : load.placed) r.gauges[placed.line.name] = placed.gauge;
     r.layout = layout;
     r.panel_placed = load.placed;
     if (!load.ok()) stop_with(load.error);
@@ -121,7 +117,8 @@ void run_var(RunState& r, const VarArgs& set) {
 // of its flight.
 double parse_aircraft(Line& line) {
     if (line.size() > 2) line.wrong();
-    double rate = line.size() == 2 ? parse_number(line.word(1), "updates per second") : 6.0;
+    double rate =
+        line.size() == 2 ? parse_number(line.word(1), "updates per second") : AircraftOptions{}.updates_per_second;
     if (!(rate >= 1.0 && rate <= 1000.0)) stop_with("updates per second are 1 to 1000");
     return rate;
 }
@@ -147,7 +144,7 @@ void run_start(RunState& r) {
     if (!misplaced.empty()) stop_with(misplaced);
     for (const auto& placed : r.panel_placed) {
         GaugeBox box = gauge_box(r.panel(), placed);
-        r.placed.emplace(placed.line.module, Placement{placed.gauge, box.x, box.y, box.width, box.height});
+        r.placed.emplace(placed.line.name, Placement{placed.gauge, box.x, box.y, box.width, box.height});
     }
 }
 

@@ -13,6 +13,7 @@
 #include "render/panel_picture.h"
 #include "render/png_file.h"
 #include "scenario/files.h"
+#include "scenario/panel_pictures.h"
 #include "scenario/tokens.h"
 
 namespace panel_host {
@@ -190,30 +191,26 @@ std::vector<Placement> RunState::placements(const std::vector<std::string>& name
 }
 
 // With check_frames, also drawn from nothing: the two must be the same pixels.
+// A panel file's whole panel is its main window, as the pilot sees it.
 Image RunState::frame(const std::vector<std::string>& names, const FrameOptions& frame_options) {
-    if (!renderer) renderer = std::make_unique<Renderer>(panel());
-    auto where = placements(names);
-    Frame drawn = renderer->draw(where, frame_options);
+    Frame drawn, full;
+    if (names.empty() && !layout.windows.empty()) {
+        if (!painter) painter = std::make_unique<WindowPainter>(panel());
+        drawn = draw_panel_window(*painter, panel(), layout, panel_placed, 0, frame_options);
+        if (drawn.ok() && options.check_frames)
+            full = draw_panel_window(*painter, panel(), layout, panel_placed, 0, frame_options, true);
+    } else {
+        if (!renderer) renderer = std::make_unique<Renderer>(panel());
+        auto where = placements(names);
+        drawn = renderer->draw(where, frame_options);
+        if (drawn.ok() && options.check_frames) full = renderer->draw_full(where, frame_options);
+    }
     if (!drawn.ok()) stop_with(drawn.error);
     if (options.check_frames) {
-        Frame full = renderer->draw_full(where, frame_options);
         if (!full.ok()) stop_with(full.error);
         long long differing = pixels_differing(drawn.image, full.image);
         check(differing == 0,
               "the frame drawn incrementally differs from a full redraw in " + std::to_string(differing) + " pixels");
-    }
-    // The whole panel on its window's background.
-    if (names.empty() && !layout.windows.empty()) {
-        const PanelWindow& window = layout.windows.front();
-        // At night the window's own colour darkens with the gauges.
-        bool night = frame_options.night || panel().token(kPanelLightToken) == 1.0;
-        auto channel = [&](int i) {
-            std::uint32_t c = window.background[i];
-            return night ? c * kNightBrightness / 255 : c;
-        };
-        Image whole = filled(window.width, window.height, (channel(0) << 16) | (channel(1) << 8) | channel(2));
-        paste(whole, drawn.image, 0, 0);
-        return whole;
     }
     return std::move(drawn.image);
 }

@@ -13,6 +13,7 @@
 
 #include "common/output_file.h"
 #include "panel/panel_host.h"
+#include "render/panel_windows.h"
 #include "render/renderer.h"
 #include "scenario/scenario.h"
 #include "sim/aircraft_model.h"
@@ -66,6 +67,7 @@ struct RunState {
 
     // Pictures: the renderer once a frame is drawn, `frames` and `snapshot`.
     std::unique_ptr<Renderer> renderer;
+    std::unique_ptr<WindowPainter> painter;  // a panel file's windows
     std::string frames_folder;
     int frames_every = 0;  // 0: no frames
     int frames_written = 0;

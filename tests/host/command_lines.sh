@@ -98,12 +98,10 @@ expect 2 "$P$special/zero.png: is not a regular file" "${host[@]}" "$P$special/z
 expect 2 "$P$work/sub/x.png: cannot be written \(its folder $P$work/sub does not exist\)" "${gh[@]}" --render "$P$work/sub/x.png" host_dials
 expect 2 "$P$special/pipe.png: cannot be written as the sound log" "${gh[@]}" --sound-log "$P$special/pipe.png" --render "$P$work/x.png" host_dials
 # A panel's errors name the panel file and its line.
-printf '[Window Titles]\nWindow00=Main\n\n[Window00]\nsize_mm=300,200\ngauge00=host_dials!dials, 0, 0\ngauge01=host_dials!dials, 120, 0\n' >twice.cfg
-expect 2 "^gauge-host: $P$work/twice.cfg:7: module host_dials is listed twice \(first on line 6\)" "${gh[@]}" --panel "$P$work/twice.cfg"
 : >empty.cfg
-expect 2 "^gauge-host: panel $P$work/empty.cfg: the panel has no \[Window Titles\] section" "${gh[@]}" --panel "$P$work/empty.cfg"
+expect 2 "^$P$work/empty.cfg: the panel has no \[WindowNN\] or \[VcockpitNN\] section" "${gh[@]}" --panel "$P$work/empty.cfg"
 printf '[Window Titles]\nWindow00=Main\n[Window00]\nsize_mm=8,8\n\033[2Jbogus=1\n' >escape.cfg
-expect 2 "escape.cfg:5: unknown key '\\\\x1B\[2jbogus'" "${gh[@]}" --panel "$P$work/escape.cfg"
+expect 0 "escape.cfg:5: key '\\\\x1B\[2jbogus' in \[Window00\] is not used here" "${gh[@]}" --panel "$P$work/escape.cfg"
 
 if [ -n "$art" ]; then
     # gauge-art: numbers that do not fit are refused, and bad input is

@@ -392,18 +392,16 @@ TEST(Scenario, FramesReplaceOnlyFramesOfTheirOwnNaming) {
     EXPECT_NE(out.str().find("wrote " + folder + "/day.png"), std::string::npos) << out.str();
 }
 
-// Errors of a panel that a scenario loads name the panel file and its line.
-TEST(Scenario, APanelsErrorsNameThePanelFileAndLine) {
+// A module listed twice runs as a second instance, and a window with no
+// gauge is drawn as its board alone: neither is an error of the panel.
+TEST(Scenario, APanelsSecondListingAndEmptyWindowAreDrawn) {
     const std::string folder = fresh_folder("panels");
     const std::string twice = dials_panel(folder, "gauge00=host_dials!dials, 0, 0\ngauge01=host_dials!dials, 120, 0\n");
-    auto listed_twice = run("panel " + quoted(twice));
-    EXPECT_EQ(listed_twice.error, "panel.scn:1: " + twice +
-                                      ":7: module host_dials is listed twice (first on line 6); a module loads once "
-                                      "in a panel");
+    auto listed_twice = run("panel " + quoted(twice) + "\nstart\nupdate 1\n");
+    EXPECT_EQ(listed_twice.exit_code(), 0) << listed_twice.error;
     const std::string empty = dials_panel(folder, "");
     auto nothing = run("panel " + quoted(empty) + "\nstart\nrender nothing.png\n");
-    EXPECT_EQ(nothing.error,
-              "panel.scn:3: " + empty + ":4: no gauge of the panel is loaded, so there is nothing to draw");
+    EXPECT_EQ(nothing.exit_code(), 0) << nothing.error;
 }
 
 }  // namespace

@@ -20,8 +20,8 @@ constexpr UINT32 FuelRightTankEvent = 65958;
 // What selpos holds: the selector's position.
 constexpr SINT32 SelposLeftTank = 0;
 constexpr SINT32 SelposRightTank = 1;
-// The host's type code for a signed 32-bit integer.
-constexpr VAR_TYPE SelposVarType = 19;
+// selpos is a signed 32-bit integer.
+constexpr VAR_TYPE SelposVarType = TYPE_SINT32;
 
 constexpr UINT32 FaceFlags = ImageTransparent;
 constexpr UINT32 LeverFlags = ImageTransparent | ImageErase;
