@@ -23,6 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!read.ok()) {
         if (read.error.rfind("fuzz.cfg:", 0) != 0 || read.error.find('\n') != std::string::npos)
             broken("not one error line naming the file: " + read.error);
+        for (char c : read.error)
+            if (c < 0x20 || c > 0x7E) broken("a byte of the file in the error as it stands: " + read.error);
         return 0;
     }
     for (const auto& note : read.layout.notes)

@@ -330,15 +330,17 @@ struct Pass {
     }
 };
 
-// The size a placement draws its gauge at.
-std::pair<int, int> size_of(const PanelHost& host, const Placement& p) {
-    int bw = host.background_width(p.gauge), bh = host.background_height(p.gauge);
-    int w = p.width, h = p.height;
+// The size a placement draws its gauge at, in a width no background and
+// no placement within the limits can overflow (a bitmap may say it is
+// 2^31 - 1 wide): the caller refuses what passes the limits.
+std::pair<long long, long long> size_of(const PanelHost& host, const Placement& p) {
+    long long bw = host.background_width(p.gauge), bh = host.background_height(p.gauge);
+    long long w = p.width, h = p.height;
     if (w == 0 && h == 0) return {bw, bh};
     // One side given: the other keeps the background's proportions.
-    if (h == 0) h = bw > 0 ? static_cast<int>(std::lround(double(bh) * w / bw)) : 0;
-    if (w == 0) w = bh > 0 ? static_cast<int>(std::lround(double(bw) * h / bh)) : 0;
-    return {std::max(w, 1), std::max(h, 1)};
+    if (h == 0) h = bw > 0 ? std::llround(double(bh) * double(w) / double(bw)) : 0;
+    if (w == 0) w = bh > 0 ? std::llround(double(bw) * double(h) / double(bh)) : 0;
+    return {std::max(w, 1LL), std::max(h, 1LL)};
 }
 
 Frame draw_with(PanelHost& host, Renderer::Kept& kept, bool resize_generates, const std::vector<Placement>& placements,
@@ -369,9 +371,9 @@ Frame draw_with(PanelHost& host, Renderer::Kept& kept, bool resize_generates, co
                           "; a gauge is placed at 0 to " + std::to_string(kMaxImageSide) + " on each axis");
         for (const auto& earlier : layout)
             if (std::get<0>(earlier) == p.gauge) return refuse(name + ": the gauge is placed twice in one frame");
-        panel_width = std::max(panel_width, p.x + w);
-        panel_height = std::max(panel_height, p.y + h);
-        layout.emplace_back(p.gauge, p.x, p.y, w, h);
+        panel_width = std::max(panel_width, p.x + static_cast<int>(w));
+        panel_height = std::max(panel_height, p.y + static_cast<int>(h));
+        layout.emplace_back(p.gauge, p.x, p.y, static_cast<int>(w), static_cast<int>(h));
     }
     if (panel_width > kMaxImageSide || panel_height > kMaxImageSide)
         return refuse("panel: the gauges placed reach " + std::to_string(panel_width) + "x" +

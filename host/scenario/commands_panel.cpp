@@ -1,6 +1,9 @@
 // The scenario's commands of the panel and its values: where modules are,
 // loading them or a panel file, repeats, tokens and named variables, the
 // aircraft model, the life cycle and updates.
+#include <map>
+
+#include "common/printable.h"
 #include "common/text_file.h"
 #include "scenario/commands.h"
 #include "scenario/files.h"
@@ -40,9 +43,12 @@ PanelLayout parse_panel(Line& line) {
     line.count(2);
     PanelRead read = read_panel(join_path(line.context.folder, line.word(1)));
     if (!read.ok()) stop_with("panel " + read.error);
+    // Each gauge is named by its module, and a module loads once.
     for (const auto& window : read.layout.windows)
         for (const auto& gauge : window.gauges) {
-            if (line.context.aliases.count(gauge.name) != 0) stop_with("a gauge is named '" + gauge.name + "' already");
+            const std::string where = read.layout.file + ":" + std::to_string(gauge.line) + ": ";
+            if (line.context.aliases.count(gauge.name) != 0)
+                stop_with(where + "a gauge is named '" + gauge.name + "' already");
             line.context.aliases.insert(gauge.name);
         }
     return read.layout;
@@ -51,8 +57,8 @@ PanelLayout parse_panel(Line& line) {
 void run_panel(RunState& r, const PanelLayout& layout) {
     if (!r.panel_placed.empty()) stop_with("one panel file per scenario");
     PanelLoad load = load_panel(r.panel(), layout, r.module_dir());
-    for (const auto& line : load.reported) r.out << "not loaded: " << line << "\n";
-    for (const auto& note : layout.notes) r.out << "note: " << note << "\n";
+    for (const auto& line : load.reported) r.out << "not loaded: " << printable_message(line) << "\n";
+    for (const auto& note : layout.notes) r.out << "note: " << printable_message(note) << "\n";
     for (const auto& placed : load.placed) r.gauges[placed.line.name] = placed.gauge;
     r.layout = layout;
     r.panel_placed = load.placed;
@@ -184,7 +190,9 @@ void run_stop(RunState& r) { r.panel().stop(); }
 // update [COUNT]
 int parse_update(Line& line) {
     if (line.size() > 2) line.wrong();
-    return line.size() == 2 ? parse_count(line.word(1), "an update count") : 1;
+    int count = line.size() == 2 ? parse_count(line.word(1), "an update count") : 1;
+    line.context.work.add_updates(count);
+    return count;
 }
 
 void run_update(RunState& r, const int& count) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "common/printable.h"
 #include "common/text_file.h"
 #include "render/panel_picture.h"
 #include "render/png_file.h"
@@ -25,8 +26,8 @@ constexpr int kRowWidth = 2048;
 
 }  // namespace
 
-RunState::RunState(const std::string& file, const ScenarioOptions& options, std::ostream& out)
-    : scenario_file(file), scenario_folder(folder_of(file)), options(options), out(out) {}
+RunState::RunState(const std::string& folder, const ScenarioOptions& options, std::ostream& out)
+    : scenario_folder(folder), options(options), out(out) {}
 
 PanelHost& RunState::panel() {
     if (!host) host = std::make_unique<PanelHost>(host_options);
@@ -50,7 +51,7 @@ void RunState::check(bool ok, const std::string& what) {
     ++result.assertions;
     if (ok) return;
     ++result.failures;
-    out << scenario_file << ":" << line << ": " << what << "\n";
+    out << printable_message(where + ": " + what) << "\n";
 }
 
 // A bare name from the module folder, with the target's suffix unless it
@@ -89,9 +90,9 @@ std::vector<std::string> RunState::new_sound_lines() const {
 void RunState::take_key_events() {
     panel().set_key_handler([this](const KeyEvent& event) {
         ++events_by_gauge[event.gauge];
-        if (event_log.is_open())
-            event_log << "update " << update_number << ": " << gauge_label(event.gauge) << " key " << event.event << ":"
-                      << event.value << "\n";
+        if (event_log)
+            event_log->write("update " + std::to_string(update_number) + ": " + gauge_label(event.gauge) + " key " +
+                             std::to_string(event.event) + ":" + std::to_string(event.value) + "\n");
         if (aircraft) aircraft->key_event(event);
         if (feed) feed->key_event(event, gauge_label(event.gauge), feed_seconds());
         for (const auto& observer : observers) observer->key_event(event);
@@ -100,10 +101,10 @@ void RunState::take_key_events() {
 
 // The new sound calls into the log; the observers are told.
 void RunState::record() {
-    if (event_log.is_open()) {
+    if (event_log) {
         auto lines = read_lines(sound_log);
         for (std::size_t i = log_sound_seen; i < lines.size(); ++i) {
-            event_log << "update " << update_number << ": sound " << lines[i] << "\n";
+            event_log->write("update " + std::to_string(update_number) + ": sound " + lines[i] + "\n");
             ++sound_calls;
         }
         log_sound_seen = std::max(log_sound_seen, lines.size());
@@ -150,33 +151,51 @@ void RunState::show_progress(int done, int total) {
     }
 }
 
-void RunState::finish_log() {
-    if (!event_log.is_open()) return;
-    event_log.close();
-    std::error_code error;
-    std::filesystem::rename(event_log_path + ".part", event_log_path, error);
-    if (!error) outputs.push_back(event_log_path);
+std::string RunState::finish_log() {
+    if (!event_log) return "";
+    std::string error = event_log->commit();
+    if (!error.empty()) return printable_message(event_log_where + ": " + error);
+    outputs.push_back(event_log->path());
+    return "";
 }
 
 // Placed gauges where `place` put them, the others in rows to the right of
 // them, 8 pixels apart, a row at most kRowWidth wide; all loaded ones in
-// panel order when none is named.
+// panel order when none is named. A background past the renderer's limits
+// is refused before any sum: a bitmap may say it is 2^31 - 1 wide.
 std::vector<Placement> RunState::placements(const std::vector<std::string>& names) {
     std::vector<std::string> aliases = names;
     if (aliases.empty())
         for (int g = 0; g < panel().gauge_count(); ++g)
             for (const auto& [alias, index] : gauges)
                 if (index == g && panel().loaded(g)) aliases.push_back(alias);
-    if (aliases.empty()) stop_with("there is no gauge to draw");
+    if (aliases.empty()) {
+        if (!layout.windows.empty())
+            stop_with(layout.file + ":" + std::to_string(layout.windows.front().line) +
+                      ": no gauge of the panel is loaded, so there is nothing to draw");
+        stop_with("there is no gauge to draw");
+    }
+    auto background = [&](const std::string& alias) {
+        int g = gauge(alias);
+        int width = panel().background_width(g), height = panel().background_height(g);
+        if (width > kMaxImageSide || height > kMaxImageSide)
+            stop_with(alias + "'s background is " + std::to_string(width) + "x" + std::to_string(height) +
+                      " pixels, past the " + std::to_string(kMaxImageSide) + " a side a gauge is drawn at");
+        return std::pair{std::max(width, 0), std::max(height, 0)};
+    };
     int left = 0;  // right of the placed gauges
     for (const auto& alias : aliases) {
         auto found = placed.find(alias);
         if (found == placed.end()) continue;
-        int width = found->second.width > 0 ? found->second.width : panel().background_width(gauge(alias));
+        int width = found->second.width > 0 ? found->second.width : background(alias).first;
         left = std::max(left, found->second.x + width + 8);
     }
     std::vector<Placement> where;
-    int x = left, y = 0, row_height = 0;
+    // In a wider type: many rows of tall gauges may pass what an int holds.
+    // A place past the limits is handed on as one step past them, which the
+    // renderer refuses.
+    long long x = left, y = 0, row_height = 0;
+    auto within = [](long long at) { return static_cast<int>(std::min<long long>(at, kMaxImageSide + 1)); };
     for (const auto& alias : aliases) {
         auto found = placed.find(alias);
         if (found != placed.end()) {
@@ -185,15 +204,15 @@ std::vector<Placement> RunState::placements(const std::vector<std::string>& name
             where.push_back(p);
             continue;
         }
-        int width = std::max(panel().background_width(gauge(alias)), 0);
+        auto [width, height] = background(alias);
         if (x > left && x + width > left + kRowWidth) {
             x = left;
             y += row_height + 8;
             row_height = 0;
         }
-        where.push_back(Placement{gauge(alias), x, y, 0, 0});
+        where.push_back(Placement{gauge(alias), within(x), within(y), 0, 0});
         x += width + 8;
-        row_height = std::max(row_height, panel().background_height(gauge(alias)));
+        row_height = std::max<long long>(row_height, height);
     }
     return where;
 }
@@ -231,13 +250,46 @@ void RunState::write_picture(const Image& image, const std::string& file, bool l
     if (listed) outputs.push_back(path);
 }
 
-// `frames FOLDER EVERY`: the whole panel every EVERY updates, numbered.
+namespace {
+
+// frame_NNNNN.png
+std::string frame_name(int number) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame_%05d.png", number);
+    return name;
+}
+
+// The number of a file named as the run names its frames, or -1.
+int frame_number(const std::string& name) {
+    if (name.size() != frame_name(0).size() || name.rfind("frame_", 0) != 0 || name.substr(11) != ".png") return -1;
+    int number = 0;
+    for (char c : name.substr(6, 5)) {
+        if (c < '0' || c > '9') return -1;
+        number = number * 10 + (c - '0');
+    }
+    return number;
+}
+
+}  // namespace
+
+// `frames FOLDER EVERY`: the whole panel every EVERY updates, numbered;
+// each frame replaces the one of its number.
 void RunState::write_frame_if_due() {
     if (frames_every <= 0 || update_number % frames_every != 0) return;
-    char name[32];
-    std::snprintf(name, sizeof name, "/frame_%05d.png", frames_written);
-    write_picture(frame({}, FrameOptions{}), frames_folder + name, false);
+    write_picture(frame({}, FrameOptions{}), frames_folder + "/" + frame_name(frames_written), false);
     ++frames_written;
+}
+
+// An earlier, longer run's frames past this run's last would join its
+// animation: once the run has ended well they go, and nothing else.
+void RunState::finish_frames() {
+    if (frames_folder.empty()) return;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(output_path(frames_folder), error)) {
+        int number = frame_number(entry.path().filename().string());
+        if (number >= frames_written && file_status(entry.path().string()).kind == FileKind::regular)
+            std::filesystem::remove(entry.path(), error);
+    }
 }
 
 }  // namespace panel_host

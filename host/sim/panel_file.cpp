@@ -16,6 +16,8 @@
 #include <set>
 #include <sstream>
 
+#include "common/file_checks.h"
+#include "common/printable.h"
 #include "common/text_file.h"
 
 namespace panel_host {
@@ -262,7 +264,7 @@ class Reader {
 
   private:
     PanelLayout layout_;
-    int last_line_ = 1;
+    int last_line_ = 0;  // 0: the file has no line
 
     std::vector<std::pair<int, std::string>> notes_;  // line, what
 
@@ -304,7 +306,7 @@ class Reader {
             }
             sections.back().entries.push_back(entry);
         }
-        last_line_ = std::max(line, 1);
+        last_line_ = line;
         return sections;
     }
 
@@ -561,11 +563,6 @@ std::string find_in_folder(const std::string& folder, const std::string& name) {
 
 namespace {
 
-std::string folder_of(const std::string& path) {
-    auto slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? "." : path.substr(0, slash);
-}
-
 // Reads one background picture; a note says why one cannot be used, and
 // the window is then drawn on its background colour.
 void read_picture(PanelPicture& picture, const std::string& folder, const PanelWindow& window, PanelLayout& layout) {
@@ -576,7 +573,8 @@ void read_picture(PanelPicture& picture, const std::string& folder, const PanelW
     };
     std::string path = find_in_folder(folder, picture.file);
     if (path.empty()) return note("its picture " + picture.file + " is not in " + folder);
-    if (auto why = unreadable_file(path, kMaxTextFileBytes * 4); !why.empty()) return note(path + " " + why);
+    if (auto why = unreadable_file(path, "bitmap file", kMaxTextFileBytes * 4); !why.empty())
+        return note(path + " " + why);
     std::ifstream file(path, std::ios::binary);
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     if (bytes.size() < 14 || bytes[0] != 'B' || bytes[1] != 'M') return note(path + " is not a bitmap file");
@@ -623,8 +621,11 @@ PanelRead parse_panel(const std::string& text, const std::string& file) {
     try {
         read.layout = Reader(file).read(text);
     } catch (const PanelError& error) {
-        read.error = file + ":" + std::to_string(error.line) + ": " + error.what;
+        // No line 0: an empty file is named alone.
+        read.error =
+            printable_message(file + (error.line > 0 ? ":" + std::to_string(error.line) : "") + ": " + error.what);
     }
+    for (auto& note : read.layout.notes) note = printable_message(note);
     return read;
 }
 
@@ -645,7 +646,7 @@ PanelRead read_panel(const std::string& path) {
             size_from_picture(window);
         }
     } catch (const PanelError& error) {
-        read.error = path + ":" + std::to_string(error.line) + ": " + error.what;
+        read.error = printable_message(path + ":" + std::to_string(error.line) + ": " + error.what);
     }
     return read;
 }

@@ -3,7 +3,9 @@
 // the module loaded, a gauge that is not there left out.
 #include "sim/panel_loader.h"
 
+#include <algorithm>
 #include <cctype>
+#include <climits>
 #include <filesystem>
 
 namespace panel_host {
@@ -78,20 +80,35 @@ PanelLoad load_panel(PanelHost& host, const PanelLayout& layout, const std::stri
     return load;
 }
 
-GaugeBox gauge_box(const PanelHost& host, const PlacedGauge& placed) {
-    int background_width = host.background_width(placed.gauge);
-    int background_height = host.background_height(placed.gauge);
-    GaugeBox box{placed.line.x, placed.line.y, placed.line.width, placed.line.height};
-    if (background_width <= 0 || background_height <= 0) return GaugeBox{box.x, box.y, 0, 0};
+namespace {
+
+// A gauge's box in a width its arithmetic cannot overflow: a bitmap may say
+// it is 2^31 - 1 wide, and a height is scaled from it.
+struct WideBox {
+    long long x = 0, y = 0, width = 0, height = 0;
+};
+
+WideBox wide_box(const PanelHost& host, const PlacedGauge& placed) {
+    long long background_width = host.background_width(placed.gauge);
+    long long background_height = host.background_height(placed.gauge);
+    WideBox box{placed.line.x, placed.line.y, placed.line.width, placed.line.height};
+    if (background_width <= 0 || background_height <= 0) return WideBox{box.x, box.y, 0, 0};
     if (box.width == 0) box.width = background_width;
-    if (box.height == 0)
-        box.height = static_cast<int>(static_cast<long long>(background_height) * box.width / background_width);
+    if (box.height == 0) box.height = background_height * box.width / background_width;
     return box;
+}
+
+}  // namespace
+
+GaugeBox gauge_box(const PanelHost& host, const PlacedGauge& placed) {
+    WideBox box = wide_box(host, placed);
+    auto narrow = [](long long side) { return static_cast<int>(std::min<long long>(side, INT_MAX)); };
+    return GaugeBox{narrow(box.x), narrow(box.y), narrow(box.width), narrow(box.height)};
 }
 
 std::string check_placement(const PanelHost& host, const PanelLayout& layout, const std::vector<PlacedGauge>& placed) {
     for (const PlacedGauge& p : placed) {
-        GaugeBox box = gauge_box(host, p);
+        WideBox box = wide_box(host, p);
         const PanelWindow& window = layout.windows[static_cast<std::size_t>(p.window)];
         if (box.x + box.width > window.width || box.y + box.height > window.height)
             return layout.file + ":" + std::to_string(p.line.line) + ": " + p.line.module + "!" + p.line.gauge +

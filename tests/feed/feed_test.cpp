@@ -117,7 +117,7 @@ TEST(FeedMap, ErrorsNameTheFileTheLineAndWhatIsWrong) {
     std::string rows;
     for (int i = 0; i <= 256; ++i) rows += "in f" + std::to_string(i) + " " + std::to_string(1000 + i) + "\n";
     EXPECT_EQ(parse_feed_map(rows, "m.cfg").error, "m.cfg:257: more than 256 rows");
-    EXPECT_EQ(read_feed_map("/no/such/map.cfg").error, "/no/such/map.cfg: cannot be read: there is no such file");
+    EXPECT_EQ(read_feed_map("/no/such/map.cfg").error, "/no/such/map.cfg: does not exist");
 }
 
 // Each unit's conversion against its definition, not against the table.
@@ -375,9 +375,9 @@ TEST(FeedLink, ReplaysARecordedFeedOneLinePerUpdate) {
     EXPECT_FALSE(read_feed_setup("replay:" + replay, map, "udp:5502", setup, error));
     EXPECT_EQ(error, "a recorded feed sends nothing back: no send address");
     EXPECT_FALSE(read_feed_setup("replay:" + dir + "/none.feed", map, "", setup, error));
-    EXPECT_EQ(error, dir + "/none.feed: cannot be read: there is no such file");
+    EXPECT_EQ(error, dir + "/none.feed: does not exist");
     EXPECT_FALSE(read_feed_setup("udp:5501", dir + "/none.cfg", "", setup, error));
-    EXPECT_EQ(error, dir + "/none.cfg: cannot be read: there is no such file");
+    EXPECT_EQ(error, dir + "/none.cfg: does not exist");
 }
 
 // A feed line is read with the scenario, its map and recorded feed with it,
@@ -398,10 +398,10 @@ TEST(FeedScenario, ErrorsNameTheScenarioLineAndTheMapsLine) {
         {"feed udp:5501 map good.cfg send\n", scenario + ":1: expected: feed udp:PORT|tcp:PORT"},
         {"feed udp:x map good.cfg\n", scenario + ":1: feed: 'udp:x' is not an address"},
         {"feed udp:5501 map good.cfg send 5502\n", scenario + ":1: feed: '5502' is not an address"},
-        {"feed udp:5501 map none.cfg\n", scenario + ":1: feed: " + dir + "/none.cfg: cannot be read"},
+        {"feed udp:5501 map none.cfg\n", scenario + ":1: feed: " + dir + "/none.cfg: does not exist"},
         {"feed udp:5501 map bad.cfg\n",
          scenario + ":1: feed: " + dir + "/bad.cfg:2: psi is a pressure, and token 74 is read in ft, a length"},
-        {"feed replay none.feed map good.cfg\n", scenario + ":1: feed: " + dir + "/none.feed: cannot be read"},
+        {"feed replay none.feed map good.cfg\n", scenario + ":1: feed: " + dir + "/none.feed: does not exist"},
         {"feed replay r.feed map good.cfg send udp:5502\n",
          scenario + ":1: feed: a recorded feed sends nothing back: no send address"},
         {"expect feed\n", scenario + ":1: expect feed what? (waiting, live, stale, lines, bad, field, sent)"},

@@ -72,6 +72,10 @@ TEST(PanelFile, ErrorsNameTheFileTheLineAndWhatIsWrong) {
         {kHeader + "[Window00\n", "p.cfg:5: a section header is not closed"},
         {"# a comment\r[Window Titles]\r", "p.cfg:1: a line ends in a carriage return alone"},
         {"\xFF\xFE[\0W\0", "p.cfg:1: the file is UTF-16 text"},
+        // An empty file has no line to name (it said line 0).
+        {"", "p.cfg: the panel has no [WindowNN] or [VcockpitNN] section"},
+        // Bytes of the file are shown, never sent to the terminal.
+        {kHeader + std::string("gauge00=a\0!b, 1, 1\n", 19), "p.cfg:5: 'a\\x00' is not a module name"},
     };
     for (const auto& c : cases) {
         auto read = panel_host::parse_panel(c.text, "p.cfg");
