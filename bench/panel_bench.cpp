@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <iostream>
 #include <stdexcept>
@@ -16,6 +17,7 @@
 #include "cairo_frame.h"
 #include "demo_panel.h"
 #include "panel/gauge_view.h"
+#include "render/needle_rotate.h"
 
 using namespace panel_host;
 
@@ -238,6 +240,52 @@ void BM_IncrementalFrame(benchmark::State& state) {
     bench::drop_panel();
 }
 BENCHMARK(BM_IncrementalFrame)->UseManualTime()->Iterations(2160);
+
+// --- The needle path ---------------------------------------------------------
+
+// One needle as the airspeed indicator's (240x31: an opaque blade, clear
+// around it) turned 37 degrees at half size over a 190x190 face, the whole
+// face its box: pixman's bilinear composite (path 0) against our scalar
+// reference (1), SSE2 (2) and AVX2 (3).
+void BM_TurnedNeedle(benchmark::State& state) {
+    const int path = static_cast<int>(state.range(0));
+    if (path == 3 && !turn_path_runs(TurnPath::kAvx2)) {
+        state.SkipWithError("no AVX2 here");
+        return;
+    }
+    Image needle(240, 31, kTurnMargin), face(190, 190);
+    auto* n = pixman_image_get_data(needle.get());
+    for (int y = 0; y < 31; ++y)
+        for (int x = 0; x < 240; ++x) n[y * needle.stride() + x] = (y >= 12 && y < 19 && x >= 20) ? 0xFFE0E0E0u : 0u;
+    auto* f = pixman_image_get_data(face.get());
+    for (int i = 0; i < 190 * 190; ++i) f[i] = 0xFF202020u;
+    pixman_f_transform forward, reverse;
+    pixman_f_transform_init_identity(&forward);
+    pixman_f_transform_init_identity(&reverse);
+    pixman_f_transform_translate(&forward, &reverse, -20.5, -15.5);
+    pixman_f_transform_rotate(&forward, &reverse, std::cos(37 * M_PI / 180), std::sin(37 * M_PI / 180));
+    pixman_f_transform_translate(&forward, &reverse, 192.5, 192.5);
+    pixman_f_transform_scale(&forward, &reverse, 0.5, 0.5);
+    pixman_f_transform_invert(&reverse, &forward);
+    pixman_transform fixed;
+    pixman_transform_from_pixman_f_transform(&fixed, &reverse);
+    pixman_box32_t box{0, 0, 190, 190};
+    for (auto _ : state) {
+        if (path == 0) {
+            pixman_image_set_transform(needle.get(), &fixed);
+            pixman_image_set_filter(needle.get(), PIXMAN_FILTER_BILINEAR, nullptr, 0);
+            pixman_image_composite32(PIXMAN_OP_OVER, needle.get(), nullptr, face.get(), 0, 0, 0, 0, 0, 0, 190, 190);
+        } else {
+            draw_turned(needle, fixed, face.get(), box, nullptr,
+                        path == 1   ? TurnPath::kScalar
+                        : path == 2 ? TurnPath::kSse2
+                                    : TurnPath::kAvx2);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.counters["box_pixels"] = 190.0 * 190.0;
+}
+BENCHMARK(BM_TurnedNeedle)->ArgName("path")->DenseRange(0, 3);
 
 }  // namespace
 

@@ -10,12 +10,27 @@
 
 namespace panel_host {
 
-Image::Image(int width, int height)
+namespace {
+
+std::size_t pixel_count(int width, int height, int margin) {
+    return static_cast<std::size_t>(width + 2 * margin) * static_cast<std::size_t>(height + 2 * margin);
+}
+
+// A pixman image over the inner pixels of `pixels`.
+pixman_image_t* view_of(std::vector<std::uint32_t>& pixels, int width, int height, int margin) {
+    const std::size_t stride = static_cast<std::size_t>(width + 2 * margin);
+    std::uint32_t* first = pixels.data() + static_cast<std::size_t>(margin) * stride + static_cast<std::size_t>(margin);
+    return pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, first, static_cast<int>(stride * 4));
+}
+
+}  // namespace
+
+Image::Image(int width, int height, int margin)
     : width_(width),
       height_(height),
-      pixels_(std::make_shared<std::vector<std::uint32_t>>(
-          static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0u)) {
-    image_ = pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, pixels_->data(), width * 4);
+      margin_(margin),
+      pixels_(std::make_shared<std::vector<std::uint32_t>>(pixel_count(width, height, margin), 0u)) {
+    image_ = view_of(*pixels_, width, height, margin);
 }
 
 Image::~Image() {
@@ -26,6 +41,7 @@ Image::Image(Image&& other) noexcept
     : image_(std::exchange(other.image_, nullptr)),
       width_(std::exchange(other.width_, 0)),
       height_(std::exchange(other.height_, 0)),
+      margin_(std::exchange(other.margin_, 0)),
       pixels_(std::move(other.pixels_)) {}
 
 Image& Image::operator=(Image&& other) noexcept {
@@ -34,6 +50,7 @@ Image& Image::operator=(Image&& other) noexcept {
         image_ = std::exchange(other.image_, nullptr);
         width_ = std::exchange(other.width_, 0);
         height_ = std::exchange(other.height_, 0);
+        margin_ = std::exchange(other.margin_, 0);
         pixels_ = std::move(other.pixels_);
     }
     return *this;
@@ -41,7 +58,7 @@ Image& Image::operator=(Image&& other) noexcept {
 
 std::uint32_t Image::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
-    return (*pixels_)[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)];
+    return bits()[static_cast<std::ptrdiff_t>(y) * stride() + x];
 }
 
 void Image::straight_rgba(int x, int y, std::uint8_t rgba[4]) const {
@@ -56,7 +73,7 @@ void Image::straight_rgba(int x, int y, std::uint8_t rgba[4]) const {
 
 Image Image::copy() const {
     if (image_ == nullptr) return Image();
-    Image out(width_, height_);
+    Image out(width_, height_, margin_);
     // Into the buffer pixman already points at.
     std::copy(pixels_->begin(), pixels_->end(), out.pixels_->begin());
     return out;
@@ -67,12 +84,13 @@ Image Image::share() const {
     if (image_ == nullptr) return out;
     out.width_ = width_;
     out.height_ = height_;
+    out.margin_ = margin_;
     out.pixels_ = pixels_;
-    out.image_ = pixman_image_create_bits(PIXMAN_a8r8g8b8, width_, height_, pixels_->data(), width_ * 4);
+    out.image_ = view_of(*pixels_, width_, height_, margin_);
     return out;
 }
 
-ImageResult image_of_bitmap(const Bitmap& bitmap, bool transparent) {
+ImageResult image_of_bitmap(const Bitmap& bitmap, bool transparent, int margin) {
     ImageResult result;
     const std::string name = "bitmap " + hex(bitmap.id);
     if (bitmap.width < 1 || bitmap.height < 1 || bitmap.width > kMaxImageSide || bitmap.height > kMaxImageSide) {
@@ -88,8 +106,8 @@ ImageResult image_of_bitmap(const Bitmap& bitmap, bool transparent) {
                        "; the renderer draws uncompressed 8-, 24- and 32-bit bitmaps";
         return result;
     }
-    Image image(bitmap.width, bitmap.height);
-    auto* bits = reinterpret_cast<std::uint32_t*>(pixman_image_get_data(image.get()));
+    Image image(bitmap.width, bitmap.height, margin);
+    std::uint32_t* bits = image.bits();
     for (int y = 0; y < bitmap.height; ++y)
         for (int x = 0; x < bitmap.width; ++x) {
             auto colour = pixel_colour(bitmap, x, y);
@@ -99,15 +117,14 @@ ImageResult image_of_bitmap(const Bitmap& bitmap, bool transparent) {
                 return result;
             }
             bool clear = transparent && *colour == kTransparentColour;
-            bits[static_cast<std::size_t>(y) * static_cast<std::size_t>(bitmap.width) + static_cast<std::size_t>(x)] =
-                clear ? 0u : 0xFF000000u | *colour;
+            bits[static_cast<std::ptrdiff_t>(y) * image.stride() + x] = clear ? 0u : 0xFF000000u | *colour;
         }
     result.image = std::move(image);
     return result;
 }
 
 Image dimmed(const Image& image) {
-    Image out(image.width(), image.height());
+    Image out(image.width(), image.height(), image.margin());
     // SRC through a component-alpha mask of (a 1, r g b kNightBrightness):
     // each colour channel is scaled, the coverage stays.
     const std::uint16_t level = static_cast<std::uint16_t>(kNightBrightness * 0x101);

@@ -22,8 +22,11 @@ class Image {
   public:
     Image() = default;
     // A new image of `width` x `height`, every pixel transparent. Both sides
-    // must lie in 1 .. kMaxImageSide.
-    Image(int width, int height);
+    // must lie in 1 .. kMaxImageSide. With a `margin`, the pixels lie in a
+    // buffer that many pixels larger on every side, transparent there for
+    // good: what samples past an edge reads them (needle_rotate.h); pixman
+    // and every other reader see only the image.
+    Image(int width, int height, int margin = 0);
     ~Image();
     Image(Image&& other) noexcept;
     Image& operator=(Image&& other) noexcept;
@@ -34,6 +37,11 @@ class Image {
     int width() const { return width_; }
     int height() const { return height_; }
     pixman_image_t* get() const { return image_; }
+    int margin() const { return margin_; }
+    // Pixels from one row to the next.
+    int stride() const { return width_ + 2 * margin_; }
+    // Pixel (0, 0); rows `stride()` apart.
+    std::uint32_t* bits() const { return image_ != nullptr ? pixman_image_get_data(image_) : nullptr; }
 
     // Pixel (x, y) as premultiplied 0xAARRGGBB.
     std::uint32_t pixel(int x, int y) const;
@@ -52,6 +60,7 @@ class Image {
     pixman_image_t* image_ = nullptr;
     int width_ = 0;
     int height_ = 0;
+    int margin_ = 0;
     std::shared_ptr<std::vector<std::uint32_t>> pixels_;
 };
 
@@ -61,15 +70,15 @@ struct ImageResult {
     bool ok() const { return error.empty(); }
 };
 
-// The bitmap as an image. With `transparent`, pixels of the host's
-// transparent colour (pure black) become fully transparent; every other
-// pixel is opaque. Uncompressed 8-bit (palette), 24- and 32-bit bitmaps of
-// at most kMaxImageSide on a side; anything else is an error naming the
-// bitmap and what the renderer cannot use.
-ImageResult image_of_bitmap(const Bitmap& bitmap, bool transparent);
+// The bitmap as an image (with `margin`, as Image's). With `transparent`,
+// pixels of the host's transparent colour (pure black) become fully
+// transparent; every other pixel is opaque. Uncompressed 8-bit (palette),
+// 24- and 32-bit bitmaps of at most kMaxImageSide on a side; anything else
+// is an error naming the bitmap and what the renderer cannot use.
+ImageResult image_of_bitmap(const Bitmap& bitmap, bool transparent, int margin = 0);
 
 // The image darkened as the panel is at night: colour multiplied by
-// kNightBrightness / 255, coverage kept.
+// kNightBrightness / 255, coverage kept; its margin too.
 inline constexpr int kNightBrightness = 96;
 Image dimmed(const Image& image);
 

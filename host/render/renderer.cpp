@@ -10,6 +10,7 @@
 
 #include "common/bytes.h"
 #include "panel/gauge_view.h"
+#include "render/needle_rotate.h"
 #include "render/overlay.h"
 
 namespace panel_host {
@@ -122,7 +123,7 @@ struct Pass {
             if (plain == nullptr) return nullptr;
             return &kept.images.emplace(key, dimmed(*plain)).first->second;
         }
-        ImageResult converted = image_of_bitmap(*bitmap, transparent);
+        ImageResult converted = image_of_bitmap(*bitmap, transparent, kTurnMargin);
         if (!converted.ok()) {
             error = where + converted.error;
             return nullptr;
@@ -207,10 +208,12 @@ struct Pass {
     }
 
     // Draws the element over `destination` within its box (and the
-    // destination's clip). pixman samples the bitmap through the reverse
+    // destination's clip). The bitmap is sampled through the reverse
     // transform, frame pixels to bitmap pixels; a transform past pixman's
     // fixed-point range (an element placed absurdly far away) draws nothing.
     // Only the bands that meet `within` (all of them without it) are drawn.
+    // A turned element goes through our own rotation, the same pixels as
+    // pixman's; pixman draws the rest.
     void composite(const Image& source, const ElementDrawing& d, pixman_image_t* destination,
                    pixman_region32_t* within = nullptr) {
         if (d.box.empty()) return;
@@ -218,6 +221,11 @@ struct Pass {
         if (!pixman_f_transform_invert(&reverse, &d.forward)) return;
         pixman_transform fixed;
         if (!pixman_transform_from_pixman_f_transform(&fixed, &reverse)) return;
+        if (d.forward.m[0][1] != 0.0 || d.forward.m[1][0] != 0.0) {
+            for (const Box& b : d.bands)
+                draw_turned(source, fixed, destination, pixman_box32_t{b.x1, b.y1, b.x2, b.y2}, within);
+            return;
+        }
         pixman_image_set_transform(source.get(), &fixed);
         pixman_image_set_filter(source.get(), PIXMAN_FILTER_BILINEAR, nullptr, 0);
         for (const Box& b : d.bands) {
