@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include "common/bytes.h"
@@ -29,6 +30,7 @@ Image::Image(int width, int height, int margin)
     : width_(width),
       height_(height),
       margin_(margin),
+      content_{0, 0, width, height},
       pixels_(std::make_shared<std::vector<std::uint32_t>>(pixel_count(width, height, margin), 0u)) {
     image_ = view_of(*pixels_, width, height, margin);
 }
@@ -42,6 +44,7 @@ Image::Image(Image&& other) noexcept
       width_(std::exchange(other.width_, 0)),
       height_(std::exchange(other.height_, 0)),
       margin_(std::exchange(other.margin_, 0)),
+      content_(other.content_),
       pixels_(std::move(other.pixels_)) {}
 
 Image& Image::operator=(Image&& other) noexcept {
@@ -51,6 +54,7 @@ Image& Image::operator=(Image&& other) noexcept {
         width_ = std::exchange(other.width_, 0);
         height_ = std::exchange(other.height_, 0);
         margin_ = std::exchange(other.margin_, 0);
+        content_ = other.content_;
         pixels_ = std::move(other.pixels_);
     }
     return *this;
@@ -76,6 +80,7 @@ Image Image::copy() const {
     Image out(width_, height_, margin_);
     // Into the buffer pixman already points at.
     std::copy(pixels_->begin(), pixels_->end(), out.pixels_->begin());
+    out.content_ = content_;
     return out;
 }
 
@@ -85,6 +90,7 @@ Image Image::share() const {
     out.width_ = width_;
     out.height_ = height_;
     out.margin_ = margin_;
+    out.content_ = content_;
     out.pixels_ = pixels_;
     out.image_ = view_of(*pixels_, width_, height_, margin_);
     return out;
@@ -108,6 +114,7 @@ ImageResult image_of_bitmap(const Bitmap& bitmap, bool transparent, int margin) 
     }
     Image image(bitmap.width, bitmap.height, margin);
     std::uint32_t* bits = image.bits();
+    pixman_box32_t content{bitmap.width, bitmap.height, 0, 0};
     for (int y = 0; y < bitmap.height; ++y)
         for (int x = 0; x < bitmap.width; ++x) {
             auto colour = pixel_colour(bitmap, x, y);
@@ -118,7 +125,12 @@ ImageResult image_of_bitmap(const Bitmap& bitmap, bool transparent, int margin) 
             }
             bool clear = transparent && *colour == kTransparentColour;
             bits[static_cast<std::ptrdiff_t>(y) * image.stride() + x] = clear ? 0u : 0xFF000000u | *colour;
+            if (!clear)
+                content = {std::min(content.x1, x), std::min(content.y1, y), std::max(content.x2, x + 1),
+                           std::max(content.y2, y + 1)};
         }
+    if (content.x1 >= content.x2) content = {0, 0, 0, 0};
+    image.set_content(content);
     result.image = std::move(image);
     return result;
 }
@@ -134,7 +146,24 @@ Image dimmed(const Image& image) {
     pixman_image_composite32(PIXMAN_OP_SRC, image.get(), mask, out.get(), 0, 0, 0, 0, 0, 0, image.width(),
                              image.height());
     pixman_image_unref(mask);
+    out.set_content(image.content());  // dimming leaves clear pixels clear
     return out;
+}
+
+void copy_within(pixman_image_t* from, pixman_image_t* to, const pixman_region32_t* region) {
+    const std::uint32_t* source = pixman_image_get_data(from);
+    std::uint32_t* target = pixman_image_get_data(to);
+    const std::ptrdiff_t from_stride = pixman_image_get_stride(from) / 4, to_stride = pixman_image_get_stride(to) / 4;
+    const int width = pixman_image_get_width(to), height = pixman_image_get_height(to);
+    int count = 0;
+    const pixman_box32_t* boxes = pixman_region32_rectangles(region, &count);
+    for (int i = 0; i < count; ++i) {
+        int x1 = std::max(boxes[i].x1, 0), x2 = std::min(boxes[i].x2, width);
+        int y1 = std::max(boxes[i].y1, 0), y2 = std::min(boxes[i].y2, height);
+        for (int y = y1; x1 < x2 && y < y2; ++y)
+            std::memcpy(target + y * to_stride + x1, source + y * from_stride + x1,
+                        static_cast<std::size_t>(x2 - x1) * 4);
+    }
 }
 
 long long pixels_differing(const Image& a, const Image& b) {

@@ -42,6 +42,11 @@ class Image {
     int stride() const { return width_ + 2 * margin_; }
     // Pixel (0, 0); rows `stride()` apart.
     std::uint32_t* bits() const { return image_ != nullptr ? pixman_image_get_data(image_) : nullptr; }
+    // The box outside which every pixel is transparent: the whole image,
+    // or less where it was made so (a bitmap's image). Drawing into the
+    // image keeps it true only within the box.
+    const pixman_box32_t& content() const { return content_; }
+    void set_content(const pixman_box32_t& box) { content_ = box; }
 
     // Pixel (x, y) as premultiplied 0xAARRGGBB.
     std::uint32_t pixel(int x, int y) const;
@@ -61,6 +66,7 @@ class Image {
     int width_ = 0;
     int height_ = 0;
     int margin_ = 0;
+    pixman_box32_t content_{0, 0, 0, 0};
     std::shared_ptr<std::vector<std::uint32_t>> pixels_;
 };
 
@@ -81,6 +87,11 @@ ImageResult image_of_bitmap(const Bitmap& bitmap, bool transparent, int margin =
 // kNightBrightness / 255, coverage kept; its margin too.
 inline constexpr int kNightBrightness = 96;
 Image dimmed(const Image& image);
+
+// The pixels of `from` within `region` copied into `to` at the same places,
+// row by row with the C library's copy, wider than pixman's. Both images
+// a8r8g8b8 of one size.
+void copy_within(pixman_image_t* from, pixman_image_t* to, const pixman_region32_t* region);
 
 // Pixels that differ between two images of one size (-1 when the sizes differ).
 long long pixels_differing(const Image& a, const Image& b);

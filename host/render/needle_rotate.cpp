@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
-#include <utility>
 
 #include "render/needle_rotate_kernels.h"
 
@@ -46,29 +45,33 @@ Line line_of(const pixman_transform& m, int axis, int y) {
     return Line{m1 * y + m2 + half - 0x8000, m0, m0 != 0 ? 1.0 / double(m0) : 0.0};
 }
 
-// The columns [from, to) of the row (`lx`, `ly`) about those whose points
-// have a neighbour in the image (the point, less half a pixel, within
-// [-1, width) x [-1, height) pixels): found in floating point and widened
-// by a column each way for its rounding; the loops draw the columns past
-// them as transparent samples.
-bool touching_columns(const Line& lx, const Line& ly, int width, int height, std::int64_t& from, std::int64_t& to) {
-    double first = double(from), last = double(to - 1);
-    for (auto [line, size] : {std::pair{&lx, width}, std::pair{&ly, height}}) {
-        double lo = -0x10000, hi = double(size) * 0x10000 - 1;
-        if (line->step == 0) {
-            if (double(line->at) < lo || double(line->at) > hi) return false;
-            continue;
-        }
-        double a = (lo - double(line->at)) * line->inverse, b = (hi - double(line->at)) * line->inverse;
-        if (a > b) std::swap(a, b);
-        first = std::max(first, a - 1);
-        last = std::min(last, b + 1);
+// Where along a frame row one axis of the sample point (less half a pixel)
+// lies in [lo, hi] (16.16): between `first` and `last` (real columns,
+// either way round), which move by `per_row` from one row to the next.
+struct Reach {
+    bool whole_rows = false;  // the axis does not move along a row: each row is in or out whole
+    double first = 0, last = 0, per_row = 0;
+};
+
+Reach reach_of(const Line& line, std::int64_t down, std::int64_t lo, std::int64_t hi) {
+    Reach r;
+    if (line.step == 0) {
+        r.whole_rows = true;
+        return r;
     }
-    if (first > last) return false;
-    // Both lie within the row (from >= 0), so truncation is their floor.
-    to = static_cast<std::int64_t>(last) + 1;
-    from = static_cast<std::int64_t>(first);
-    return from < to;
+    r.first = (double(lo) - double(line.at)) * line.inverse;
+    r.last = (double(hi) - double(line.at)) * line.inverse;
+    r.per_row = -double(down) * line.inverse;
+    return r;
+}
+
+// Narrows the columns [first, last] of a row to about those where the axis
+// (`r`, `line`) lies in [lo, hi]; false when none do.
+inline bool narrow(const Reach& r, const Line& line, std::int64_t lo, std::int64_t hi, double& first, double& last) {
+    if (r.whole_rows) return line.at >= lo && line.at <= hi && first <= last;
+    first = std::max(first, std::min(r.first, r.last) - 1);
+    last = std::min(last, std::max(r.first, r.last) + 1);
+    return first <= last;
 }
 
 Span span_of(const Image& image, const Line& lx, const Line& ly, std::uint32_t* row, std::int64_t from,
@@ -107,21 +110,78 @@ bool within_fixed_range(const pixman_transform& m, const pixman_box32_t& b) {
     return true;
 }
 
-void draw_box(const Image& image, const pixman_transform& m, const Pixels& target, pixman_box32_t b, TurnPath path) {
-    b.x1 = std::max(b.x1, 0);
-    b.y1 = std::max(b.y1, 0);
-    b.x2 = std::min(b.x2, target.width);
-    b.y2 = std::min(b.y2, target.height);
-    if (b.x1 >= b.x2 || b.y1 >= b.y2 || !within_fixed_range(m, b)) return;
-    void (*loop)(const Span&) = path == TurnPath::kScalar ? reference_span
-                                : path == TurnPath::kAvx2 ? turn::span_avx2
-                                                          : turn::span_sse2;
+// What every box of one drawing shares: the transform's lines and reaches
+// at row 0 and how they move down the rows.
+struct Turn {
+    const Image& image;
+    Pixels target;
+    TurnPath path;
+    void (*loop)(const Span&);
+    Line lx, ly;
+    std::int64_t down_x, down_y;
+    std::int64_t x_lo, x_hi, y_lo, y_hi;  // the sample points with a neighbour in the image's content
+    Reach rx, ry;
+};
+
+Turn turn_of(const Image& image, const pixman_transform& m, const Pixels& target, TurnPath path) {
+    constexpr std::int64_t kOne = 0x10000;
+    const pixman_box32_t& content = image.content();
+    Turn t{image,
+           target,
+           path,
+           path == TurnPath::kScalar ? reference_span
+           : path == TurnPath::kAvx2 ? turn::span_avx2
+                                     : turn::span_sse2,
+           line_of(m, 0, 0),
+           line_of(m, 1, 0),
+           m.matrix[0][1],
+           m.matrix[1][1],
+           (content.x1 - 1) * kOne,
+           content.x2 * kOne - 1,
+           (content.y1 - 1) * kOne,
+           content.y2 * kOne - 1,
+           {},
+           {}};
+    t.rx = reach_of(t.lx, t.down_x, t.x_lo, t.x_hi);
+    t.ry = reach_of(t.ly, t.down_y, t.y_lo, t.y_hi);
+    return t;
+}
+
+// Each row of the box (within the target) cut to about the columns whose
+// samples have a neighbour in the image's content: the bounds found in
+// floating point, widened by a column each way for its rounding; the loops
+// draw the columns past them as the transparent samples they are. The
+// reference takes every pixel of the row.
+void draw_box(const Turn& t, const pixman_box32_t& b) {
+    Line lx = t.lx, ly = t.ly;
+    lx.at += t.down_x * b.y1;
+    ly.at += t.down_y * b.y1;
+    Reach rx = t.rx, ry = t.ry;
+    for (Reach* r : {&rx, &ry}) {
+        r->first += r->per_row * b.y1;
+        r->last += r->per_row * b.y1;
+    }
     for (int y = b.y1; y < b.y2; ++y) {
-        Line lx = line_of(m, 0, y), ly = line_of(m, 1, y);
         std::int64_t from = b.x1, to = b.x2;
-        // The reference takes every pixel of the row.
-        if (path != TurnPath::kScalar && !touching_columns(lx, ly, image.width(), image.height(), from, to)) continue;
-        loop(span_of(image, lx, ly, target.pixels + static_cast<std::ptrdiff_t>(y) * target.stride, from, to));
+        bool drawn = true;
+        if (t.path != TurnPath::kScalar) {
+            double first = double(b.x1), last = double(b.x2 - 1);
+            drawn = narrow(rx, lx, t.x_lo, t.x_hi, first, last) && narrow(ry, ly, t.y_lo, t.y_hi, first, last);
+            // Both lie within the row (b.x1 >= 0), so truncation is their floor.
+            if (drawn) {
+                from = static_cast<std::int64_t>(first);
+                to = static_cast<std::int64_t>(last) + 1;
+            }
+        }
+        if (drawn && from < to)
+            t.loop(
+                span_of(t.image, lx, ly, t.target.pixels + static_cast<std::ptrdiff_t>(y) * t.target.stride, from, to));
+        lx.at += t.down_x;
+        ly.at += t.down_y;
+        rx.first += rx.per_row;
+        rx.last += rx.per_row;
+        ry.first += ry.per_row;
+        ry.last += ry.per_row;
     }
 }
 
@@ -172,18 +232,21 @@ void draw_turned(const Image& image, const pixman_transform& reverse, pixman_ima
     }
     const Pixels to{pixman_image_get_data(target), pixman_image_get_width(target), pixman_image_get_height(target),
                     pixman_image_get_stride(target) / 4};
+    pixman_box32_t b{std::max(box.x1, 0), std::max(box.y1, 0), std::min(box.x2, to.width), std::min(box.y2, to.height)};
+    const pixman_box32_t& content = image.content();
+    if (b.x1 >= b.x2 || b.y1 >= b.y2 || content.x1 >= content.x2 || !within_fixed_range(reverse, b)) return;
+    const Turn turn = turn_of(image, reverse, to, path);
     if (within == nullptr) {
-        draw_box(image, reverse, to, box, path);
+        draw_box(turn, b);
         return;
     }
     int count = 0;
     const pixman_box32_t* rects = pixman_region32_rectangles(within, &count);
     for (int i = 0; i < count; ++i) {
         const pixman_box32_t& r = rects[i];
-        if (r.y1 >= box.y2) break;  // the rectangles run down the region
-        pixman_box32_t b{std::max(box.x1, r.x1), std::max(box.y1, r.y1), std::min(box.x2, r.x2),
-                         std::min(box.y2, r.y2)};
-        if (b.x1 < b.x2 && b.y1 < b.y2) draw_box(image, reverse, to, b, path);
+        if (r.y1 >= b.y2) break;  // the rectangles run down the region
+        pixman_box32_t part{std::max(b.x1, r.x1), std::max(b.y1, r.y1), std::min(b.x2, r.x2), std::min(b.y2, r.y2)};
+        if (part.x1 < part.x2 && part.y1 < part.y2) draw_box(turn, part);
     }
 }
 
