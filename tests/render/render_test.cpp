@@ -187,14 +187,23 @@ TEST_F(RenderTest, EveryIncrementalFrameEqualsAFullRedraw) {
     }
 }
 
-// Two gauges on one panel, one of them scaled, moved between frames.
-TEST(RenderPanel, APanelOfTwoGaugesRedrawsIncrementallyAsAWhole) {
+// Two gauges on one panel: the render fixture and another module's dials.
+class RenderPanel : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dial = host.load(module_path("render_dial"));
+        other = host.load(module_path("host_dials"));
+        ASSERT_TRUE(dial.ok() && other.ok()) << dial.error << other.error;
+        host.start();
+    }
+
     PanelHost host;
-    LoadOutcome dial = host.load(module_path("render_dial"));
-    LoadOutcome other = host.load(module_path("host_dials"));
-    ASSERT_TRUE(dial.ok() && other.ok()) << dial.error << other.error;
-    host.start();
-    Renderer renderer(host);
+    LoadOutcome dial, other;
+    Renderer renderer{host};
+};
+
+// One of them scaled, moved between frames.
+TEST_F(RenderPanel, APanelOfTwoGaugesRedrawsIncrementallyAsAWhole) {
     for (int step = 0; step < 4; ++step) {
         host.set_token(RENDER_NEEDLE_TOKEN, step * 5.0);
         host.set_token(1001, step * 3.0);
@@ -214,13 +223,7 @@ TEST(RenderPanel, APanelOfTwoGaugesRedrawsIncrementallyAsAWhole) {
 // others into frames of their own: moved apart, over each other, apart
 // again and along, with the needles moving, each frame is a full redraw's
 // pixels and a frame still held keeps its own.
-TEST(RenderPanel, GaugesMovedApartAndOverEachOtherKeepEveryFrameAndHeldOnesWhole) {
-    PanelHost host;
-    LoadOutcome dial = host.load(module_path("render_dial"));
-    LoadOutcome other = host.load(module_path("host_dials"));
-    ASSERT_TRUE(dial.ok() && other.ok()) << dial.error << other.error;
-    host.start();
-    Renderer renderer(host);
+TEST_F(RenderPanel, GaugesMovedApartAndOverEachOtherKeepEveryFrameAndHeldOnesWhole) {
     struct Step {
         const char* what;
         int other_x;  // the dial spans 10 to 138
