@@ -72,7 +72,7 @@ std::vector<std::uint8_t> bmp_file(const Bitmap& bitmap);
 Bitmap read_bmp(const std::string& path);
 
 // Writes the file only when its contents change, so an unchanged bitmap
-// keeps its time stamp.
+// keeps its time stamp; whole or not at all (common/output_file.h).
 void write_file(const std::string& path, const std::vector<std::uint8_t>& bytes);
 
 }  // namespace art

@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+#include "common/printable.h"
+#include "common/text_file.h"
 #include "fuzz_values.h"
 #include "panel/panel_host.h"
 
@@ -141,11 +143,12 @@ struct Options {
 
 // Shipped modules of the manifest: name|description|version|imports|bitmaps|test-only.
 bool shipped_modules(const std::string& manifest, std::vector<std::string>& modules, std::string& error) {
-    std::ifstream file(manifest);
-    if (!file) {
-        error = manifest + ": cannot be read";
+    std::string text;
+    if (auto why = panel_host::read_text_file(manifest, "manifest", text); !why.empty()) {
+        error = manifest + ": " + why;
         return false;
     }
+    std::istringstream file(text);
     std::string line;
     int number = 0;
     while (std::getline(file, line)) {
@@ -530,7 +533,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> modules;
     std::string error;
     if (!shipped_modules(options.manifest, modules, error)) {
-        std::cerr << "gauge-fuzz: " << error << "\n";
+        std::cerr << "gauge-fuzz: " << panel_host::printable_message(error) << "\n";
         return 2;
     }
     std::vector<std::string> targets = options.only.empty() ? modules : options.only;

@@ -3,8 +3,9 @@
 #include "load/module_loader.h"
 
 #include <cstring>
-#include <filesystem>
 
+#include "common/file_checks.h"
+#include "load/elf_image.h"
 #include "load/pe_image.h"
 
 #if defined(_WIN32)
@@ -66,6 +67,14 @@ std::string last_error_text(const std::string& subject) {
 }
 
 void* open_library(const std::string& path, std::string& why) {
+    // The system loader trusts the file's export and import directories
+    // and faults on damaged ones: the file is read and checked first, as
+    // the inspector checks it, and only a sound one is handed over.
+    auto read = read_pe_file(path);
+    if (!read.ok()) {
+        why = read.problem;
+        return nullptr;
+    }
     // Dependencies (the click-sound library) are searched beside the host
     // program first, as the simulator finds its own libraries.
     UINT old_mode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
@@ -73,13 +82,6 @@ void* open_library(const std::string& path, std::string& why) {
     if (library == nullptr) {
         auto slash = path.find_last_of("/\\");
         why = last_error_text(slash == std::string::npos ? path : path.substr(slash + 1));
-        // The platform names no reason beyond the error's kind; the file
-        // reader says which part of the file is at fault.
-        std::error_code error;
-        if (std::filesystem::is_regular_file(path, error)) {
-            auto read = read_pe_file(path);
-            if (!read.ok()) why += "; " + read.problem;
-        }
     }
     SetErrorMode(old_mode);
     return library;
@@ -104,6 +106,10 @@ ImageRange image_of(void* library) {
 #else
 
 void* open_library(const std::string& path, std::string& why) {
+    // The loader trusts the file's dynamic section and faults on a damaged
+    // one: only a file that passes the checks is handed over.
+    why = elf_file_problem(path);
+    if (!why.empty()) return nullptr;
     // A path without a slash would be searched for; a module is always a file.
     std::string file = path.find('/') == std::string::npos ? "./" + path : path;
     void* library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -167,6 +173,9 @@ std::string module_name_of(const std::string& path) {
 }
 
 LoadResult load_module(const std::string& path, HOST_PANEL_TABLE* table) {
+    // Nothing but a regular file goes to the platform's loader: a pipe
+    // would make it wait for ever.
+    if (auto why = unreadable_file(path, "module file", kMaxModuleFileBytes); !why.empty()) return failure(path, why);
     std::string why;
     void* library = open_library(path, why);
     if (library == nullptr) return failure(path, "not a loadable module (" + why + ")");

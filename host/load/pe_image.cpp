@@ -4,13 +4,13 @@
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <new>
 #include <stdexcept>
 
 #include "common/bytes.h"
-#include "common/text_file.h"
+#include "common/file_checks.h"
+#include "common/printable.h"
 
 namespace panel_host {
 
@@ -114,7 +114,7 @@ class Reader {
             // and refuses a file that ends before it does.
             std::uint64_t raw_end = std::uint64_t(s.raw_offset) + s.raw_size;
             if (s.raw_size > 0 && raw_end > bytes_.size())
-                throw Malformed("section " + std::to_string(i + 1) + " (" + escape_text(s.name) + ") holds bytes " +
+                throw Malformed("section " + std::to_string(i + 1) + " (" + printable(s.name) + ") holds bytes " +
                                 hex(s.raw_offset) + " to " + hex(raw_end) + ", past the end of the file at " +
                                 hex(bytes_.size()));
             sections_.push_back(s);
@@ -355,23 +355,6 @@ class Reader {
 
 }  // namespace
 
-std::string escape_text(std::string_view text) {
-    std::string escaped;
-    for (char c : text) {
-        auto byte = static_cast<unsigned char>(c);
-        if (byte == '\\') {
-            escaped += "\\\\";
-        } else if (byte < 0x20 || byte > 0x7E) {
-            char code[8];
-            std::snprintf(code, sizeof code, "\\x%02X", byte);
-            escaped += code;
-        } else {
-            escaped.push_back(c);
-        }
-    }
-    return escaped;
-}
-
 PeReadResult read_pe_bytes(const std::vector<std::uint8_t>& bytes, const std::string& label) {
     PeReadResult result;
     try {
@@ -393,11 +376,7 @@ PeReadResult read_pe_file(const std::string& path) {
         result.error = path + ": " + problem;
         return result;
     };
-    std::error_code error;
-    auto status = std::filesystem::status(path, error);
-    if (status.type() == std::filesystem::file_type::not_found) return fail("does not exist");
-    if (status.type() == std::filesystem::file_type::directory) return fail("is a directory, not a module file");
-    if (auto why = unreadable_file(path, kMaxModuleFileBytes); !why.empty()) return fail(why);
+    if (auto why = unreadable_file(path, "module file", kMaxModuleFileBytes); !why.empty()) return fail(why);
     std::ifstream file(path, std::ios::binary);
     if (!file) return fail("cannot be opened");
     std::vector<std::uint8_t> bytes;

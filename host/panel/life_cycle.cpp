@@ -237,19 +237,61 @@ LoadOutcome PanelHost::load(const std::string& path) {
     return outcome;
 }
 
+LoadOutcome PanelHost::add_instance(int gauge) {
+    State& s = *state_;
+    LoadOutcome outcome;
+    const Gauge* first = s.gauge_at(gauge);
+    if (first == nullptr || !first->loaded()) {
+        outcome.error = "panel: gauge " + std::to_string(gauge) + " is not loaded, so it has no instance to add";
+    } else if (s.running) {
+        outcome.error = first->module.path + ": cannot have an instance added while the panel is running";
+    }
+    if (!outcome.ok()) {
+        s.problem(outcome.error);
+        return outcome;
+    }
+    // Every instance is made from the module's first gauge: all of them
+    // share what the module holds.
+    int origin = first->instance_of >= 0 ? first->instance_of : gauge;
+    const Gauge& source = s.gauges[static_cast<std::size_t>(origin)];
+    Gauge instance;
+    instance.module = source.module;
+    instance.module_name = source.module_name;
+    instance.record = source.record;
+    instance.instance_of = origin;
+    for (const auto& element : instance.record.elements) instance.elements.push_back(element_state_of(element));
+    s.gauges.push_back(std::move(instance));
+    outcome.gauge = static_cast<int>(s.gauges.size() - 1);
+    s.query_one(outcome.gauge);
+    return outcome;
+}
+
+int PanelHost::instance_of(int gauge) const {
+    const Gauge* g = state_->gauge_at(gauge);
+    return g != nullptr ? g->instance_of : -1;
+}
+
 bool PanelHost::unload(int gauge) {
     State& s = *state_;
     Gauge* g = s.gauge_at(gauge);
     if (g == nullptr || !g->loaded()) return false;
+    if (g->instance_of < 0)
+        for (std::size_t i = s.gauges.size(); i-- > 0;)
+            if (s.gauges[i].instance_of == gauge) unload(static_cast<int>(i));
     if (s.held.gauge == gauge) release();
     if (s.running) {
         s.service_one(gauge, ServicePreKill);
         s.kill_one(gauge);
     }
-    // Nothing may point into the image once it is gone.
-    s.withdraw_names_of(gauge);
-    s.module_routine(gauge, false);
-    unload_module(g->module);
+    if (g->instance_of >= 0) {
+        // The module stays with the gauge it was made from.
+        g->module = LoadedModule{};
+    } else {
+        // Nothing may point into the image once it is gone.
+        s.withdraw_names_of(gauge);
+        s.module_routine(gauge, false);
+        unload_module(g->module);
+    }
     g->elements.clear();
     g->bitmaps.clear();
     g->installed = false;

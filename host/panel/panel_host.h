@@ -106,11 +106,23 @@ class PanelHost {
     // and registers its gauge, then calls the module's init routine and the
     // gauge's query routine (where they are not 0).
     LoadOutcome load(const std::string& path);
+    // Another instance of a loaded gauge, as a panel that lists the gauge
+    // again runs it: a gauge of its own in panel order, with its own life
+    // cycle, element values, size drawn at, clicks and counts, sharing the
+    // module and everything in it (its records, its variables, the names it
+    // publishes) with the gauge it was made from. Its query routine runs;
+    // the module's init routine ran once, for the first. Refused while the
+    // panel is running or for a gauge not loaded.
+    LoadOutcome add_instance(int gauge);
+    // The gauge an instance was made from, or -1.
+    int instance_of(int gauge) const;
     // Takes one gauge's module out of the panel: a running gauge gets its
     // pre-kill and kill first, then its names are withdrawn, the module's
     // deinit routine runs and the module is unloaded. The other gauges keep
     // their indexes and run on; the unloaded one takes part in nothing more.
-    // False when the gauge is not loaded.
+    // An instance is taken out alone (pre-kill and kill while running); its
+    // module stays. A gauge's instances go out before it. False when the
+    // gauge is not loaded.
     bool unload(int gauge);
     bool loaded(int gauge) const;
     int gauge_count() const;

@@ -48,6 +48,10 @@ struct Gauge {
     std::optional<SINT32> mouse_result;  // what the last mouse routine returned
     int background_width = 0;            // the root's bitmap, once installed; 0 unknown
     int background_height = 0;
+    // A second instance of a gauge listed again: the gauge whose module it
+    // shares (-1 for a gauge loaded from its own file). It takes no part in
+    // the module's init, deinit and unloading.
+    int instance_of = -1;
 
     // Unloaded gauges keep their index in the panel and take part in nothing.
     bool loaded() const { return module.library != nullptr; }

@@ -135,12 +135,12 @@ ImageResult image_of_bitmap(const Bitmap& bitmap, bool transparent, int margin) 
     return result;
 }
 
-Image dimmed(const Image& image) {
+Image dimmed(const Image& image, std::uint32_t tint) {
     Image out(image.width(), image.height(), image.margin());
-    // SRC through a component-alpha mask of (a 1, r g b kNightBrightness):
-    // each colour channel is scaled, the coverage stays.
-    const std::uint16_t level = static_cast<std::uint16_t>(kNightBrightness * 0x101);
-    pixman_color_t colour{level, level, level, 0xFFFF};
+    // SRC through a component-alpha mask of (a 1, r g b of the tint): each
+    // colour channel is scaled, the coverage stays.
+    auto level = [&](int shift) { return static_cast<std::uint16_t>(((tint >> shift) & 0xFF) * 0x101); };
+    pixman_color_t colour{level(16), level(8), level(0), 0xFFFF};
     pixman_image_t* mask = pixman_image_create_solid_fill(&colour);
     pixman_image_set_component_alpha(mask, 1);
     pixman_image_composite32(PIXMAN_OP_SRC, image.get(), mask, out.get(), 0, 0, 0, 0, 0, 0, image.width(),

@@ -83,10 +83,13 @@ struct ImageResult {
 // is an error naming the bitmap and what the renderer cannot use.
 ImageResult image_of_bitmap(const Bitmap& bitmap, bool transparent, int margin = 0);
 
-// The image darkened as the panel is at night: colour multiplied by
-// kNightBrightness / 255, coverage kept; its margin too.
+// The image darkened as the panel is at night: each colour channel
+// multiplied by the tint's (0xRRGGBB) / 255, coverage kept. The host's own
+// tint is kNightBrightness / 255 on every channel; a panel file may give
+// another ([Color] Night=). Its margin is kept too.
 inline constexpr int kNightBrightness = 96;
-Image dimmed(const Image& image);
+inline constexpr std::uint32_t kNightTint = 0x010101u * kNightBrightness;
+Image dimmed(const Image& image, std::uint32_t tint = kNightTint);
 
 // The pixels of `from` within `region` copied into `to` at the same places,
 // row by row with the C library's copy, wider than pixman's. Both images

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <tuple>
 
 #include "common/bytes.h"
@@ -83,8 +84,16 @@ struct ElementDrawing {
     std::vector<Box> bands;        // the same pixels more closely: boxes within `box`
 };
 
+// The pixels an element touches are those whose centre lies inside its
+// outline, strictly: from the first pixel whose centre lies past the
+// outline's low edge, to before the first whose centre lies on or past its
+// high edge. A centre within a billionth of a pixel of an edge counts as
+// on it, so that rounding in the transform never adds a pixel of slack.
+double first_pixel_after(double edge) { return std::floor(edge - 0.5 + 1e-9) + 1.0; }
+double first_pixel_from(double edge) { return std::ceil(edge - 0.5 - 1e-9); }
+
 // The columns of the convex outline `corners` (in order round it) between
-// rows y1 and y2, widened to whole pixels; false where it does not reach them.
+// rows y1 and y2 (frame coordinates); false where it does not reach them.
 bool columns_within(const double (&corners)[4][2], double y1, double y2, double& left, double& right) {
     left = 1e300;
     right = -1e300;
@@ -138,6 +147,7 @@ struct Renderer::Kept {
     std::vector<std::tuple<int, int, int, int, int>> layout;  // gauge, x, y, width, height
     std::vector<bool> alone;                                  // by placement: overlapping no other
     bool repaint = false;                                     // the next frame repaints every pixel
+    std::uint32_t night_tint = kNightTint;                    // of the dimmed images kept
 };
 
 namespace {
@@ -160,7 +170,7 @@ struct Pass {
         if (dim) {
             const Image* plain = image_of(g, gauge, id, transparent, false, element);
             if (plain == nullptr) return nullptr;
-            return &kept.images.emplace(key, dimmed(*plain)).first->second;
+            return &kept.images.emplace(key, dimmed(*plain, kept.night_tint)).first->second;
         }
         ImageResult converted = image_of_bitmap(*bitmap, transparent, kTurnMargin);
         if (!converted.ok()) {
@@ -208,39 +218,36 @@ struct Pass {
         }
         pixman_f_transform_scale(&d.forward, &reverse, sx, sy);
 
-        // Bilinear sampling reaches one pixel past the bitmap's edge.
-        double left = 1e300, top = 1e300, right = -1e300, bottom = -1e300;
-        for (double cx : {-1.0, w + 1.0})
-            for (double cy : {-1.0, h + 1.0}) {
-                pixman_f_vector v{{cx, cy, 1.0}};
-                pixman_f_transform_point(&d.forward, &v);
-                left = std::min(left, v.v[0]);
-                right = std::max(right, v.v[0]);
-                top = std::min(top, v.v[1]);
-                bottom = std::max(bottom, v.v[1]);
-            }
-        auto clamp = [](double v, int limit) { return static_cast<int>(std::clamp(v, 0.0, double(limit))); };
-        d.box = Box{clamp(std::floor(left), frame_width), clamp(std::floor(top), frame_height),
-                    clamp(std::ceil(right), frame_width), clamp(std::ceil(bottom), frame_height)};
-        if (d.box.empty()) return d;
-        if (element.kind != ELEMENT_TYPE_NEEDLE) {
-            d.bands.push_back(d.box);
-            return d;
-        }
-        // The same outline, corner after corner round it.
+        // Bilinear sampling gives a frame pixel colour when its centre maps
+        // to within half a pixel of the bitmap: inside this outline, corner
+        // after corner round it.
         double corners[4][2];
-        const double outline[4][2] = {{-1.0, -1.0}, {w + 1.0, -1.0}, {w + 1.0, h + 1.0}, {-1.0, h + 1.0}};
+        const double outline[4][2] = {{-0.5, -0.5}, {w + 0.5, -0.5}, {w + 0.5, h + 0.5}, {-0.5, h + 0.5}};
+        double left = 1e300, top = 1e300, right = -1e300, bottom = -1e300;
         for (int i = 0; i < 4; ++i) {
             pixman_f_vector v{{outline[i][0], outline[i][1], 1.0}};
             pixman_f_transform_point(&d.forward, &v);
             corners[i][0] = v.v[0];
             corners[i][1] = v.v[1];
+            left = std::min(left, v.v[0]);
+            right = std::max(right, v.v[0]);
+            top = std::min(top, v.v[1]);
+            bottom = std::max(bottom, v.v[1]);
+        }
+        auto clamp = [](double v, int limit) { return static_cast<int>(std::clamp(v, 0.0, double(limit))); };
+        d.box = Box{clamp(first_pixel_after(left), frame_width), clamp(first_pixel_after(top), frame_height),
+                    clamp(first_pixel_from(right), frame_width), clamp(first_pixel_from(bottom), frame_height)};
+        if (d.box.empty()) return d;
+        if (element.kind != ELEMENT_TYPE_NEEDLE) {
+            d.bands.push_back(d.box);
+            return d;
         }
         for (int y1 = d.box.y1; y1 < d.box.y2; y1 += kBandRows) {
             int y2 = std::min(y1 + kBandRows, d.box.y2);
             double band_left, band_right;
-            if (!columns_within(corners, y1, y2, band_left, band_right)) continue;
-            Box band{clamp(std::floor(band_left), frame_width), y1, clamp(std::ceil(band_right), frame_width), y2};
+            if (!columns_within(corners, y1 + 0.5, y2 - 0.5, band_left, band_right)) continue;
+            Box band{clamp(first_pixel_after(band_left), frame_width), y1,
+                     clamp(first_pixel_from(band_right), frame_width), y2};
             if (!band.empty()) d.bands.push_back(band);
         }
         return d;
@@ -437,15 +444,17 @@ struct Pass {
     }
 };
 
-// The size a placement draws its gauge at.
-std::pair<int, int> size_of(const PanelHost& host, const Placement& p) {
-    int bw = host.background_width(p.gauge), bh = host.background_height(p.gauge);
-    int w = p.width, h = p.height;
+// The size a placement draws its gauge at, in a width no background and
+// no placement within the limits can overflow (a bitmap may say it is
+// 2^31 - 1 wide): the caller refuses what passes the limits.
+std::pair<long long, long long> size_of(const PanelHost& host, const Placement& p) {
+    long long bw = host.background_width(p.gauge), bh = host.background_height(p.gauge);
+    long long w = p.width, h = p.height;
     if (w == 0 && h == 0) return {bw, bh};
     // One side given: the other keeps the background's proportions.
-    if (h == 0) h = bw > 0 ? static_cast<int>(std::lround(double(bh) * w / bw)) : 0;
-    if (w == 0) w = bh > 0 ? static_cast<int>(std::lround(double(bw) * h / bh)) : 0;
-    return {std::max(w, 1), std::max(h, 1)};
+    if (h == 0) h = bw > 0 ? std::llround(double(bh) * double(w) / double(bw)) : 0;
+    if (w == 0) w = bh > 0 ? std::llround(double(bw) * double(h) / double(bh)) : 0;
+    return {std::max(w, 1LL), std::max(h, 1LL)};
 }
 
 // By placement (gauge, x, y, width, height): whether it overlaps no other.
@@ -488,9 +497,9 @@ Frame draw_with(PanelHost& host, Renderer::Kept& kept, bool resize_generates, co
                           "; a gauge is placed at 0 to " + std::to_string(kMaxImageSide) + " on each axis");
         for (const auto& earlier : layout)
             if (std::get<0>(earlier) == p.gauge) return refuse(name + ": the gauge is placed twice in one frame");
-        panel_width = std::max(panel_width, p.x + w);
-        panel_height = std::max(panel_height, p.y + h);
-        layout.emplace_back(p.gauge, p.x, p.y, w, h);
+        panel_width = std::max(panel_width, p.x + static_cast<int>(w));
+        panel_height = std::max(panel_height, p.y + static_cast<int>(h));
+        layout.emplace_back(p.gauge, p.x, p.y, static_cast<int>(w), static_cast<int>(h));
     }
     if (panel_width > kMaxImageSide || panel_height > kMaxImageSide)
         return refuse("panel: the gauges placed reach " + std::to_string(panel_width) + "x" +
@@ -508,6 +517,14 @@ Frame draw_with(PanelHost& host, Renderer::Kept& kept, bool resize_generates, co
     }
 
     bool night = options.night || host.token(kPanelLightToken) == 1.0;
+    if (options.night_tint != kept.night_tint) {
+        // Every dimmed picture kept is of the old tint: all is drawn afresh.
+        for (auto it = kept.images.begin(); it != kept.images.end();)
+            it = std::get<3>(it->first) ? kept.images.erase(it) : std::next(it);
+        kept.gauges.clear();
+        kept.panel = Image();
+        kept.night_tint = options.night_tint;
+    }
     Pass pass{host, kept, {}};
     bool repaint = kept.repaint;
     kept.repaint = false;

@@ -36,6 +36,9 @@ struct FrameOptions {
     // calibration row's point with its value (drawn over the frame, never
     // kept in it).
     bool overlay = false;
+    // What night does to the elements that are not bright: each channel
+    // multiplied by the tint's (0xRRGGBB) / 255.
+    std::uint32_t night_tint = kNightTint;
 };
 
 struct Frame {

@@ -7,6 +7,32 @@
 
 namespace panel_host {
 
+namespace {
+
+// "the run would VERB more than BOUND NOUN, the bound on a whole run"
+void add_up(long long& total, long long count, long long bound, const char* verb, const char* noun) {
+    if (count > bound - total)
+        stop_with(std::string("the run would ") + verb + " more than " + std::to_string(bound) + " " + noun +
+                  ", the bound on a whole run");
+    total += count;
+}
+
+}  // namespace
+
+void RunWork::add_updates(int count) {
+    // Frames fall on the updates whose number `frames_every` divides.
+    if (frames_every > 0) add_pictures((updates + count) / frames_every - updates / frames_every);
+    add_up(updates, count, kMaxRunUpdates, "run", "updates");
+}
+
+void RunWork::add_pictures(long long count) {
+    add_up(pictures, count, kMaxRunPictures, "draw", "pictures (frames, renders, expected pictures and sheets)");
+}
+
+void RunWork::add_expected_events(long long count) {
+    add_up(expected_events, count, kMaxRunExpectedEvents, "expect", "key events");
+}
+
 void Line::wrong() const { stop_with("expected: " + usage); }
 
 void Line::count(std::size_t n) const {

@@ -21,10 +21,31 @@ namespace panel_host {
 // What a line runs, once the whole scenario has been read.
 using Action = std::function<void(RunState&)>;
 
+// The bounds on a whole run's work, from what its lines ask for: no run
+// of a small file may take hours or outgrow memory (host/README.md).
+inline constexpr long long kMaxRunUpdates = 1000000;
+inline constexpr long long kMaxRunExpectedEvents = 1000000;
+inline constexpr long long kMaxRunPictures = 10000;  // frames, renders, expected pictures and sheets
+
+// What a run's lines ask of it so far; each count stops the line that
+// takes it past its bound, naming the bound.
+struct RunWork {
+    long long updates = 0;
+    long long expected_events = 0;
+    long long pictures = 0;
+    int frames_every = 0;  // of a `frames` line read
+
+    // `count` updates, and the frames they draw.
+    void add_updates(int count);
+    void add_pictures(long long count);
+    void add_expected_events(long long count);
+};
+
 // What the lines read so far named, for the lines after them.
 struct ParseContext {
     std::set<std::string> aliases;  // gauges of `load` and `panel` lines
     std::string folder;             // of the scenario file
+    RunWork work;
 };
 
 // One line as its command reads it.

@@ -27,7 +27,7 @@ void run_release(RunState& r) { r.panel().release(); }
 // fail KEY, restore KEY
 UINT32 parse_failure(Line& line) {
     line.count(2);
-    return static_cast<UINT32>(parse_int32(line.word(1), "a failure key"));
+    return parse_uint32(line.word(1), "a failure key");
 }
 
 void run_fail(RunState& r, const UINT32& key) { r.panel().set_failure(key, true); }

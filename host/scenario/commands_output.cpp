@@ -1,8 +1,6 @@
 // The scenario's commands that report: `print` and its forms, the run's
 // event log, progress lines and the summary at the end.
-#include <cerrno>
-#include <cstring>
-
+#include "common/printable.h"
 #include "common/text_file.h"
 #include "scenario/commands.h"
 
@@ -24,9 +22,9 @@ const char* kind_text(UINT32 kind) {
 void print_gauge(RunState& r, const std::string& alias) {
     PanelHost& p = r.panel();
     int g = r.gauge(alias);
-    r.out << alias << ": gauge \"" << p.gauge_name(g) << "\" of " << p.module_name(g) << ", " << p.element_count(g)
-          << " elements, background " << p.background_width(g) << "x" << p.background_height(g) << ", tooltip "
-          << p.tooltip(g);
+    r.out << alias << ": gauge \"" << printable(p.gauge_name(g)) << "\" of " << printable_message(p.module_name(g))
+          << ", " << p.element_count(g) << " elements, background " << p.background_width(g) << "x"
+          << p.background_height(g) << ", tooltip " << p.tooltip(g);
     for (const auto& placed : r.panel_placed)
         if (placed.gauge == g) {
             GaugeBox box = gauge_box(p, placed);
@@ -56,24 +54,24 @@ void print_events(RunState& r) { r.out << "events: " << events_text(r.panel().ke
 
 void print_sound(RunState& r) {
     r.out << "sound:\n";
-    for (const auto& l : r.new_sound_lines()) r.out << "  " << l << "\n";
+    for (const auto& l : r.new_sound_lines()) r.out << "  " << printable_message(l) << "\n";
 }
 
 void print_traps(RunState& r) {
     r.out << "traps:";
     if (r.panel().traps().empty()) r.out << " none";
-    for (const auto& t : r.panel().traps()) r.out << " " << t.module << "@" << t.entry;
+    for (const auto& t : r.panel().traps()) r.out << " " << printable_message(t.module) << "@" << t.entry;
     r.out << "\n";
 }
 
 void print_problems(RunState& r) {
     r.out << "problems:" << (r.panel().problems().empty() ? " none" : "") << "\n";
-    for (const auto& p : r.panel().problems()) r.out << "  " << p << "\n";
+    for (const auto& p : r.panel().problems()) r.out << "  " << printable_message(p) << "\n";
 }
 
 void print_notes(RunState& r) {
     r.out << "notes:" << (r.panel().notes().empty() ? " none" : "") << "\n";
-    for (const auto& n : r.panel().notes()) r.out << "  " << n << "\n";
+    for (const auto& n : r.panel().notes()) r.out << "  " << printable_message(n) << "\n";
 }
 
 void print_aircraft(RunState& r) {
@@ -112,16 +110,15 @@ Action read_print(Line& line) {
 }
 
 // log FILE: every key event and sound call from here on, one line each
-// with its update number. Written as FILE.part and renamed at the end of
-// the run, so a run that stops leaves no file passed off as complete.
+// with its update number. Put in place only when the run ends well, so a
+// run that stops, or a write that fails, leaves no file passed off as
+// complete, and the file that stood there before stays.
 void run_log(RunState& r, const std::string& file) {
-    if (r.event_log.is_open()) stop_with("the run logs to " + r.event_log_path + " already");
-    std::string path = r.output_path(file);
-    errno = 0;
-    r.event_log.open(path + ".part", std::ios::trunc);
-    if (!r.event_log)
-        stop_with("cannot write " + path + ": " + (errno != 0 ? std::strerror(errno) : "the file cannot be opened"));
-    r.event_log_path = path;
+    if (r.event_log) stop_with("the run logs to " + r.event_log->path() + " already");
+    auto log = std::make_unique<OutputFile>(r.output_path(file));
+    if (!log->error().empty()) stop_with(log->error());
+    r.event_log = std::move(log);
+    r.event_log_where = r.where;
     r.log_sound_seen = read_lines(r.sound_log).size();
     r.take_key_events();
 }
@@ -144,7 +141,7 @@ void run_summary(RunState& r) {
     for (const auto& [gauge, count] : r.events_by_gauge) r.out << " " << r.gauge_label(gauge) << " " << count << ";";
     r.out << "\n  sound calls: " << r.sound_calls << "\n";
     for (const auto& file : r.outputs) r.out << "  wrote " << file << "\n";
-    if (r.event_log.is_open()) r.out << "  writing " << r.event_log_path << " (complete when the run ends)\n";
+    if (r.event_log) r.out << "  writing " << r.event_log->path() << " (complete when the run ends)\n";
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // The scenario's commands of the panel and its values: where modules are,
 // loading them or a panel file, repeats, tokens and named variables, the
 // aircraft model, the life cycle and updates.
+#include <map>
+
+#include "common/printable.h"
 #include "scenario/commands.h"
 #include "scenario/files.h"
 #include "sim/flight_summary.h"
@@ -39,11 +42,13 @@ PanelLayout parse_panel(Line& line) {
     line.count(2);
     PanelRead read = read_panel(join_path(line.context.folder, line.word(1)));
     if (!read.ok()) stop_with("panel " + read.error);
+    // Each gauge is named by its module, and a module loads once.
     for (const auto& window : read.layout.windows)
         for (const auto& gauge : window.gauges) {
-            if (line.context.aliases.count(gauge.module) != 0)
-                stop_with("a gauge is named '" + gauge.module + "' already");
-            line.context.aliases.insert(gauge.module);
+            const std::string where = read.layout.file + ":" + std::to_string(gauge.line) + ": ";
+            if (line.context.aliases.count(gauge.name) != 0)
+                stop_with(where + "a gauge is named '" + gauge.name + "' already");
+            line.context.aliases.insert(gauge.name);
         }
     return read.layout;
 }
@@ -51,8 +56,9 @@ PanelLayout parse_panel(Line& line) {
 void run_panel(RunState& r, const PanelLayout& layout) {
     if (!r.panel_placed.empty()) stop_with("one panel file per scenario");
     PanelLoad load = load_panel(r.panel(), layout, r.module_dir());
-    for (const auto& line : load.reported) r.out << "not loaded: " << line << "\n";
-    for (const auto& placed : load.placed) r.gauges[placed.line.module] = placed.gauge;
+    for (const auto& line : load.reported) r.out << "not loaded: " << printable_message(line) << "\n";
+    for (const auto& note : layout.notes) r.out << "note: " << printable_message(note) << "\n";
+    for (const auto& placed : load.placed) r.gauges[placed.line.name] = placed.gauge;
     r.layout = layout;
     r.panel_placed = load.placed;
     if (!load.ok()) stop_with(load.error);
@@ -111,7 +117,8 @@ void run_var(RunState& r, const VarArgs& set) {
 // of its flight.
 double parse_aircraft(Line& line) {
     if (line.size() > 2) line.wrong();
-    double rate = line.size() == 2 ? parse_number(line.word(1), "updates per second") : 6.0;
+    double rate =
+        line.size() == 2 ? parse_number(line.word(1), "updates per second") : AircraftOptions{}.updates_per_second;
     if (!(rate >= 1.0 && rate <= 1000.0)) stop_with("updates per second are 1 to 1000");
     return rate;
 }
@@ -137,7 +144,7 @@ void run_start(RunState& r) {
     if (!misplaced.empty()) stop_with(misplaced);
     for (const auto& placed : r.panel_placed) {
         GaugeBox box = gauge_box(r.panel(), placed);
-        r.placed.emplace(placed.line.module, Placement{placed.gauge, box.x, box.y, box.width, box.height});
+        r.placed.emplace(placed.line.name, Placement{placed.gauge, box.x, box.y, box.width, box.height});
     }
 }
 
@@ -146,7 +153,9 @@ void run_stop(RunState& r) { r.panel().stop(); }
 // update [COUNT]
 int parse_update(Line& line) {
     if (line.size() > 2) line.wrong();
-    return line.size() == 2 ? parse_count(line.word(1), "an update count") : 1;
+    int count = line.size() == 2 ? parse_count(line.word(1), "an update count") : 1;
+    line.context.work.add_updates(count);
+    return count;
 }
 
 void run_update(RunState& r, const int& count) {

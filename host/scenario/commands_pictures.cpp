@@ -3,6 +3,7 @@
 // every gauge and the sheet that puts them side by side.
 #include <filesystem>
 
+#include "common/file_checks.h"
 #include "render/panel_picture.h"
 #include "scenario/commands.h"
 #include "sim/panel_names.h"
@@ -64,17 +65,17 @@ FramesArgs parse_frames(Line& line) {
     line.count(3);
     int every = parse_count(line.word(2), "updates between frames");
     if (every < 1) stop_with("frames come at least 1 update apart");
+    if (line.context.work.frames_every != 0) stop_with("one `frames` line per run");
+    line.context.work.frames_every = every;
     return FramesArgs{line.word(1), every};
 }
 
 void run_frames(RunState& r, const FramesArgs& frames) {
     if (r.layout.windows.empty()) stop_with("frames draw the panel: a `panel` line first");
-    std::error_code error;
     std::string path = r.output_path(frames.folder);
-    std::filesystem::create_directories(path, error);
-    if (!std::filesystem::is_directory(path, error)) stop_with("cannot write frames into " + path);
-    for (const auto& entry : std::filesystem::directory_iterator(path, error))
-        if (entry.path().extension() == ".png") std::filesystem::remove(entry.path(), error);
+    std::error_code error;
+    if (file_status(path).kind == FileKind::missing) std::filesystem::create_directories(path, error);
+    if (auto why = not_a_folder(path); !why.empty()) stop_with("cannot write frames into " + path + ": it " + why);
     r.frames_folder = frames.folder;
     r.frames_every = frames.every;
     r.outputs.push_back(path + "/frame_*.png");
@@ -104,6 +105,7 @@ void run_snapshot(RunState& r, const std::string& label) {
 std::string parse_sheet(Line& line) {
     line.count(2);
     check_png_name(line.word(1));
+    line.context.work.add_pictures(1);
     return line.word(1);
 }
 
@@ -136,6 +138,7 @@ FrameArgs read_frame_words(Line& line, std::size_t file_at) {
     FrameArgs frame;
     frame.file = line.word(file_at);
     check_png_name(frame.file);
+    line.context.work.add_pictures(1);
     for (std::size_t i = file_at + 1; i < line.size(); ++i) {
         if (const FrameFlag* flag = find_named(kFrameFlags, line.word(i)))
             frame.options.*flag->flag = true;

@@ -38,9 +38,8 @@ namespace {
 KeyEvent read_event(const std::string& text) {
     KeyEvent event;
     auto colon = text.find(':');
-    event.event = static_cast<UINT32>(parse_int32(text.substr(0, colon), "a key event"));
-    if (colon != std::string::npos)
-        event.value = static_cast<UINT32>(parse_int32(text.substr(colon + 1), "a key event value"));
+    event.event = parse_uint32(text.substr(0, colon), "a key event");
+    if (colon != std::string::npos) event.value = parse_uint32(text.substr(colon + 1), "a key event value");
     return event;
 }
 
@@ -62,6 +61,7 @@ std::vector<KeyEvent> parse_events(Line& line) {
             stop_with("more than " + std::to_string(kMaxCount) + " expected key events on one line");
         for (int k = 0; k < repeat; ++k) expected.push_back(event);
     }
+    line.context.work.add_expected_events(static_cast<long long>(expected.size()));
     return expected;
 }
 

@@ -61,7 +61,7 @@ struct GaugeNumber {
 
 GaugeNumber parse_tooltip(Line& line) {
     line.count(4);
-    return GaugeNumber{line.word(1), static_cast<UINT32>(parse_int32(line.word(3), "a tooltip id"))};
+    return GaugeNumber{line.word(1), parse_uint32(line.word(3), "a tooltip id")};
 }
 
 void run_tooltip(RunState& r, const GaugeNumber& expected) {

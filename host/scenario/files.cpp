@@ -17,13 +17,8 @@ bool is_absolute(const std::string& path) {
     return !path.empty() && (path[0] == '/' || path[0] == '\\' || (path.size() > 1 && path[1] == ':'));
 }
 
-std::string folder_of(const std::string& file) {
-    auto slash = file.find_last_of("/\\");
-    return slash == std::string::npos ? std::string(".") : file.substr(0, slash);
-}
-
 std::string join_path(const std::string& folder, const std::string& path) {
-    return is_absolute(path) || folder.empty() ? path : folder + "/" + path;
+    return is_absolute(path) || folder.empty() || folder == "." ? path : folder + "/" + path;
 }
 
 bool stdout_is_terminal() {

@@ -5,12 +5,12 @@
 
 #include <string>
 
+#include "common/file_checks.h"
+
 namespace panel_host {
 
 // "/x", "\x" and "C:x" are absolute on one target or the other.
 bool is_absolute(const std::string& path);
-// The folder of a file, "." for a bare name.
-std::string folder_of(const std::string& file);
 // `path` from `folder`, unless it is absolute.
 std::string join_path(const std::string& folder, const std::string& path);
 

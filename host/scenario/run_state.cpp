@@ -8,10 +8,12 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "common/printable.h"
 #include "common/text_file.h"
 #include "render/panel_picture.h"
 #include "render/png_file.h"
 #include "scenario/files.h"
+#include "scenario/panel_pictures.h"
 #include "scenario/tokens.h"
 
 namespace panel_host {
@@ -23,8 +25,8 @@ constexpr int kRowWidth = 2048;
 
 }  // namespace
 
-RunState::RunState(const std::string& file, const ScenarioOptions& options, std::ostream& out)
-    : scenario_file(file), scenario_folder(folder_of(file)), options(options), out(out) {}
+RunState::RunState(const std::string& folder, const ScenarioOptions& options, std::ostream& out)
+    : scenario_folder(folder), options(options), out(out) {}
 
 PanelHost& RunState::panel() {
     if (!host) host = std::make_unique<PanelHost>(host_options);
@@ -48,7 +50,7 @@ void RunState::check(bool ok, const std::string& what) {
     ++result.assertions;
     if (ok) return;
     ++result.failures;
-    out << scenario_file << ":" << line << ": " << what << "\n";
+    out << printable_message(where + ": " + what) << "\n";
 }
 
 // A bare name from the module folder, with the target's suffix unless it
@@ -87,9 +89,9 @@ std::vector<std::string> RunState::new_sound_lines() const {
 void RunState::take_key_events() {
     panel().set_key_handler([this](const KeyEvent& event) {
         ++events_by_gauge[event.gauge];
-        if (event_log.is_open())
-            event_log << "update " << update_number << ": " << gauge_label(event.gauge) << " key " << event.event << ":"
-                      << event.value << "\n";
+        if (event_log)
+            event_log->write("update " + std::to_string(update_number) + ": " + gauge_label(event.gauge) + " key " +
+                             std::to_string(event.event) + ":" + std::to_string(event.value) + "\n");
         if (aircraft) aircraft->key_event(event);
         for (const auto& observer : observers) observer->key_event(event);
     });
@@ -97,10 +99,10 @@ void RunState::take_key_events() {
 
 // The new sound calls into the log; the observers are told.
 void RunState::record() {
-    if (event_log.is_open()) {
+    if (event_log) {
         auto lines = read_lines(sound_log);
         for (std::size_t i = log_sound_seen; i < lines.size(); ++i) {
-            event_log << "update " << update_number << ": sound " << lines[i] << "\n";
+            event_log->write("update " + std::to_string(update_number) + ": sound " + lines[i] + "\n");
             ++sound_calls;
         }
         log_sound_seen = std::max(log_sound_seen, lines.size());
@@ -122,33 +124,51 @@ void RunState::show_progress(int done, int total) {
     }
 }
 
-void RunState::finish_log() {
-    if (!event_log.is_open()) return;
-    event_log.close();
-    std::error_code error;
-    std::filesystem::rename(event_log_path + ".part", event_log_path, error);
-    if (!error) outputs.push_back(event_log_path);
+std::string RunState::finish_log() {
+    if (!event_log) return "";
+    std::string error = event_log->commit();
+    if (!error.empty()) return printable_message(event_log_where + ": " + error);
+    outputs.push_back(event_log->path());
+    return "";
 }
 
 // Placed gauges where `place` put them, the others in rows to the right of
 // them, 8 pixels apart, a row at most kRowWidth wide; all loaded ones in
-// panel order when none is named.
+// panel order when none is named. A background past the renderer's limits
+// is refused before any sum: a bitmap may say it is 2^31 - 1 wide.
 std::vector<Placement> RunState::placements(const std::vector<std::string>& names) {
     std::vector<std::string> aliases = names;
     if (aliases.empty())
         for (int g = 0; g < panel().gauge_count(); ++g)
             for (const auto& [alias, index] : gauges)
                 if (index == g && panel().loaded(g)) aliases.push_back(alias);
-    if (aliases.empty()) stop_with("there is no gauge to draw");
+    if (aliases.empty()) {
+        if (!layout.windows.empty())
+            stop_with(layout.file + ":" + std::to_string(layout.windows.front().line) +
+                      ": no gauge of the panel is loaded, so there is nothing to draw");
+        stop_with("there is no gauge to draw");
+    }
+    auto background = [&](const std::string& alias) {
+        int g = gauge(alias);
+        int width = panel().background_width(g), height = panel().background_height(g);
+        if (width > kMaxImageSide || height > kMaxImageSide)
+            stop_with(alias + "'s background is " + std::to_string(width) + "x" + std::to_string(height) +
+                      " pixels, past the " + std::to_string(kMaxImageSide) + " a side a gauge is drawn at");
+        return std::pair{std::max(width, 0), std::max(height, 0)};
+    };
     int left = 0;  // right of the placed gauges
     for (const auto& alias : aliases) {
         auto found = placed.find(alias);
         if (found == placed.end()) continue;
-        int width = found->second.width > 0 ? found->second.width : panel().background_width(gauge(alias));
+        int width = found->second.width > 0 ? found->second.width : background(alias).first;
         left = std::max(left, found->second.x + width + 8);
     }
     std::vector<Placement> where;
-    int x = left, y = 0, row_height = 0;
+    // In a wider type: many rows of tall gauges may pass what an int holds.
+    // A place past the limits is handed on as one step past them, which the
+    // renderer refuses.
+    long long x = left, y = 0, row_height = 0;
+    auto within = [](long long at) { return static_cast<int>(std::min<long long>(at, kMaxImageSide + 1)); };
     for (const auto& alias : aliases) {
         auto found = placed.find(alias);
         if (found != placed.end()) {
@@ -157,44 +177,40 @@ std::vector<Placement> RunState::placements(const std::vector<std::string>& name
             where.push_back(p);
             continue;
         }
-        int width = std::max(panel().background_width(gauge(alias)), 0);
+        auto [width, height] = background(alias);
         if (x > left && x + width > left + kRowWidth) {
             x = left;
             y += row_height + 8;
             row_height = 0;
         }
-        where.push_back(Placement{gauge(alias), x, y, 0, 0});
+        where.push_back(Placement{gauge(alias), within(x), within(y), 0, 0});
         x += width + 8;
-        row_height = std::max(row_height, panel().background_height(gauge(alias)));
+        row_height = std::max<long long>(row_height, height);
     }
     return where;
 }
 
 // With check_frames, also drawn from nothing: the two must be the same pixels.
+// A panel file's whole panel is its main window, as the pilot sees it.
 Image RunState::frame(const std::vector<std::string>& names, const FrameOptions& frame_options) {
-    if (!renderer) renderer = std::make_unique<Renderer>(panel());
-    auto where = placements(names);
-    Frame drawn = renderer->draw(where, frame_options);
+    Frame drawn, full;
+    if (names.empty() && !layout.windows.empty()) {
+        if (!painter) painter = std::make_unique<WindowPainter>(panel());
+        drawn = draw_panel_window(*painter, panel(), layout, panel_placed, 0, frame_options);
+        if (drawn.ok() && options.check_frames)
+            full = draw_panel_window(*painter, panel(), layout, panel_placed, 0, frame_options, true);
+    } else {
+        if (!renderer) renderer = std::make_unique<Renderer>(panel());
+        auto where = placements(names);
+        drawn = renderer->draw(where, frame_options);
+        if (drawn.ok() && options.check_frames) full = renderer->draw_full(where, frame_options);
+    }
     if (!drawn.ok()) stop_with(drawn.error);
     if (options.check_frames) {
-        Frame full = renderer->draw_full(where, frame_options);
         if (!full.ok()) stop_with(full.error);
         long long differing = pixels_differing(drawn.image, full.image);
         check(differing == 0,
               "the frame drawn incrementally differs from a full redraw in " + std::to_string(differing) + " pixels");
-    }
-    // The whole panel on its window's background.
-    if (names.empty() && !layout.windows.empty()) {
-        const PanelWindow& window = layout.windows.front();
-        // At night the window's own colour darkens with the gauges.
-        bool night = frame_options.night || panel().token(kPanelLightToken) == 1.0;
-        auto channel = [&](int i) {
-            std::uint32_t c = window.background[i];
-            return night ? c * kNightBrightness / 255 : c;
-        };
-        Image whole = filled(window.width, window.height, (channel(0) << 16) | (channel(1) << 8) | channel(2));
-        paste(whole, drawn.image, 0, 0);
-        return whole;
     }
     return std::move(drawn.image);
 }
@@ -207,13 +223,46 @@ void RunState::write_picture(const Image& image, const std::string& file, bool l
     if (listed) outputs.push_back(path);
 }
 
-// `frames FOLDER EVERY`: the whole panel every EVERY updates, numbered.
+namespace {
+
+// frame_NNNNN.png
+std::string frame_name(int number) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame_%05d.png", number);
+    return name;
+}
+
+// The number of a file named as the run names its frames, or -1.
+int frame_number(const std::string& name) {
+    if (name.size() != frame_name(0).size() || name.rfind("frame_", 0) != 0 || name.substr(11) != ".png") return -1;
+    int number = 0;
+    for (char c : name.substr(6, 5)) {
+        if (c < '0' || c > '9') return -1;
+        number = number * 10 + (c - '0');
+    }
+    return number;
+}
+
+}  // namespace
+
+// `frames FOLDER EVERY`: the whole panel every EVERY updates, numbered;
+// each frame replaces the one of its number.
 void RunState::write_frame_if_due() {
     if (frames_every <= 0 || update_number % frames_every != 0) return;
-    char name[32];
-    std::snprintf(name, sizeof name, "/frame_%05d.png", frames_written);
-    write_picture(frame({}, FrameOptions{}), frames_folder + name, false);
+    write_picture(frame({}, FrameOptions{}), frames_folder + "/" + frame_name(frames_written), false);
     ++frames_written;
+}
+
+// An earlier, longer run's frames past this run's last would join its
+// animation: once the run has ended well they go, and nothing else.
+void RunState::finish_frames() {
+    if (frames_folder.empty()) return;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(output_path(frames_folder), error)) {
+        int number = frame_number(entry.path().filename().string());
+        if (number >= frames_written && file_status(entry.path().string()).kind == FileKind::regular)
+            std::filesystem::remove(entry.path(), error);
+    }
 }
 
 }  // namespace panel_host

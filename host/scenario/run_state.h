@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstddef>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -12,7 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "common/output_file.h"
 #include "panel/panel_host.h"
+#include "render/panel_windows.h"
 #include "render/renderer.h"
 #include "scenario/scenario.h"
 #include "sim/aircraft_model.h"
@@ -29,15 +30,14 @@ struct Snapshot {
 };
 
 struct RunState {
-    RunState(const std::string& file, const ScenarioOptions& options, std::ostream& out);
+    RunState(const std::string& folder, const ScenarioOptions& options, std::ostream& out);
 
     // The scenario and where its report goes.
-    std::string scenario_file;    // names it in messages
     std::string scenario_folder;  // relative paths in it start here
     ScenarioOptions options;
     std::ostream& out;
     ScenarioResult result;
-    int line = 0;  // of the step running
+    std::string where;  // of the step running: "file:line"
 
     // The panel and what the run named on it.
     HostOptions host_options;                             // `repeat`, before the host is made
@@ -57,8 +57,8 @@ struct RunState {
     // The run's own record: every key event and sound call with the update
     // it came in (`log FILE`), progress, files written.
     int update_number = 0;
-    std::ofstream event_log;
-    std::string event_log_path;  // written as .part, renamed when the run ends
+    std::unique_ptr<OutputFile> event_log;  // put in place when the run ends well
+    std::string event_log_where;            // of the `log` line
     std::size_t log_sound_seen = 0;
     std::map<int, int> events_by_gauge;
     int sound_calls = 0;
@@ -67,6 +67,7 @@ struct RunState {
 
     // Pictures: the renderer once a frame is drawn, `frames` and `snapshot`.
     std::unique_ptr<Renderer> renderer;
+    std::unique_ptr<WindowPainter> painter;  // a panel file's windows
     std::string frames_folder;
     int frames_every = 0;  // 0: no frames
     int frames_written = 0;
@@ -78,7 +79,7 @@ struct RunState {
     ElementView element(const std::string& alias, int index);
     // The host's module name of a gauge, "(host)" for events of its own.
     std::string gauge_label(int gauge);
-    // Counts an assertion; a failed one is reported as "file:line: what".
+    // Counts an assertion; a failed one is reported as "WHERE: what".
     void check(bool ok, const std::string& what);
 
     // A module file by the name a scenario gives it.
@@ -97,7 +98,10 @@ struct RunState {
     void record();
     void show_progress(int done, int total);
     // Once the run has ended without an error: the log under its own name.
-    void finish_log();
+    // The error ("WHERE: PATH: cannot be written (why)") or empty.
+    std::string finish_log();
+    // Then the frames of an earlier run past the last of this one's go.
+    void finish_frames();
 
     // A frame of the named gauges (all loaded ones when none is named).
     Image frame(const std::vector<std::string>& names, const FrameOptions& options);

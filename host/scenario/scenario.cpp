@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/environment.h"
+#include "common/printable.h"
 #include "common/text_file.h"
 #include "scenario/commands.h"
 #include "scenario/files.h"
@@ -24,21 +25,20 @@ namespace {
 const char* const kSoundLogVariable = "STAND_IN_SOUND_LOG";
 
 struct Step {
-    int line = 0;
+    std::string where;  // "file:line"
     Action action;
 };
 
 // Reads the whole text into steps; the first parse error, "file:line: what
 // is wrong", stops it.
-std::string parse_steps(const std::string& text, const std::string& file, const std::string& folder,
+std::string parse_steps(const std::string& text, const std::string& file, ParseContext& context,
                         std::vector<Step>& steps) {
-    ParseContext context;
-    context.folder = folder;
     std::istringstream lines(text);
     std::string line;
     int number = 0;
     while (std::getline(lines, line)) {
         ++number;
+        const std::string where = file + ":" + std::to_string(number);
         try {
             // A carriage return alone would hide every later line in
             // this one; a CR LF line end is fine.
@@ -49,41 +49,47 @@ std::string parse_steps(const std::string& text, const std::string& file, const 
                     "or CR LF line ends");
             auto words = split_words(line);
             if (words.empty()) continue;
-            steps.push_back(Step{number, read_line(std::move(words), context)});
+            steps.push_back(Step{where, read_line(std::move(words), context)});
         } catch (const ScenarioError& error) {
-            return file + ":" + std::to_string(number) + ": " + error.what;
+            return printable_message(where + ": " + error.what);
         }
     }
     return "";
 }
 
-}  // namespace
-
-std::string check_scenario(const std::string& text, const std::string& file) {
-    std::vector<Step> steps;
-    return parse_steps(text, file, folder_of(file), steps);
+// The steps of lines made of words; the first error, "WHERE: what is
+// wrong", stops it.
+std::string read_steps(const std::vector<ScenarioLine>& lines, ParseContext& context, std::vector<Step>& steps) {
+    for (const auto& line : lines) {
+        try {
+            if (line.words.empty()) stop_with("an empty line");
+            steps.push_back(Step{line.where, read_line(line.words, context)});
+        } catch (const ScenarioError& error) {
+            return printable_message(line.where + ": " + error.what);
+        }
+    }
+    return "";
 }
 
-ScenarioResult run_scenario(const std::string& text, const std::string& file, const ScenarioOptions& options,
-                            std::ostream& out) {
-    RunState runner(file, options, out);
-    std::vector<Step> steps;
-    runner.result.error = parse_steps(text, file, runner.scenario_folder, steps);
-    if (!runner.result.error.empty()) {
-        out << runner.result.error << "\n";
-        return runner.result;
-    }
-
-    // The stand-in sound libraries log to a file of this run's own.
+// Runs the steps, with the stand-in sound libraries logging to a file of
+// the run's own.
+ScenarioResult run_steps(RunState& runner, const std::vector<Step>& steps) {
+    std::ostream& out = runner.out;
+    const ScenarioOptions& options = runner.options;
     auto saved_log = get_environment(kSoundLogVariable);
     runner.sound_log = !options.sound_log.empty() ? options.sound_log : temporary_sound_log();
     // A log that cannot be written would make every sound assertion fail
-    // for a reason it does not name: the run stops before it starts.
-    errno = 0;
-    std::ofstream log(runner.sound_log, std::ios::trunc);
-    if (!log) {
-        runner.result.error = runner.sound_log + ": cannot be written as the sound log" +
-                              (errno != 0 ? std::string(": ") + std::strerror(errno) : std::string());
+    // for a reason it does not name: the run stops before it starts. Only a
+    // regular file is opened: a pipe would wait for a reader.
+    std::string why = unwritable_file(runner.sound_log);
+    std::ofstream log;
+    if (why.empty()) {
+        errno = 0;
+        log.open(runner.sound_log, std::ios::trunc);
+        if (!log) why = errno != 0 ? std::strerror(errno) : "it cannot be opened";
+    }
+    if (!why.empty()) {
+        runner.result.error = printable_message(runner.sound_log + ": cannot be written as the sound log: " + why);
         out << runner.result.error << "\n";
         return runner.result;
     }
@@ -91,17 +97,21 @@ ScenarioResult run_scenario(const std::string& text, const std::string& file, co
     set_environment(kSoundLogVariable, runner.sound_log);
 
     for (const auto& step : steps) {
-        runner.line = step.line;
+        runner.where = step.where;
         try {
             step.action(runner);
             runner.record();
         } catch (const ScenarioError& error) {
-            runner.result.error = file + ":" + std::to_string(step.line) + ": " + error.what;
+            runner.result.error = printable_message(step.where + ": " + error.what);
             out << runner.result.error << "\n";
             break;
         }
     }
-    if (runner.result.error.empty()) runner.finish_log();
+    if (runner.result.error.empty()) {
+        runner.result.error = runner.finish_log();
+        if (!runner.result.error.empty()) out << runner.result.error << "\n";
+        if (runner.result.error.empty()) runner.finish_frames();
+    }
     runner.renderer.reset();
     runner.host.reset();  // stops the panel and unloads its modules while the log is still set
     set_environment(kSoundLogVariable, saved_log);
@@ -109,10 +119,47 @@ ScenarioResult run_scenario(const std::string& text, const std::string& file, co
     return runner.result;
 }
 
+}  // namespace
+
+std::string check_scenario(const std::string& text, const std::string& file) {
+    std::vector<Step> steps;
+    ParseContext context;
+    context.folder = folder_of(file);
+    return parse_steps(text, file, context, steps);
+}
+
+ScenarioResult run_scenario(const std::string& text, const std::string& file, const ScenarioOptions& options,
+                            std::ostream& out) {
+    RunState runner(folder_of(file), options, out);
+    std::vector<Step> steps;
+    ParseContext context;
+    context.folder = runner.scenario_folder;
+    runner.result.error = parse_steps(text, file, context, steps);
+    if (!runner.result.error.empty()) {
+        out << runner.result.error << "\n";
+        return runner.result;
+    }
+    return run_steps(runner, steps);
+}
+
+ScenarioResult run_scenario_lines(const std::vector<ScenarioLine>& lines, const ScenarioOptions& options,
+                                  std::ostream& out) {
+    RunState runner(".", options, out);
+    std::vector<Step> steps;
+    ParseContext context;
+    context.folder = runner.scenario_folder;
+    runner.result.error = read_steps(lines, context, steps);
+    if (!runner.result.error.empty()) {
+        out << runner.result.error << "\n";
+        return runner.result;
+    }
+    return run_steps(runner, steps);
+}
+
 ScenarioResult run_scenario_file(const std::string& path, const ScenarioOptions& options, std::ostream& out) {
     ScenarioResult result;
     auto refuse = [&](const std::string& why) {
-        result.error = path + ": " + why;
+        result.error = printable_message(path + ": " + why);
         out << result.error << "\n";
         return result;
     };

@@ -32,11 +32,14 @@ std::vector<Word> split_words(const std::string& line);
 // list larger than memory: updates, repeats and expected events.
 constexpr int kMaxCount = 100000;
 
-// Each stops the run naming `what` the number is for when `text` is not one.
+// Each stops the run naming `what` the number is for when `text` is not
+// one, or one that does not fit its type: an integer past its range, a
+// double that overflows or underflows (the words nan and inf are values).
 long long parse_integer(const std::string& text, const char* what);  // decimal or 0x hexadecimal
 double parse_number(const std::string& text, const char* what);
-SINT32 parse_int32(const std::string& text, const char* what);  // a signed or unsigned 32-bit word
-int parse_count(const std::string& text, const char* what);     // 0 to kMaxCount
+SINT32 parse_int32(const std::string& text, const char* what);   // -2^31 to 2^31 - 1: tokens, points, results
+UINT32 parse_uint32(const std::string& text, const char* what);  // 0 to 2^32 - 1: ids, key events and their values
+int parse_count(const std::string& text, const char* what);      // 0 to kMaxCount
 
 // The shortest text that reads back as exactly this double, so a wrong
 // last digit of a constant shows.

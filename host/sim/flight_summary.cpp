@@ -1,16 +1,7 @@
 // The account of a flight for a run's summary (flight_summary.h).
 #include "sim/flight_summary.h"
 
-#include <cstdio>
-
 namespace panel_host {
-
-namespace {
-
-// As the fuel gauge converts its tanks' gallons.
-constexpr double kLitresPerGallon = 3.785412;
-
-}  // namespace
 
 void FlightSummary::key_event(const KeyEvent& event) {
     if (event.gauge >= 0 && (event.event == sim_event::CrankTurnsEngine || event.event == sim_event::CrankSpark))
@@ -34,11 +25,8 @@ std::vector<std::string> FlightSummary::summary() const {
                         std::to_string(s.starter_steps_to_start) + " steps of the starting phase)");
     else
         lines.push_back("the engine never started");
-    char line[160];
-    std::snprintf(line, sizeof line, "fuel used: left tank %.2f l (%.3f US gal), right tank %.2f l (%.3f US gal)",
-                  s.left_used_gal * kLitresPerGallon, s.left_used_gal, s.right_used_gal * kLitresPerGallon,
-                  s.right_used_gal);
-    lines.push_back(line);
+    // Take-off, climb, cruise and the fuel used per tank, each with its units.
+    for (const std::string& figure : flight_figure_lines(model_.flight_figures())) lines.push_back(figure);
     return lines;
 }
 

@@ -149,12 +149,12 @@ TEST_F(ModuleTest, BadModulesGiveOneClearErrorNamingTheFile) {
         std::string message;
     };
     const Case cases[] = {
-        {module_path("no_such_module"), "not a loadable module"},
+        {module_path("no_such_module"), "does not exist"},
         {not_a_library, "not a loadable module"},
         {module_path("probe_no_linkage"), "exports no Linkage"},
         {module_path("probe_no_import_table"), "exports no ImportTable"},
         {module_path("probe_bad_id"), "Linkage identifier is 20, not 19"},
-        {module_path("probe_empty_table"), "empty gauge table"},
+        {module_path("probe_empty_table"), "Linkage names no gauge header"},
     };
     for (const auto& c : cases) {
         auto result = load_module(c.path, &recording_host().table);

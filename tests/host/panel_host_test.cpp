@@ -568,7 +568,7 @@ TEST(PanelHost, MalformedModulesAreRefusedWithOneLineAndTheOthersRunOn) {
         {"host_loop", "the element chain loops: element 9 is element 2 again"},
         {"host_no_rows", "element 3 (needle): its table has 0 rows"},
         {"probe_no_linkage", "exports no Linkage"},
-        {"no_such_module", "not a loadable module"},
+        {"no_such_module", "does not exist"},
     };
     PanelHost host;
     int dials = load(host, "host_dials");

@@ -26,7 +26,7 @@ TEST(TextFile, AFileThatCannotBeReadSaysWhy) {
     };
     const std::vector<Case> cases = {
         {work, "is a folder, not a scenario file"},
-        {work + "/missing.scn", "cannot be read: there is no such file"},
+        {work + "/missing.scn", "does not exist"},
         {large, "is 16777217 bytes, larger than the 16 MiB this reader takes"},
 #if !defined(_WIN32)
         // A device is read without end: refused before it is read.

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/printable.h"
 #include "load/inspector.h"
 #include "load/module_loader.h"
 #include "load/pe_image.h"
@@ -56,9 +57,9 @@ TEST(Inspector, UnreadableInputIsOneLineAndStatusTwo) {
         {{"--check", "/dev/zero", dir},
          "/dev/zero: is not a regular file (a device or a pipe), so it cannot be read to an end"},
 #endif
-        {{dir}, dir + ": is a directory, not a module file"},
+        {{dir}, dir + ": is a folder, not a module file"},
         {{dir + "/missing.gau"}, dir + "/missing.gau: does not exist"},
-        {{"--check", dir, dir}, dir + ": is a directory, not a manifest"},
+        {{"--check", dir, dir}, dir + ": is a folder, not a manifest"},
         {{"--check", dir + "/missing.manifest", dir}, dir + "/missing.manifest: does not exist"},
         {{"--check", manifest, manifest}, manifest + ": is not a folder of modules"},
     };
@@ -122,10 +123,10 @@ TEST(Inspector, ManifestLinesMayEndInCrLf) {
 }
 
 TEST(Inspector, ModuleTextIsEscaped) {
-    EXPECT_EQ(panel_host::escape_text("probe"), "probe");
-    EXPECT_EQ(panel_host::escape_text(std::string("a\nb\rc\0d", 7)), "a\\x0Ab\\x0Dc\\x00d");
-    EXPECT_EQ(panel_host::escape_text("\x1b[1m\x7f\xff"), "\\x1B[1m\\x7F\\xFF");
-    EXPECT_EQ(panel_host::escape_text("a\\x0A"), "a\\\\x0A");  // a backslash cannot pass for an escape
+    EXPECT_EQ(panel_host::printable("probe"), "probe");
+    EXPECT_EQ(panel_host::printable(std::string("a\nb\rc\0d", 7)), "a\\x0Ab\\x0Dc\\x00d");
+    EXPECT_EQ(panel_host::printable("\x1b[1m\x7f\xff"), "\\x1B[1m\\x7F\\xFF");
+    EXPECT_EQ(panel_host::printable("a\\x0A"), "a\\\\x0A");  // a backslash cannot pass for an escape
 }
 
 // The system's message texts become one line, with each insert naming the

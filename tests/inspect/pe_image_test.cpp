@@ -169,17 +169,13 @@ TEST(PeImage, SectionDataPastTheEndOfTheFileIsNamed) {
     EXPECT_EQ(read_pe_bytes(cut, "cut.gau").error,
               "cut.gau: section " + std::to_string(layout.section_count) + " (.re\\x0Aoc)" + where);
 
-    // The host's loader refuses the file through the platform, and says why
-    // in one line that holds no unfilled insert.
+    // The host's loader refuses the file before the platform's loader sees
+    // it, with the reader's line.
     std::vector<std::uint8_t> refused(bytes.begin(), bytes.begin() + raw_offset);
     auto path = write_module("cut.gau", refused);
     auto load = panel_host::load_module(path, nullptr);
-    ASSERT_FALSE(load.ok());
-    EXPECT_EQ(load.error.rfind(path + ": not a loadable module (", 0), 0u) << load.error;
-    EXPECT_NE(load.error.find("; section " + std::to_string(layout.section_count) + " (.reloc)" + where + ")"),
-              std::string::npos)
-        << load.error;
-    EXPECT_EQ(load.error.find('%'), std::string::npos) << load.error;
+    EXPECT_EQ(load.error, path + ": not a loadable module (section " + std::to_string(layout.section_count) +
+                              " (.reloc)" + where + ")");
     EXPECT_EQ(load.error.find('\n'), std::string::npos) << load.error;
 }
 

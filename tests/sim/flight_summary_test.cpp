@@ -1,6 +1,7 @@
 // The account of a flight that ends a run's summary once the aircraft model
 // is attached: when the engine started, after how many calls of the crank,
-// and the fuel used. Through a scenario on the whole panel, as the demo
+// and the flight's figures: take-off, climb, cruise and the fuel used per
+// tank. Through a scenario on the whole panel, as the demo
 // runs it.
 #include <gtest/gtest.h>
 
@@ -40,7 +41,7 @@ TEST(FlightSummary, CountsEveryCallOfTheCrankUpToTheEnginesStart) {
 TEST(FlightSummary, SaysSoWhenTheEngineNeverStarted) {
     // Magnetos off: cranking turns the engine over, but it never runs.
     std::string out = summary_of("press Kesk_Ravik_stupmag_100 200 200\nupdate 90\nrelease\nexpect engine stopped\n");
-    EXPECT_NE(out.find("summary:\n  the engine never started\n"
+    EXPECT_NE(out.find("summary:\n  the engine never started\n  no take-off\n"
                        "  fuel used: left tank 0.00 l (0.000 US gal), right tank 0.00 l (0.000 US gal)\n"),
               std::string::npos)
         << out;

@@ -85,6 +85,8 @@ TEST(CoolantNeedle, CreepsTowardsTheEngineSpeed) {
          290.0,
          1000.0,
          {290, 291, 292, 293, 294, 295, 296, 297, 298, 299, 300, 300 + 0.1, 300 + 0.1 + 0.1}},
+        {"exactly 300 towards 0: a tenth, then 1 below 300", 300.0, 0.0, {300, 300 - 0.1, 300 - 0.1 - 1}},
+        {"exactly 300 towards 1000: a tenth", 300.0, 1000.0, {300, 300 + 0.1, 300 + 0.1 + 0.1}},
         {"300.05 towards 0: one step of 0.1, then 1 below 300",
          300.05,
          0.0,

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "clock_tables.h"
 #include "gauge_panel.h"
 #include "panel/panel_host.h"
 #include "recording_host.h"
@@ -19,14 +18,16 @@ using panel_host::ElementView;
 using test_support::angle_between;
 using test_support::direction_to;
 
-// The dials as the module's records hold them.
-#define CLOCK_DIAL_POINT(x, y, value) {{x, y}, value, 0, 0},
-const NONLINEARITY_POINT HourDial[] = {HOUR_DIAL_ROWS(CLOCK_DIAL_POINT)};
-const NONLINEARITY_POINT MinuteDial[] = {MINUTE_DIAL_ROWS(CLOCK_DIAL_POINT)};
-const NONLINEARITY_POINT SecondDial[] = {SECOND_DIAL_ROWS(CLOCK_DIAL_POINT)};
-#undef CLOCK_DIAL_POINT
-constexpr PIXPOINT ClockCentre = {ClockPivotX, ClockPivotY};
-constexpr PIXPOINT SecondDialCentre = {SecondDialPivotX, SecondDialPivotY};
+// The twelve points of the face, 0 at the top and on clockwise: the hour
+// dial's rows lie on them every 100 (twice round, 0 to 2400), the minute
+// dial's every 5 (0 to 60), both about the centre. The small dial's seven
+// rows, 0 to 60 every 10, lie about its own pivot.
+constexpr PIXPOINT kClockCentre = {179, 179};
+constexpr PIXPOINT kFacePoints[12] = {{178, 82},  {227, 96},  {261, 131}, {276, 179}, {262, 225}, {229, 262},
+                                      {178, 274}, {131, 260}, {96, 226},  {83, 180},  {95, 131},  {129, 95}};
+constexpr PIXPOINT kSecondDialCentre = {179, 231};
+constexpr PIXPOINT kSecondDialPoints[7] = {{179, 193}, {208, 214}, {209, 246}, {178, 263},
+                                           {151, 250}, {150, 216}, {179, 193}};
 
 constexpr int kFace = 0;
 constexpr int kSecondHand = 1;
@@ -108,22 +109,23 @@ TEST_F(ClockTest, HandsShowTheHostsTimeUnchanged) {
 TEST_F(ClockTest, EachHandPointsAtItsDialRows) {
     // Each dial row by the value its hand shows: the hour hand on the hour
     // (hour x 100), the minute and second hands as they are.
-    for (UINT32 row = 0; row < HourDialRowCount; ++row) {
+    for (int row = 0; row <= 24; ++row) {
         show_time(row, 0);
-        EXPECT_NEAR(angle_between(hand(kHourHand).needle_degrees, direction_to(ClockCentre, HourDial[row].pt)), 0.0,
-                    0.01)
+        EXPECT_NEAR(angle_between(hand(kHourHand).needle_degrees, direction_to(kClockCentre, kFacePoints[row % 12])),
+                    0.0, 0.01)
             << "hour row " << row;
     }
-    for (UINT32 row = 0; row < MinuteDialRowCount; ++row) {
-        show_time(0, MinuteDial[row].value);
-        EXPECT_NEAR(angle_between(hand(kMinuteHand).needle_degrees, direction_to(ClockCentre, MinuteDial[row].pt)), 0.0,
-                    0.01)
+    for (int row = 0; row <= 12; ++row) {
+        show_time(0, row * 5.0);
+        EXPECT_NEAR(angle_between(hand(kMinuteHand).needle_degrees, direction_to(kClockCentre, kFacePoints[row % 12])),
+                    0.0, 0.01)
             << "minute row " << row;
     }
-    for (UINT32 row = 0; row < SecondDialRowCount; ++row) {
-        show_time(0, 0, SecondDial[row].value);
-        EXPECT_NEAR(angle_between(hand(kSecondHand).needle_degrees, direction_to(SecondDialCentre, SecondDial[row].pt)),
-                    0.0, 0.01)
+    for (int row = 0; row <= 6; ++row) {
+        show_time(0, 0, row * 10.0);
+        EXPECT_NEAR(
+            angle_between(hand(kSecondHand).needle_degrees, direction_to(kSecondDialCentre, kSecondDialPoints[row])),
+            0.0, 0.01)
             << "second row " << row;
     }
     // Twelve hours apart, the hour hand points the same way.
@@ -227,7 +229,7 @@ TEST_F(ClockTest, MouseAreasLieSideBySideAtTheTopEdge) {
         host.click(gauge, c.x, c.y);
         EXPECT_EQ(events_sent(), c.events);
     }
-    EXPECT_EQ(host.tooltip(gauge), ClockHelpId);
+    EXPECT_EQ(host.tooltip(gauge), 0xAB16u);
 }
 
 TEST_F(ClockTest, HoldingAnAreaRepeatsTheStep) {

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "compass_tables.h"
 #include "gauge_panel.h"
 #include "load/module_loader.h"
 #include "panel/panel_host.h"
@@ -25,10 +24,10 @@ namespace fs = std::filesystem;
 
 constexpr int kNeedle = 1;
 
-#define COMPASS_DIAL_POINT(x, y, value) {{x, y}, value, 0, 0},
-const NONLINEARITY_POINT CompassDial[] = {COMPASS_DIAL_ROWS(COMPASS_DIAL_POINT)};
-#undef COMPASS_DIAL_POINT
-constexpr PIXPOINT CompassPivot = {CompassPivotX, CompassPivotY};
+// The dial's two rows about the pivot: heading 1 and heading 359.
+constexpr PIXPOINT kPivot = {172, 143};
+constexpr PIXPOINT kRow1 = {166, 36};
+constexpr PIXPOINT kRow359 = {157, 38};
 constexpr SINT32 kHeadingToken = 83;
 
 // The stand-in's log lines.
@@ -94,8 +93,8 @@ TEST_F(CompassTest, NeedleShowsTheHeadingUnchanged) {
 }
 
 TEST_F(CompassTest, NeedleTurnsClockwiseFromRowZeroToRowOne) {
-    const double row0 = direction_to(CompassPivot, CompassDial[0].pt);
-    const double row1 = direction_to(CompassPivot, CompassDial[1].pt);
+    const double row0 = direction_to(kPivot, kRow1);
+    const double row1 = direction_to(kPivot, kRow359);
     const double sweep = clockwise_from(row0, row1);  // about 355 degrees for 358 units
     host.start();
     struct Case {

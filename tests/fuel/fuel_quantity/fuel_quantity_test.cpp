@@ -7,7 +7,6 @@
 #include <string>
 
 #include "element_chain.h"
-#include "fuel_quantity_tables.h"
 #include "gauge_panel.h"
 #include "panel/panel_host.h"
 
@@ -28,12 +27,13 @@ constexpr int kOverlay = 1;
 constexpr int kNeedleLit = 2;
 constexpr int kNeedleNormal = 3;
 
-constexpr PIXPOINT kPivot = {FuelPivotX, FuelPivotY};
+constexpr double kLitresPerGallon = 3.785412;  // US gallons
 
-// The dial's rows, from 175 litres down to 0.
-#define FUEL_ROW_POINT(x, y, value) PIXPOINT{x, y},
-const PIXPOINT kRowPoints[] = {FUEL_DIAL_ROWS(FUEL_ROW_POINT)};
-#undef FUEL_ROW_POINT
+// The dial about its pivot: the rows' points, from 175 litres down to 0 in
+// steps of 25.
+constexpr PIXPOINT kPivot = {182, 182};
+constexpr PIXPOINT kRowPoints[] = {{227, 73},  {293, 136}, {292, 227}, {227, 289},
+                                   {140, 289}, {78, 226},  {78, 139},  {140, 76}};
 double row_direction(int row) { return direction_to(kPivot, kRowPoints[row]); }
 
 // How far `to` lies clockwise from `from`, in [0, 360).
@@ -46,7 +46,7 @@ class FuelQuantityTest : public test_support::GaugeTest<> {
         right = panel.gauge;
         ASSERT_TRUE(panel.load(kLeft));
         left = panel.gauge;
-        host.set_token(LIGHT_TOKEN, 0.0);
+        host.set_token(10, 0.0);  // the panel light off
         host.start();
     }
     void set_tanks(double right_gallons, double left_gallons) {
@@ -104,8 +104,8 @@ TEST_F(FuelQuantityTest, NeedlesPointAlongTheFallingDial) {
     };
     const Case cases[] = {
         {0.0, row_direction(7)},  // empty: (140,76)
-        {75.0 / LitresPerGallon, row_direction(4)},
-        {100.0 / LitresPerGallon, row_direction(3)},
+        {75.0 / kLitresPerGallon, row_direction(4)},
+        {100.0 / kLitresPerGallon, row_direction(3)},
         {10.0, between(5, (50.0 - 37.85412) / 25.0)},
         {46.2, between(0, (175.0 - 174.8860344) / 25.0)},
         {50.0, row_direction(0)},
@@ -128,15 +128,15 @@ TEST_F(FuelQuantityTest, RecordsAsThePanelSeesThem) {
     for (int g : {right, left}) {
         SCOPED_TRACE(host.module_name(g));
         EXPECT_EQ(host.gauge_name(g), "fuel");
-        EXPECT_EQ(host.tooltip(g), FuelHelpId);
+        EXPECT_EQ(host.tooltip(g), 0xAB26u);
         EXPECT_EQ(host.element_count(g), 4);
-        EXPECT_EQ(host.background_width(g), FuelFaceWidth);
-        EXPECT_EQ(host.background_height(g), FuelFaceHeight);
+        EXPECT_EQ(host.background_width(g), 365);
+        EXPECT_EQ(host.background_height(g), 365);
         for (auto point : {PIXPOINT{182, 182}, PIXPOINT{0, 0}, PIXPOINT{364, 364}})
             EXPECT_EQ(host.cursor_at(g, point.x, point.y), CursorNone) << "no click areas";
-        EXPECT_EQ(element(g, kOverlay).bitmap_id, FuelOverlayBitmap);
-        EXPECT_EQ(element(g, kNeedleLit).bitmap_id, FuelNeedleLitBitmap);
-        EXPECT_EQ(element(g, kNeedleNormal).bitmap_id, FuelNeedleBitmap);
+        EXPECT_EQ(element(g, kOverlay).bitmap_id, 0x1009u);
+        EXPECT_EQ(element(g, kNeedleLit).bitmap_id, 0x1006u);
+        EXPECT_EQ(element(g, kNeedleNormal).bitmap_id, 0x1003u);
         // Failure 20 reaches the face and both needles, not the overlay.
         EXPECT_TRUE(element(g, kFace).failed);
         EXPECT_FALSE(element(g, kOverlay).failed);

@@ -13,12 +13,10 @@
 #include <vector>
 
 #include "fssound_control.h"
-#include "fuel_switch_tables.h"
 #include "gauge_panel.h"
 #include "panel/panel_host.h"
 #include "recording_host.h"
 #include "selpos_fixture.h"
-#include "tank_selector_tables.h"
 
 namespace {
 
@@ -35,6 +33,13 @@ constexpr UINT32 kRightTank = 65958;
 
 constexpr int kFace = 0;
 constexpr int kIcon = 1;
+
+// The lever's positions and the handle's, as their icons' pictures show them.
+constexpr int kOpenLeft = 0;
+constexpr int kClosedLever = 1;
+constexpr int kOpenRight = 2;
+constexpr int kLeftTankHandle = 0;
+constexpr int kRightTankHandle = 1;
 
 // A point in each click box; both gauges have the same two boxes.
 constexpr PIXPOINT kUpPoint = {230, 90};
@@ -137,8 +142,8 @@ TEST_F(FuelSystemTest, StartLoadsBothClicksAndTheFirstPreUpdateSendsTheLeftTank)
     EXPECT_EQ(selpos(), 0.0) << "published on pre-initialize";
     host.update();
     EXPECT_EQ(take(), Log{key(kLeftTank)});
-    EXPECT_EQ(picture(kSwitch), FuelSwitchOpenLeft);
-    EXPECT_EQ(picture(kSelector), SelectorLeftTank);
+    EXPECT_EQ(picture(kSwitch), kOpenLeft);
+    EXPECT_EQ(picture(kSelector), kLeftTankHandle);
     host.stop();
     EXPECT_EQ(take(), (Log{"release switch", "release selector"}));
     EXPECT_EQ(selpos(), std::nullopt) << "withdrawn on pre-kill";
@@ -157,7 +162,7 @@ TEST_F(FuelSystemTest, TheRoadOfOneClick) {
     host.update();
     EXPECT_EQ(take(), Log{key(kLeftTank)});
     EXPECT_EQ(selpos(), 1.0);
-    EXPECT_EQ(picture(kSelector), SelectorRightTank);
+    EXPECT_EQ(picture(kSelector), kRightTankHandle);
     host.update();
     EXPECT_EQ(take(), Log{key(kRightTank)});
 }
@@ -175,12 +180,12 @@ TEST_F(FuelSystemTest, TheLeverClicksWhenItOpensAndSendsItsStateOnTheNextPreUpda
         bool closed;
     };
     const Step steps[] = {
-        {Up, FuelSwitchClosed, false, true},       // 0 to 1, silent
-        {Up, FuelSwitchOpenRight, true, false},    // 1 to 2
-        {Up, FuelSwitchOpenRight, false, false},   // against the end
-        {Down, FuelSwitchClosed, false, true},     // 2 to 1, silent
-        {Down, FuelSwitchOpenLeft, true, false},   // 1 to 0
-        {Down, FuelSwitchOpenLeft, false, false},  // against the end
+        {Up, kClosedLever, false, true},    // 0 to 1, silent
+        {Up, kOpenRight, true, false},      // 1 to 2
+        {Up, kOpenRight, false, false},     // against the end
+        {Down, kClosedLever, false, true},  // 2 to 1, silent
+        {Down, kOpenLeft, true, false},     // 1 to 0
+        {Down, kOpenLeft, false, false},    // against the end
     };
     for (UINT32 open_event : {kLeftTank, kRightTank}) {
         if (open_event == kRightTank) {
@@ -220,12 +225,12 @@ TEST_F(FuelSystemTest, TheSelectorClicksOnEveryRealMoveAndWritesOnEveryPreUpdate
         bool sound;
     };
     const Step steps[] = {
-        {Down, SelectorLeftTank, false},  // against the end
-        {Up, SelectorRightTank, true},
-        {Up, SelectorRightTank, false},  // against the end
-        {Down, SelectorLeftTank, true},
+        {Down, kLeftTankHandle, false},  // against the end
+        {Up, kRightTankHandle, true},
+        {Up, kRightTankHandle, false},  // against the end
+        {Down, kLeftTankHandle, true},
     };
-    int previous = SelectorLeftTank;
+    int previous = kLeftTankHandle;
     for (const Step& step : steps) {
         SCOPED_TRACE(::testing::Message() << "to " << step.position);
         click(kSelector, step.click);
@@ -235,8 +240,8 @@ TEST_F(FuelSystemTest, TheSelectorClicksOnEveryRealMoveAndWritesOnEveryPreUpdate
         EXPECT_EQ(selpos(), static_cast<double>(step.position));
         EXPECT_EQ(picture(kSelector), step.position);
         // The first pre-update of the switch still reads the old tank.
-        EXPECT_EQ(take(), (Log{key(previous == SelectorLeftTank ? kLeftTank : kRightTank),
-                               key(step.position == SelectorLeftTank ? kLeftTank : kRightTank)}));
+        EXPECT_EQ(take(), (Log{key(previous == kLeftTankHandle ? kLeftTank : kRightTank),
+                               key(step.position == kLeftTankHandle ? kLeftTank : kRightTank)}));
         previous = step.position;
     }
 }
@@ -253,8 +258,8 @@ TEST_F(FuelSystemTest, ClosedSendsOneEventWhateverSelposHoldsAndOpenNamesOnlyTan
         {0, kLeftTank}, {1, kRightTank}, {2, std::nullopt}, {-1, std::nullopt}, {7, std::nullopt},
     };
     // Positions 0, 1, 2 in turn: one click up between them.
-    for (int position = FuelSwitchOpenLeft; position <= FuelSwitchOpenRight; ++position) {
-        if (position != FuelSwitchOpenLeft) click(kSwitch, Up);
+    for (int position = kOpenLeft; position <= kOpenRight; ++position) {
+        if (position != kOpenLeft) click(kSwitch, Up);
         for (const Case& c : cases) {
             SCOPED_TRACE(::testing::Message() << "position " << position << ", selpos " << c.selpos);
             host.set_token(SELPOS_WRITE_TOKEN, c.selpos);
@@ -263,7 +268,7 @@ TEST_F(FuelSystemTest, ClosedSendsOneEventWhateverSelposHoldsAndOpenNamesOnlyTan
             take();
             host.update();
             Log expected;
-            if (position == FuelSwitchClosed)
+            if (position == kClosedLever)
                 expected.push_back(key(kClosed));
             else if (c.open_event)
                 expected.push_back(key(*c.open_event));
@@ -283,7 +288,7 @@ TEST_F(FuelSystemTest, TheOrderOfThePreUpdatesDecidesWhenAChangeReachesTheSimula
     host.update(2);
     EXPECT_EQ(take(), (Log{"play selector", key(kLeftTank), key(kLeftTank)}));
     EXPECT_EQ(selpos(), 0.0) << "an unbound selector writes nothing";
-    EXPECT_EQ(picture(kSelector), SelectorRightTank) << "but moves";
+    EXPECT_EQ(picture(kSelector), kRightTankHandle) << "but moves";
 
     service(kSelector, ServicePreInitialize);
     host.update();
@@ -301,7 +306,7 @@ TEST_F(FuelSystemTest, TheSelectorWithoutAFuelSwitchStillMovesAndClicks) {
     click(kSelector, Up);
     host.update();
     EXPECT_EQ(take(), (Log{"play selector", "play selector", "play selector"}));
-    EXPECT_EQ(picture(kSelector), SelectorRightTank);
+    EXPECT_EQ(picture(kSelector), kRightTankHandle);
     EXPECT_EQ(selpos(), std::nullopt);
 }
 
@@ -323,7 +328,7 @@ TEST_F(FuelSystemTest, AWithdrawnSelposIsNeverWrittenThroughTheOldBinding) {
     host.update(3);
     EXPECT_EQ(take(), (Log{"play selector", key(kRightTank), key(kRightTank), key(kRightTank)}))
         << "the switch's storage still holds 1: nothing wrote 0 into it";
-    EXPECT_EQ(picture(kSelector), SelectorLeftTank);
+    EXPECT_EQ(picture(kSelector), kLeftTankHandle);
 
     service(kSwitch, ServicePreInitialize);
     host.update(2);
@@ -353,7 +358,7 @@ TEST_F(FuelSystemTest, AnUnloadedFuelSwitchLeavesTheSelectorRunningAndWritingNot
     click(kSelector, Up);
     host.update();
     EXPECT_EQ(take(), (Log{"play selector", "play selector"}));
-    EXPECT_EQ(picture(kSelector), SelectorRightTank);
+    EXPECT_EQ(picture(kSelector), kRightTankHandle);
 }
 
 // What the selector finds once the fuel switch that published selpos is
@@ -374,7 +379,7 @@ TEST_F(FuelSystemTest, SelposPublishedElsewhereIsNotWrittenThroughTheOldBinding)
     EXPECT_EQ(take(), (Log{key(kRightTank), "play selector", key(kRightTank), key(kRightTank), key(kRightTank)}))
         << "the switch's storage still holds 1";
     EXPECT_EQ(selpos(), static_cast<double>(SELPOS_PUBLISHER_START)) << "the new owner's storage untouched";
-    EXPECT_EQ(picture(kSelector), SelectorLeftTank);
+    EXPECT_EQ(picture(kSelector), kLeftTankHandle);
 }
 
 // Stop and start again: nothing resets the positions or the switch's
@@ -400,7 +405,7 @@ TEST_F(FuelSystemTest, ASecondPanelLifeKeepsThePositionsAndBindsAgain) {
     EXPECT_EQ(take(), (Log{kSoundLoad, "FSSound SoundPrepare handle=259 arg=0", kSoundLoad,
                            "FSSound SoundPrepare handle=260 arg=0", key(kRightTank), "play selector", key(kRightTank),
                            key(kLeftTank)}));
-    EXPECT_EQ(picture(kSwitch), FuelSwitchOpenRight);
+    EXPECT_EQ(picture(kSwitch), kOpenRight);
 }
 
 TEST_F(FuelSystemTest, RecordsAsThePanelSeesThem) {
@@ -415,8 +420,7 @@ TEST_F(FuelSystemTest, RecordsAsThePanelSeesThem) {
         UINT32 tooltip;
         UINT32 pictures;
     };
-    const Case cases[] = {{kSwitch, "switch", 0, FuelLeverPictureCount},
-                          {kSelector, "selector", SelectorHelpId, SelectorHandlePictureCount}};
+    const Case cases[] = {{kSwitch, "switch", 0, 3}, {kSelector, "selector", 0xAB2D, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.module);
         int g = gauge(c.module);
@@ -445,7 +449,7 @@ TEST_F(FuelSystemTest, RecordsAsThePanelSeesThem) {
     host.click(gauge(kSwitch), 300, 200);
     host.update();
     EXPECT_EQ(take(), Log{key(kLeftTank)});
-    EXPECT_EQ(picture(kSwitch), FuelSwitchOpenLeft);
+    EXPECT_EQ(picture(kSwitch), kOpenLeft);
 }
 
 }  // namespace
