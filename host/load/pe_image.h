@@ -28,6 +28,9 @@ struct PeGauge {
     std::uint32_t module_version = 0;
     std::uint32_t header_version = 0;
     std::string name;
+    // The root element's bitmap, which gives the gauge its shape on a
+    // panel; 0 where the records do not lead to one.
+    std::uint32_t background_id = 0;
 };
 
 struct PeImage {
