@@ -2,10 +2,13 @@
 #include "install/backup.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 #include "common/file_checks.h"
 #include "common/output_file.h"
@@ -35,6 +38,15 @@ std::string make_folder(const std::string& path) {
 
 const char* const kManifest = "manifest.txt";
 
+// FNV-1a, 64 bits: enough to tell a file someone changed since.
+std::string hash_of(const std::string& bytes) {
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    for (unsigned char c : bytes) hash = (hash ^ c) * 0x100000001b3ull;
+    char text[20];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
 }  // namespace
 
 Backup::Backup(const SimFolder& sim) : sim_(sim) {}
@@ -63,7 +75,7 @@ std::string Backup::write_manifest() {
     return write_file(folder_ + "/" + kManifest, text);
 }
 
-std::string Backup::before_change(const std::string& path) {
+std::string Backup::before_change(const std::string& path, const std::string& written) {
     if (auto why = start(); !why.empty()) return why;
     std::string bytes;
     if (auto why = read_bytes(path, bytes); !why.empty()) return why;
@@ -71,13 +83,19 @@ std::string Backup::before_change(const std::string& path) {
     const std::string copy = folder_ + "/files/" + relative;
     if (auto why = make_folder(folder_of(copy)); !why.empty()) return why;
     if (auto why = write_file(copy, bytes); !why.empty()) return why;
-    manifest_.push_back("changed " + relative);
+    manifest_.push_back("changed " + hash_of(written) + " " + relative);
     return write_manifest();
 }
 
-std::string Backup::added(const std::string& path, bool folder) {
+std::string Backup::before_adding(const std::string& path, const std::string& written) {
     if (auto why = start(); !why.empty()) return why;
-    manifest_.push_back(std::string(folder ? "added-folder " : "added ") + sim_.relative(path));
+    manifest_.push_back("added " + hash_of(written) + " " + sim_.relative(path));
+    return write_manifest();
+}
+
+std::string Backup::added_folder(const std::string& path) {
+    if (auto why = start(); !why.empty()) return why;
+    manifest_.push_back("added-folder - " + sim_.relative(path));
     return write_manifest();
 }
 
@@ -112,20 +130,30 @@ int undo_latest(const SimFolder& sim, std::ostream& out, std::ostream& err) {
     }
     // Checked whole before anything is put back.
     struct Step {
-        std::string kind, relative;
+        std::string kind, hash, relative;
     };
     std::vector<Step> steps;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        auto space = lines[i].find(' ');
-        Step step{lines[i].substr(0, space), space == std::string::npos ? "" : lines[i].substr(space + 1)};
+        std::istringstream fields(lines[i]);
+        Step step;
+        fields >> step.kind >> step.hash;
+        std::getline(fields >> std::ws, step.relative);
         const std::string target = sim.root() + "/" + step.relative;
         if ((step.kind != "changed" && step.kind != "added" && step.kind != "added-folder") || step.relative.empty() ||
             step.relative.find("..") != std::string::npos || !sim.holds(target))
             return fail(backup + "/" + kManifest + ":" + std::to_string(i + 1) + ": '" + lines[i] +
-                        "' is not a line this backup writes (changed, added or added-folder and a path inside the "
-                        "simulator's folder)");
-        if (step.kind == "changed" && file_status(backup + "/files/" + step.relative).kind != FileKind::regular)
-            return fail(backup + "/files/" + step.relative + ": the kept copy is missing; nothing was put back");
+                        "' is not a line this backup writes (changed, added or added-folder, a hash and a path "
+                        "inside the simulator's folder)");
+        const std::string kept = backup + "/files/" + step.relative;
+        if (step.kind == "changed" && file_status(kept).kind != FileKind::regular)
+            return fail(kept + ": the kept copy is missing; nothing was put back");
+        std::string now;
+        if (step.kind != "added-folder" && file_status(target).kind == FileKind::regular &&
+            read_bytes(target, now).empty() && hash_of(now) != step.hash)
+            return fail(target +
+                        ": was changed after gauge-install wrote it, and undo would lose that change; nothing "
+                        "was put back" +
+                        (step.kind == "changed" ? " (the file as it was before the install is " + kept + ")" : ""));
         steps.push_back(step);
     }
     // Backwards: what was added last goes first, its folder after it.
@@ -138,6 +166,7 @@ int undo_latest(const SimFolder& sim, std::ostream& out, std::ostream& err) {
             if (auto why = write_file(target, bytes); !why.empty()) return fail(why);
             out << "put back " << printable_message(shown) << "\n";
         } else if (step->kind == "added") {
+            if (file_status(target).kind == FileKind::missing) continue;
             fs::remove(target, error);
             if (error) return fail(target + ": cannot be removed (" + error.message() + ")");
             out << "removed " << printable_message(shown) << "\n";

@@ -22,10 +22,13 @@ class Backup {
     explicit Backup(const SimFolder& sim);
 
     // Before `path` (an existing file inside the simulator's folder) is
-    // replaced: its bytes kept. Empty on success, else why not.
-    std::string before_change(const std::string& path);
-    // After `path` was added (a file or a folder that was not there).
-    std::string added(const std::string& path, bool folder = false);
+    // replaced by `bytes`: its own bytes kept. Empty on success, else why
+    // not.
+    std::string before_change(const std::string& path, const std::string& bytes);
+    // Before `path`, which is not there, is written with `bytes`.
+    std::string before_adding(const std::string& path, const std::string& bytes);
+    // After the folder `path` was made.
+    std::string added_folder(const std::string& path);
 
     // The backup's folder, empty until the first change.
     const std::string& folder() const { return folder_; }
@@ -36,7 +39,10 @@ class Backup {
 
     const SimFolder& sim_;
     std::string folder_;
-    std::vector<std::string> manifest_;  // "changed PATH", "added PATH", "added-folder PATH"
+    // "changed HASH PATH", "added HASH PATH", "added-folder - PATH": HASH
+    // of the bytes the install writes, so that undo can tell a file
+    // changed since.
+    std::vector<std::string> manifest_;
 };
 
 // Puts back what the latest backup records: the files changed, byte for

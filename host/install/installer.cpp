@@ -244,13 +244,10 @@ class Installer {
             std::error_code error;
             fs::create_directories(folder, error);
             if (error) return folder + ": cannot be made (" + error.message() + ")";
-            if (auto why = backup.added(folder, true); !why.empty()) return why;
+            if (auto why = backup.added_folder(folder); !why.empty()) return why;
         }
-        if (exists) {
-            if (auto why = backup.before_change(path); !why.empty()) return why;
-        } else if (auto why = backup.added(path); !why.empty()) {
+        if (auto why = exists ? backup.before_change(path, bytes) : backup.before_adding(path, bytes); !why.empty())
             return why;
-        }
         return write_file(path, bytes);
     }
 

@@ -112,7 +112,8 @@ struct Simulator {
         for (const auto& entry : fs::directory_iterator(std::string(PANEL_CORPUS) + "/merged"))
             fs::copy_file(entry.path(), kesk + "/panel.club/" + entry.path().filename().string());
         write(other + "/aircraft.cfg", "[fltsim.0]\ntitle=Other Trainer\npanel=\n");
-        write(other + "/panel/panel.cfg", "// flies with the Kesk Ravik trainer's panel\n[fltsim]\nalias=Kesk\\panel\n");
+        write(other + "/panel/panel.cfg",
+              "// flies with the Kesk Ravik trainer's panel\n[fltsim]\nalias=Kesk\\panel\n");
     }
 
     std::string panel() const { return kesk + "/panel/panel.cfg"; }
@@ -127,7 +128,8 @@ TEST(Install, ThenTheDoctorFindsNothingForEitherAircraft) {
     // The folder the simulator has, in its own letter case.
     EXPECT_NE(installed.out.find("add Sound/Kesk_Ravik_sw1.wav"), std::string::npos) << installed.out;
     EXPECT_TRUE(fs::exists(sim.kesk + "/panel/Kesk_Ravik_panel.bmp"));
-    for (const std::string& aircraft : std::vector<std::string>{"Kesk Ravik Trainer", "Other Trainer", sim.kesk, "other"}) {
+    for (const std::string& aircraft :
+         std::vector<std::string>{"Kesk Ravik Trainer", "Other Trainer", sim.kesk, "other"}) {
         ToolRun checked = doctor({"--sim", sim.root, "--aircraft", aircraft});
         EXPECT_EQ(checked.status, 0) << aircraft << "\n" << checked.out << checked.err;
         EXPECT_NE(checked.out.find("no findings"), std::string::npos) << checked.out;
@@ -202,8 +204,8 @@ TEST(Install, UndoPutsBackEveryByteAndRemovesWhatWasAdded) {
     write(sim.root + "/Gauges/kesk_ravik_rpm_100.GAU", "an older tachometer");
     const auto before = snapshot(sim.root);
     for (const std::vector<std::string>& args : {std::vector<std::string>{"--aircraft", "Kesk Ravik Trainer"},
-                                                  std::vector<std::string>{"--aircraft", "Other Trainer", "--main"},
-                                                  std::vector<std::string>{"--aircraft", "Kesk Ravik Trainer (club)"}}) {
+                                                 std::vector<std::string>{"--aircraft", "Other Trainer", "--main"},
+                                                 std::vector<std::string>{"--aircraft", "Kesk Ravik Trainer (club)"}}) {
         std::vector<std::string> command = {"--sim", sim.root};
         command.insert(command.end(), args.begin(), args.end());
         ToolRun installed = install(command);
@@ -218,6 +220,26 @@ TEST(Install, UndoPutsBackEveryByteAndRemovesWhatWasAdded) {
     ToolRun nothing = install({"--sim", sim.root, "--undo"});
     EXPECT_EQ(nothing.status, 0);
     EXPECT_NE(nothing.out.find("nothing to undo"), std::string::npos) << nothing.out;
+}
+
+TEST(Install, UndoLeavesAFileChangedSinceTheInstallAlone) {
+    Simulator sim("undo_after_edit");
+    const std::string before = contents(sim.panel());
+    ASSERT_EQ(install({"--sim", sim.root, "--aircraft", "Kesk Ravik Trainer"}).status, 0);
+    // The pilot moves a gauge after the install.
+    write(sim.panel(), replaced(contents(sim.panel()), "50, 80, 150", "52, 80, 150"));
+    const auto edited = snapshot(sim.root);
+    ToolRun undone = install({"--sim", sim.root, "--undo"});
+    EXPECT_EQ(undone.status, 2);
+    EXPECT_NE(undone.err.find("panel/panel.cfg: was changed after gauge-install wrote it, and undo would lose that "
+                              "change; nothing was put back (the file as it was before the install is "),
+              std::string::npos)
+        << undone.err;
+    EXPECT_EQ(snapshot(sim.root), edited);
+    // What it names is the file as it was.
+    auto kept = undone.err.substr(undone.err.rfind("is ") + 3);
+    kept = kept.substr(0, kept.find(')'));
+    EXPECT_EQ(contents(kept), before) << kept;
 }
 
 TEST(Install, TwoInstallsUndoneOneAfterTheOther) {
@@ -294,20 +316,24 @@ TEST(Doctor, FindsAndNamesEachBreakage) {
         {"misspelt module", "Kesk Ravik Trainer", edit_panel("Kesk_Ravik_spd_100!speed", "Kesk_Ravik_sdp_100!speed"),
          "panel.cfg:20: gauge00 Kesk_Ravik_sdp_100!speed: no module Kesk_Ravik_sdp_100.gau in .*; fix: write "
          "Kesk_Ravik_spd_100!speed"},
-        {"gauge not in its module", "Kesk Ravik Trainer", edit_panel("Kesk_Ravik_spd_100!speed", "Kesk_Ravik_spd_100!sped"),
+        {"gauge not in its module", "Kesk Ravik Trainer",
+         edit_panel("Kesk_Ravik_spd_100!speed", "Kesk_Ravik_spd_100!sped"),
          "panel.cfg:20: .*holds the gauge 'speed', not 'sped'.*; fix: write Kesk_Ravik_spd_100!speed"},
-        {"missing outside library", "Kesk Ravik Trainer", [](const Simulator& sim) { fs::remove(sim.root + "/FSSound.dll"); },
+        {"missing outside library", "Kesk Ravik Trainer",
+         [](const Simulator& sim) { fs::remove(sim.root + "/FSSound.dll"); },
          "gauge05 Kesk_Ravik_magsw_100!mag: Kesk_Ravik_magsw_100.gau imports FSSound.dll, which is not in the "
          "simulator's folder.*; fix: put FSSound.dll in "},
         {"numbering gap", "Kesk Ravik Trainer", edit_panel("gauge03=Zo_Compass!Zo_Compass, 505, 65, 140\n", ""),
          "panel.cfg:23: \\[Window00\\] has no gauge03, so the simulator reads none of gauge04 \\(line 23\\), .*; fix: "
          "number the gauges without a gap"},
         {"duplicate ident", "Kesk Ravik Trainer", edit_panel("ident=10050", "ident=main_panel"),
-         "\\[Window01\\] has the ident main_panel of \\[Window00\\] \\(line 11\\).*; fix: give \\[Window01\\] an ident"},
+         "\\[Window01\\] has the ident main_panel of \\[Window00\\] \\(line 11\\).*; fix: give \\[Window01\\] an "
+         "ident"},
         {"gauge outside its window", "Kesk Ravik Trainer",
          edit_panel("Kesk_Ravik_ts_100!selector, 625, 260, 160", "Kesk_Ravik_ts_100!selector, 625, 290, 160"),
          "gauge09 Kesk_Ravik_ts_100!selector fills 625,290 to 785,408, outside its window \\(800x400\\).*; fix: move"},
-        {"missing bitmap", "Kesk Ravik Trainer", [](const Simulator& sim) { fs::remove(sim.kesk + "/panel/engine.bmp"); },
+        {"missing bitmap", "Kesk Ravik Trainer",
+         [](const Simulator& sim) { fs::remove(sim.kesk + "/panel/engine.bmp"); },
          "\\[Window01\\] shows engine.bmp, which is not in Aircraft/Kesk/panel.*; fix: put the bitmap engine.bmp"},
         {"alias loop", "Other Trainer",
          [](const Simulator& sim) { write(sim.panel(), "[fltsim]\r\nalias=other\\PANEL\r\n"); },
@@ -421,19 +447,27 @@ TEST(Install, RefusesWhatItCannotUseAndChangesNothing) {
         std::string message;
     };
     const std::vector<Refusal> refusals = {
-        {"unreadable panel", {"--aircraft", "Kesk Ravik Trainer"},
+        {"unreadable panel",
+         {"--aircraft", "Kesk Ravik Trainer"},
          [](const Simulator& s) { write(s.panel(), std::string("\xFF\xFE[\0W\0", 6)); },
          "panel/panel.cfg:1: the file is UTF-16 text: save it as plain text"},
-        {"aircraft not found", {"--aircraft", "Piper Cub"}, nullptr, "Piper Cub: no such aircraft"},
+        {"aircraft not found", {"--aircraft", "No Such Trainer"}, nullptr, "No Such Trainer: no such aircraft"},
         {"aircraft outside", {"--aircraft", outside}, nullptr, "lies outside the simulator's folder"},
-        {"alias out of the simulator", {"--aircraft", "Other Trainer"},
+        {"alias out of the simulator",
+         {"--aircraft", "Other Trainer"},
          [](const Simulator& s) { write(s.other + "/panel/panel.cfg", "[fltsim]\nalias=..\\..\\..\\elsewhere\n"); },
          "alias=../../../elsewhere climbs out of the Aircraft folder"},
-        {"alias loop", {"--aircraft", "Other Trainer"},
-         [](const Simulator& s) { write(s.panel(), "[fltsim]\nalias=Other\\panel\n"); }, "come back on themselves"},
-        {"no panel folder", {"--aircraft", "Other Trainer"},
-         [](const Simulator& s) { fs::remove_all(s.other + "/panel"); }, "has no folder panel"},
-        {"--main on a panel with a gap", {"--aircraft", "Kesk Ravik Trainer (club)", "--main"}, nullptr,
+        {"alias loop",
+         {"--aircraft", "Other Trainer"},
+         [](const Simulator& s) { write(s.panel(), "[fltsim]\nalias=Other\\panel\n"); },
+         "come back on themselves"},
+        {"no panel folder",
+         {"--aircraft", "Other Trainer"},
+         [](const Simulator& s) { fs::remove_all(s.other + "/panel"); },
+         "has no folder panel"},
+        {"--main on a panel with a gap",
+         {"--aircraft", "Kesk Ravik Trainer (club)", "--main"},
+         nullptr,
          "\\[Window00\\] has no gauge07, so the simulator reads no gauge after it"},
     };
     for (const auto& refusal : refusals) {
@@ -444,8 +478,7 @@ TEST(Install, RefusesWhatItCannotUseAndChangesNothing) {
         args.insert(args.end(), refusal.args.begin(), refusal.args.end());
         ToolRun refused = install(args);
         EXPECT_EQ(refused.status, 2) << refusal.name << "\n" << refused.out;
-        EXPECT_TRUE(std::regex_search(refused.err, std::regex(refusal.message)))
-            << refusal.name << ": " << refused.err;
+        EXPECT_TRUE(std::regex_search(refused.err, std::regex(refusal.message))) << refusal.name << ": " << refused.err;
         EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
         EXPECT_EQ(snapshot(fresh.root), before) << refusal.name;
         if (refusal.name == "alias loop") continue;  // the doctor names it as a finding
