@@ -12,6 +12,7 @@
 #include "common/file_checks.h"
 #include "common/printable.h"
 #include "common/text_file.h"
+#include "common/words.h"
 #include "install/arguments.h"
 #include "install/doctor_picture.h"
 #include "install/module_record.h"
@@ -31,32 +32,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kUsage = "usage: gauge-doctor --sim DIR --aircraft NAME|DIR [--run] [--render FOLDER]\n";
-
-std::string lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-std::string two_digits(int number) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d", number);
-    return text;
-}
-
-std::size_t edit_distance(const std::string& a, const std::string& b) {
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            std::size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
-}
 
 // The module names (without .gau) of the folders the lookup searches.
 std::vector<std::string> modules_in(const std::vector<std::string>& folders) {
@@ -116,7 +91,6 @@ class Doctor {
 
         check_notes();
         check_gaps(text);
-        check_idents();
         check_pictures();
         check_gauges();
         if (args_.run) run_modules();
@@ -148,13 +122,16 @@ class Doctor {
         return 1;
     }
 
-    // The reader's notes that say a line is not read as its author meant.
+    // The reader's notes that say a line is not read as its author meant,
+    // or a window cannot be opened by its ident.
     void check_notes() {
         for (const auto& note : layout_.notes) {
             std::string shown = note;
             if (shown.rfind(layout_.file, 0) == 0) shown = where_ + shown.substr(layout_.file.size() + 1);
             if (note.find("misspelt") != std::string::npos)
                 finding(shown, "correct the key's spelling");
+            else if (note.find("the simulator opens only one of the two by it") != std::string::npos)
+                finding(shown, "give one of the two windows an ident of its own");
             else if (note.find("numbered in two digits") != std::string::npos ||
                      note.find("gauge numbers in two digits") != std::string::npos)
                 finding(shown, "write the number in two digits");
@@ -196,19 +173,6 @@ class Doctor {
                         ", so the simulator reads none of " + lost,
                     "number the gauges without a gap (the line of " + lost.substr(0, 7) + " as gauge" +
                         two_digits(next) + ")");
-        }
-    }
-
-    void check_idents() {
-        std::map<std::string, const PanelWindow*> owners;
-        for (const auto& window : layout_.windows) {
-            if (window.ident.empty()) continue;
-            auto [owner, fresh] = owners.emplace(lower(window.ident), &window);
-            if (!fresh)
-                finding(at(window.line) + "[" + window.section + "] has the ident " + window.ident + " of [" +
-                            owner->second->section + "] (line " + std::to_string(owner->second->line) +
-                            "): the simulator opens only one of them by it",
-                        "give [" + window.section + "] an ident of its own");
         }
     }
 

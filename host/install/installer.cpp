@@ -16,6 +16,7 @@
 #include "common/output_file.h"
 #include "common/printable.h"
 #include "common/text_file.h"
+#include "common/words.h"
 #include "install/arguments.h"
 #include "install/backup.h"
 #include "install/module_record.h"
@@ -36,11 +37,6 @@ namespace fs = std::filesystem;
 constexpr const char* kUsage =
     "usage: gauge-install --sim DIR --aircraft NAME|DIR [--main] [--dry-run] [--from DIR]\n"
     "       gauge-install --sim DIR --undo\n";
-
-std::string lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 bool read_whole(const std::string& path, std::string& bytes) {
     if (!unreadable_file(path, "file", 1ull << 30).empty()) return false;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "common/words.h"
 #include "load/pe_image.h"
 
 namespace panel_host {
@@ -39,8 +40,7 @@ bool system_library(const std::string& library) {
                                           "comctl32.dll", "comdlg32.dll", "version.dll",  "dsound.dll",   "ddraw.dll",
                                           "msimg32.dll",  "shlwapi.dll",  "wsock32.dll",  "ws2_32.dll",   "imm32.dll",
                                           "msvcp60.dll",  "msvcirt.dll",  "opengl32.dll", "glu32.dll"};
-    std::string name = library;
-    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string name = lower(library);
     return std::any_of(std::begin(kSystem), std::end(kSystem), [&](const char* s) { return name == s; });
 }
 

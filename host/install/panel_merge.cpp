@@ -1,6 +1,7 @@
 // The merge of our gauges into a panel file: lines inserted where the
 // format wants them, every existing byte left as it was.
 #include "install/panel_merge.h"
+#include "common/words.h"
 
 #include <algorithm>
 #include <cctype>
@@ -14,24 +15,6 @@
 namespace panel_host {
 
 namespace {
-
-std::string lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-std::string trim(const std::string& text) {
-    std::size_t begin = 0, end = text.size();
-    while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
-    while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
-    return text.substr(begin, end - begin);
-}
-
-std::string two_digits(int number) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d", number);
-    return text;
-}
 
 // The file as lines, each with its own line end (the last may have none).
 std::vector<std::string> lines_of(const std::string& text) {

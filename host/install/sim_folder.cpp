@@ -10,6 +10,7 @@
 
 #include "common/file_checks.h"
 #include "common/text_file.h"
+#include "common/words.h"
 #include "sim/panel_file.h"
 
 namespace panel_host {
@@ -17,18 +18,6 @@ namespace panel_host {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string trim(const std::string& text) {
-    std::size_t begin = 0, end = text.size();
-    while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
-    while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
-    return text.substr(begin, end - begin);
-}
-
-std::string lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 std::vector<std::string> parts_of(const std::string& relative) {
     std::vector<std::string> parts;

@@ -327,8 +327,8 @@ TEST(Doctor, FindsAndNamesEachBreakage) {
          "panel.cfg:23: \\[Window00\\] has no gauge03, so the simulator reads none of gauge04 \\(line 23\\), .*; fix: "
          "number the gauges without a gap"},
         {"duplicate ident", "Kesk Ravik Trainer", edit_panel("ident=10050", "ident=main_panel"),
-         "\\[Window01\\] has the ident main_panel of \\[Window00\\] \\(line 11\\).*; fix: give \\[Window01\\] an "
-         "ident"},
+         "\\[Window01\\] has the ident main_panel of \\[Window00\\] \\(line 11\\).*; fix: give one of the two "
+         "windows an ident of its own"},
         {"gauge outside its window", "Kesk Ravik Trainer",
          edit_panel("Kesk_Ravik_ts_100!selector, 625, 260, 160", "Kesk_Ravik_ts_100!selector, 625, 290, 160"),
          "gauge09 Kesk_Ravik_ts_100!selector fills 625,290 to 785,408, outside its window \\(800x400\\).*; fix: move"},
