@@ -135,11 +135,30 @@ std::vector<std::pair<int, int>> gauge_numbers(const Lines& file, std::size_t he
     return numbers;
 }
 
-// Places `gauges` on a window of `width` x `height` where none of `taken`
-// lies, largest scale first; false when even at a third of their size they
-// do not fit.
-bool place_free(const std::vector<OurGauge>& gauges, int width, int height, std::vector<Box> taken,
+// Whether a box lies on the window's picture where it is not see-through:
+// where the picture lets the outside view show (an arched top), a gauge
+// would float in the sky. The corners and the middle of the box are looked
+// at, in the picture's own pixels.
+bool on_board(const PanelWindow& window, const Box& box) {
+    const PanelPicture& picture = window.picture.bitmap ? window.picture : window.picture_1024;
+    if (!picture.bitmap) return true;
+    const Bitmap& b = *picture.bitmap;
+    auto opaque = [&](int x, int y) {
+        int px = static_cast<int>(static_cast<long long>(x) * b.width / window.width);
+        int py = static_cast<int>(static_cast<long long>(y) * b.height / window.height);
+        return !is_transparent(b, std::clamp(px, 0, b.width - 1), std::clamp(py, 0, b.height - 1));
+    };
+    const int x1 = box.x + box.width - 1, y1 = box.y + box.height - 1;
+    return opaque(box.x, box.y) && opaque(x1, box.y) && opaque(box.x, y1) && opaque(x1, y1) &&
+           opaque((box.x + x1) / 2, (box.y + y1) / 2);
+}
+
+// Places `gauges` on the window's board where none of `taken` lies, at
+// the largest scale that fits them all; false when even at a third of their
+// size they do not fit.
+bool place_free(const std::vector<OurGauge>& gauges, const PanelWindow& window, std::vector<Box> taken,
                 std::vector<Box>& placed, double& scale) {
+    const int width = window.width, height = window.height;
     constexpr int kStep = 5;
     for (scale = 1.0; scale >= 0.3; scale -= 0.05) {
         placed.clear();
@@ -152,7 +171,8 @@ bool place_free(const std::vector<OurGauge>& gauges, int width, int height, std:
             for (int y = 0; !found && y + want.height <= height; y += kStep)
                 for (int x = 0; !found && x + want.width <= width; x += kStep) {
                     Box at{x, y, want.width, want.height};
-                    if (std::none_of(occupied.begin(), occupied.end(), [&](const Box& b) { return b.overlaps(at); })) {
+                    if (on_board(window, at) &&
+                        std::none_of(occupied.begin(), occupied.end(), [&](const Box& b) { return b.overlaps(at); })) {
                         placed.push_back(at);
                         occupied.push_back(at);
                         found = true;
@@ -248,7 +268,7 @@ PanelMerge merge_panel(const std::string& text, const PanelLayout& layout, const
         for (const auto& gauge : main->gauges) taken.push_back(box_of(gauge, shape));
         std::vector<Box> placed;
         double scale = 1.0;
-        if (!place_free(adding, main->width, main->height, taken, placed, scale)) {
+        if (!place_free(adding, *main, taken, placed, scale)) {
             merge.error = where + "[Window00] (" + std::to_string(main->width) + "x" + std::to_string(main->height) +
                           ") has no room for our " + std::to_string(adding.size()) +
                           " gauges beside its own, even at a third of their size; leave out --main to add a window "

@@ -288,9 +288,20 @@ TEST(Install, OnTheMainWindowWhereNoGaugeSits) {
         int height = record.background->height * width / record.background->width;
         boxes.push_back({gauge.x, gauge.y, gauge.x + width, gauge.y + height});
     }
+    // The board's arched top lets the sky show at its corners: an added
+    // gauge sits on the board itself.
+    ASSERT_TRUE(main.picture.bitmap);
+    const panel_host::Bitmap& board = *main.picture.bitmap;
+    ASSERT_EQ(board.width, main.width);
+    ASSERT_TRUE(panel_host::is_transparent(board, 2, 2)) << "the fixture's board has no see-through corner";
     for (std::size_t a = 10; a < boxes.size(); ++a) {
         EXPECT_LE(boxes[a].x1, main.width);
         EXPECT_LE(boxes[a].y1, main.height);
+        for (auto [x, y] : {std::pair{boxes[a].x0, boxes[a].y0},
+                            {boxes[a].x1 - 1, boxes[a].y0},
+                            {boxes[a].x0, boxes[a].y1 - 1},
+                            {boxes[a].x1 - 1, boxes[a].y1 - 1}})
+            EXPECT_FALSE(panel_host::is_transparent(board, x, y)) << main.gauges[a].module << " at " << x << "," << y;
         for (std::size_t b = 0; b < boxes.size(); ++b) {
             if (a == b) continue;
             EXPECT_TRUE(boxes[a].x1 <= boxes[b].x0 || boxes[b].x1 <= boxes[a].x0 || boxes[a].y1 <= boxes[b].y0 ||
