@@ -58,6 +58,8 @@ std::string Backup::start() {
         root = sim_.root() + "/" + kBackupFolder;
         if (auto why = make_folder(root); !why.empty()) return why;
     }
+    if (!sim_.holds(root))
+        return root + ": lies outside the simulator's folder (through a link?); nothing is kept there";
     std::time_t now = std::time(nullptr);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::gmtime(&now));

@@ -78,7 +78,9 @@ struct Lines {
         std::vector<std::string> with_ends;
         for (const auto& line : added) with_ends.push_back(line + eol);
         if (after + 1 >= lines.size()) {
-            if (!lines.empty() && lines.back().back() != '\n') lines.back() += eol;
+            // A last line without its line end gets one; one cut after its
+            // CR gets the LF that completes it.
+            if (!lines.empty() && lines.back().back() != '\n') lines.back() += lines.back().back() == '\r' ? "\n" : eol;
             lines.insert(lines.end(), with_ends.begin(), with_ends.end());
             return;
         }

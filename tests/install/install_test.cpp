@@ -16,6 +16,7 @@
 #include "install/doctor.h"
 #include "install/installer.h"
 #include "install/module_record.h"
+#include "install/panel_merge.h"
 #include "render/png_file.h"
 #include "sim/panel_file.h"
 #include "work_folder.h"
@@ -197,6 +198,31 @@ TEST(Install, MergesAPopUpWithNewLinesOnlyInTheFilesOwnLineEnds) {
     EXPECT_NE(added.find("Window02=Kesk Ravik\r\n"), std::string::npos) << added;
 }
 
+TEST(Install, AFileCutAfterItsLastCarriageReturnGetsTheLineFeedThatEndsIt) {
+    // Found by fuzz_panel_merge: the merge gave the last line a whole CR LF
+    // more, and the line read as another.
+    const std::string text = "[Window00]\r\nsize_mm=100,100\r\ngauge00=Other!clock, 0, 0, 10\r";
+    panel_host::PanelRead read = panel_host::parse_panel(text, "cut.cfg");
+    ASSERT_TRUE(read.ok()) << read.error;
+    panel_host::OurLayout ours;
+    ours.title = "Kesk Ravik";
+    ours.ident = "KESK_RAVIK";
+    ours.picture = "Kesk_Ravik_panel.bmp";
+    ours.width = 200;
+    ours.height = 100;
+    ours.gauges = {{"Kesk_Ravik_clk_100", "clock", 10, 10, 50, 50}};
+    auto merge = panel_host::merge_panel(text, read.layout, ours, false, [](const std::string&) {
+        return std::optional<std::pair<int, int>>{{50, 50}};
+    });
+    ASSERT_TRUE(merge.ok()) << merge.error;
+    EXPECT_EQ(merge.text.substr(0, text.size() + 1), text + "\n");
+    EXPECT_EQ(merge.text.find("\r\r"), std::string::npos);
+    panel_host::PanelRead again = panel_host::parse_panel(merge.text, "cut.cfg");
+    ASSERT_TRUE(again.ok()) << again.error;
+    ASSERT_EQ(again.layout.windows.size(), 2u);
+    EXPECT_EQ(again.layout.windows[0].gauges.size(), 1u);
+}
+
 TEST(Install, UndoPutsBackEveryByteAndRemovesWhatWasAdded) {
     Simulator sim("undo");
     // A module of ours already there in another letter case and older: it
@@ -241,6 +267,27 @@ TEST(Install, UndoLeavesAFileChangedSinceTheInstallAlone) {
     kept = kept.substr(0, kept.find(')'));
     EXPECT_EQ(contents(kept), before) << kept;
 }
+
+#if !defined(_WIN32)
+TEST(Install, AWriteThatFailsHalfWayIsUndoneLikeAnyInstall) {
+    Simulator sim("full_disk");
+    const auto before = snapshot(sim.root);
+    // Files beyond 200 KiB cannot be written: the first module copied (75
+    // KiB) goes in, the altimeter (780 KiB) does not.
+    ToolRun failed;
+    ASSERT_TRUE(test_support::with_file_size_limit(200 << 10, [&] {
+        failed = install({"--sim", sim.root, "--aircraft", "Kesk Ravik Trainer"});
+    }));
+    EXPECT_EQ(failed.status, 2);
+    EXPECT_NE(failed.err.find("Gauges/Kesk_Ravik_alt_100.gau: cannot be written"), std::string::npos) << failed.err;
+    EXPECT_NE(failed.err.find("gauge-install --sim DIR --undo puts it back"), std::string::npos) << failed.err;
+    EXPECT_TRUE(fs::exists(sim.root + "/Gauges/Kesk_Ravik_Mix_100.gau"));
+    EXPECT_FALSE(fs::exists(sim.root + "/Gauges/Kesk_Ravik_alt_100.gau"));
+    ToolRun undone = install({"--sim", sim.root, "--undo"});
+    EXPECT_EQ(undone.status, 0) << undone.err;
+    EXPECT_EQ(snapshot(sim.root), before);
+}
+#endif
 
 TEST(Install, TwoInstallsUndoneOneAfterTheOther) {
     Simulator sim("undo_twice");
