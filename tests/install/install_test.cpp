@@ -21,6 +21,10 @@
 #include "sim/panel_file.h"
 #include "work_folder.h"
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -63,12 +67,13 @@ void write(const std::string& path, const std::string& bytes) {
 }
 
 // Every file below `folder` by its path from there, with its bytes, and
-// every folder (bytes "/").
+// every folder (bytes "/") and anything else ("|").
 std::map<std::string, std::string> snapshot(const std::string& folder) {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
         std::string relative = fs::relative(entry.path(), folder).generic_string();
-        files[relative] = entry.is_directory() ? "/" : contents(entry.path().string());
+        // A pipe is named, never opened: it would wait for its other end.
+        files[relative] = entry.is_directory() ? "/" : entry.is_regular_file() ? contents(entry.path().string()) : "|";
     }
     return files;
 }
@@ -523,6 +528,16 @@ TEST(Install, RefusesWhatItCannotUseAndChangesNothing) {
          {"--aircraft", "Other Trainer"},
          [](const Simulator& s) { fs::remove_all(s.other + "/panel"); },
          "has no folder panel"},
+#if !defined(_WIN32)
+        // Never opened: a pipe would wait for its other end for ever.
+        {"a pipe for the panel",
+         {"--aircraft", "Kesk Ravik Trainer"},
+         [](const Simulator& s) {
+             fs::remove(s.panel());
+             ASSERT_EQ(mkfifo(s.panel().c_str(), 0600), 0);
+         },
+         "panel/panel.cfg: is not a regular file \\(a device or a pipe\\)"},
+#endif
         {"--main on a panel with a gap",
          {"--aircraft", "Kesk Ravik Trainer (club)", "--main"},
          nullptr,
