@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <set>
 
 #include "common/file_checks.h"
@@ -18,6 +19,7 @@
 #include "install/module_record.h"
 #include "install/sim_folder.h"
 #include "panel/panel_host.h"
+#include "render/panel_windows.h"
 #include "render/png_file.h"
 #include "sim/panel_file.h"
 
@@ -96,6 +98,7 @@ class Doctor {
         if (args_.run) run_modules();
         if (!args_.render.empty())
             if (int status = render(); status != 0) return status;
+        stop_modules();
         return summary();
     }
 
@@ -299,37 +302,60 @@ class Doctor {
         return order;
     }
 
-    // Each module found loaded and started in our panel host, with the
-    // simulator's folder where its imports are looked for.
+    // Each gauge line that would load, loaded and started in our panel
+    // host as the simulator runs it (a module listed again as another
+    // instance), with the simulator's folder where its imports are looked
+    // for; kept running for the pictures.
     void run_modules() {
 #if defined(_WIN32)
         SetDllDirectoryA(sim_.root().c_str());
-        PanelHost host;
-        std::set<std::string> loaded;
-        for (const auto& window : layout_.windows)
-            for (const auto& line : window.gauges) {
-                std::string path = find_gauge_module(sim_, panel_dir_, line.module);
-                if (path.empty() || !record_of(path)->ok() || !loaded.insert(lower(path)).second) continue;
-                LoadOutcome outcome = host.load(path);
-                if (!outcome.ok())
+        host_ = std::make_unique<PanelHost>();
+        std::map<std::string, int> first;  // module path -> its first gauge
+        for (std::size_t w = 0; w < layout_.windows.size(); ++w)
+            for (std::size_t i = 0; i < layout_.windows[w].gauges.size(); ++i) {
+                const PanelGauge& line = layout_.windows[w].gauges[i];
+                CheckedGauge& checked = checked_[w][i];
+                if (!checked.missing.empty()) continue;
+                std::string path = lower(find_gauge_module(sim_, panel_dir_, line.module));
+                auto loaded = first.find(path);
+                LoadOutcome outcome = loaded != first.end()
+                                          ? host_->add_instance(loaded->second)
+                                          : host_->load(find_gauge_module(sim_, panel_dir_, line.module));
+                if (!outcome.ok()) {
+                    checked.missing = "does not load";
                     finding(at(line.line) + "our host cannot load " + line.module + ": " + outcome.error,
                             "replace " + line.module + ".gau with a copy that loads");
+                    continue;
+                }
+                if (loaded == first.end()) first.emplace(path, outcome.gauge);
+                running_[w].emplace(i, outcome.gauge);
             }
-        host.start();
-        host.update(3);
-        host.stop();
-        for (const auto& problem : host.problems()) finding("--run: " + problem, "");
-        out_ << "--run: " << loaded.size() << " modules loaded, started and updated three times in our host\n";
-        SetDllDirectoryA(nullptr);
+        host_->start();
+        host_->update(3);
+        out_ << "--run: " << first.size() << " modules loaded, started and updated three times in our host\n";
 #else
         out_ << "--run: the modules are Windows libraries, which this native program does not load; "
                 "gauge-doctor.exe runs them (under Wine here)\n";
 #endif
     }
 
+    void stop_modules() {
+        if (!host_) return;
+        host_->stop();
+        for (const auto& problem : host_->problems()) finding("--run: " + problem, "");
+#if defined(_WIN32)
+        SetDllDirectoryA(nullptr);
+#endif
+    }
+
+    // Each window as a picture: with --run where the gauges run, the host's
+    // own drawing of them, else their faces from the records; the marked
+    // boxes over either.
     int render() {
         if (auto why = not_a_folder(args_.render); !why.empty())
             return fail(args_.render + ": " + why + "; --render names a folder for the pictures");
+        std::unique_ptr<WindowPainter> painter;
+        if (host_) painter = std::make_unique<WindowPainter>(*host_);
         for (std::size_t w = 0; w < layout_.windows.size(); ++w) {
             const PanelWindow& window = layout_.windows[w];
             CheckedWindow picture;
@@ -339,7 +365,23 @@ class Doctor {
                              window.background[2];
             picture.picture = window.picture.bitmap ? window.picture.bitmap.get() : window.picture_1024.bitmap.get();
             picture.gauges = checked_[w];
-            ImageResult drawn = draw_checked_window(picture);
+            ImageResult drawn;
+            if (painter) {
+                WindowPicture running{picture.width, picture.height, picture.colour, picture.picture, {}};
+                for (const auto& [index, gauge] : running_[w]) {
+                    const CheckedGauge& box = checked_[w][index];
+                    running.gauges.push_back(Placement{gauge, box.x, box.y, box.width, box.height});
+                }
+                Frame frame = painter->draw(static_cast<int>(w), running, 0, 0, FrameOptions{});
+                if (frame.ok()) {
+                    drawn.image = frame.image.copy();
+                    mark_missing(drawn.image, picture.gauges);
+                } else {
+                    drawn.error = frame.error;
+                }
+            } else {
+                drawn = draw_checked_window(picture);
+            }
             if (!drawn.ok()) {
                 out_ << "[" << window.section << "]: not drawn: " << drawn.error << "\n";
                 continue;
@@ -359,7 +401,9 @@ class Doctor {
     std::string panel_dir_;
     std::string where_;
     std::map<std::string, ModuleRecord> records_;
-    std::map<std::size_t, std::vector<CheckedGauge>> checked_;
+    std::map<std::size_t, std::vector<CheckedGauge>> checked_;   // by window, a gauge line each
+    std::unique_ptr<PanelHost> host_;                            // with --run, where the target loads modules
+    std::map<std::size_t, std::map<std::size_t, int>> running_;  // by window: gauge line -> the host's gauge
     int findings_ = 0;
 };
 

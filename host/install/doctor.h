@@ -9,10 +9,12 @@
 // case), the gauge's name in its records, the libraries it imports, gaps in
 // the gauge numbers, idents two windows share, gauges outside their window,
 // the pictures file= names, the fuel switch before the selector. One line
-// per finding, each with its fix. --run also loads and starts each module
-// in our panel host (the Windows program runs the .gau files); --render
-// writes FOLDER/<section>.png for each window as the simulator would draw
-// it, a missing gauge as a marked box with its reason.
+// per finding, each with its fix. --run also loads and starts each gauge
+// line in our panel host (the Windows program runs the .gau files; the
+// native one says it cannot); --render writes FOLDER/<section>.png for each
+// window as the simulator would draw it: the gauges as the host draws them
+// running, with --run where they run, else their faces from the records;
+// a missing gauge as a marked box with its reason.
 //
 // Exit status: 0 nothing found, 1 findings, 2 bad input or a panel that
 // cannot be read (one line why).

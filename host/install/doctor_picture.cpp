@@ -67,24 +67,8 @@ std::vector<std::string> wrapped(const std::string& text, int width) {
 
 }  // namespace
 
-ImageResult draw_checked_window(const CheckedWindow& window) {
-    ImageResult result;
-    if (window.width < 1 || window.height < 1 || window.width > kMaxImageSide || window.height > kMaxImageSide) {
-        result.error = "a window of " + std::to_string(window.width) + "x" + std::to_string(window.height) +
-                       " pixels is not drawn (1 to " + std::to_string(kMaxImageSide) + " a side)";
-        return result;
-    }
-    Image canvas = filled(window.width, window.height, window.colour);
-    if (window.picture != nullptr) {
-        ImageResult picture = image_of_bitmap(*window.picture, true);
-        if (picture.ok()) draw_scaled(canvas, picture.image, 0, 0, window.width, window.height);
-    }
-    for (const auto& gauge : window.gauges) {
-        if (gauge.missing.empty() && gauge.face) {
-            ImageResult face = image_of_bitmap(*gauge.face, true);
-            if (face.ok()) draw_scaled(canvas, face.image, gauge.x, gauge.y, gauge.width, gauge.height);
-            continue;
-        }
+void mark_missing(Image& canvas, const std::vector<CheckedGauge>& gauges) {
+    for (const auto& gauge : gauges) {
         if (gauge.missing.empty()) continue;
         const int x1 = gauge.x + std::max(gauge.width, 12), y1 = gauge.y + std::max(gauge.height, 12);
         constexpr int kEdge = 3;
@@ -100,6 +84,26 @@ ImageResult draw_checked_window(const CheckedWindow& window) {
             y += 10;
         }
     }
+}
+
+ImageResult draw_checked_window(const CheckedWindow& window) {
+    ImageResult result;
+    if (window.width < 1 || window.height < 1 || window.width > kMaxImageSide || window.height > kMaxImageSide) {
+        result.error = "a window of " + std::to_string(window.width) + "x" + std::to_string(window.height) +
+                       " pixels is not drawn (1 to " + std::to_string(kMaxImageSide) + " a side)";
+        return result;
+    }
+    Image canvas = filled(window.width, window.height, window.colour);
+    if (window.picture != nullptr) {
+        ImageResult picture = image_of_bitmap(*window.picture, true);
+        if (picture.ok()) draw_scaled(canvas, picture.image, 0, 0, window.width, window.height);
+    }
+    for (const auto& gauge : window.gauges) {
+        if (!gauge.missing.empty() || !gauge.face) continue;
+        ImageResult face = image_of_bitmap(*gauge.face, true);
+        if (face.ok()) draw_scaled(canvas, face.image, gauge.x, gauge.y, gauge.width, gauge.height);
+    }
+    mark_missing(canvas, window.gauges);
     result.image = std::move(canvas);
     return result;
 }

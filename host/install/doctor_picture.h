@@ -34,6 +34,10 @@ struct CheckedWindow {
 inline constexpr std::uint32_t kMissingEdge = 0xFFFF2020;
 inline constexpr std::uint32_t kMissingFill = 0x80A01010;
 
+// The window drawn from the records alone: faces, and the marked boxes.
 ImageResult draw_checked_window(const CheckedWindow& window);
+
+// Marks each gauge of `gauges` that would be missing on a drawn window.
+void mark_missing(Image& image, const std::vector<CheckedGauge>& gauges);
 
 }  // namespace panel_host

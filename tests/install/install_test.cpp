@@ -500,6 +500,37 @@ TEST(Doctor, RunLoadsAndStartsTheModulesWhereTheTargetCan) {
 #endif
 }
 
+// With --run the Windows program draws the gauges as our host runs them:
+// the fuel cock's lever, the needles; natively, where the modules do not
+// load, the picture is the faces' from the records. The marked box is on
+// both.
+TEST(Doctor, WithRunThePictureIsTheRunningGauges) {
+    Simulator sim("run_picture");
+    ASSERT_EQ(install({"--sim", sim.root, "--aircraft", "Kesk Ravik Trainer"}).status, 0);
+    fs::remove(sim.root + "/Gauges/Kesk_Ravik_magsw_100.gau");
+    const std::string faces = test_support::fresh_folder("run_picture_faces");
+    const std::string running = test_support::fresh_folder("run_picture_running");
+    EXPECT_EQ(doctor({"--sim", sim.root, "--aircraft", "Kesk Ravik Trainer", "--render", faces}).status, 1);
+    ToolRun run = doctor({"--sim", sim.root, "--aircraft", "Kesk Ravik Trainer", "--run", "--render", running});
+    EXPECT_EQ(run.status, 1) << run.out;
+    panel_host::ImageResult still = panel_host::read_png(faces + "/Window00.png");
+    panel_host::ImageResult moving = panel_host::read_png(running + "/Window00.png");
+    ASSERT_TRUE(still.ok() && moving.ok()) << still.error << moving.error;
+    // The fuel cock: gauge08, 450, 260, 160 wide and 118 high.
+    long long differing = 0;
+    for (int y = 260; y < 260 + 118; ++y)
+        for (int x = 450; x < 450 + 160; ++x) differing += still.image.pixel(x, y) != moving.image.pixel(x, y);
+#if defined(_WIN32)
+    EXPECT_GT(differing, 500) << "the fuel cock's lever is not drawn";
+#else
+    EXPECT_EQ(differing, 0);
+#endif
+    std::uint8_t edge[4];
+    moving.image.straight_rgba(50 + 60, 256, edge);
+    EXPECT_EQ(edge[0], 0xFF);
+    EXPECT_LT(edge[1], 0x40);
+}
+
 TEST(Install, RefusesWhatItCannotUseAndChangesNothing) {
     Simulator sim("refusals");
     const std::string outside = test_support::fresh_folder("outside_the_simulator");
