@@ -15,6 +15,12 @@ ctest --preset win32 || status=1
 # UndefinedBehaviorSanitizer: the host reads module files, bitmaps and
 # scenarios from outside.
 ctest --preset native-asan || status=1
+# The live panel in Debian's chromium: the native server, then the Windows
+# one serving the real .gau files under Wine.
+for target in native win32; do
+    echo "== browser tests: $target"
+    GAUGE_SERVE_TARGET=$target node --test --test-concurrency=1 tests/serve/browser/ || status=1
+done
 # A short bounded run of every reader's fuzzer from its corpus, the gauges
 # fuzzed for 10^6 steps each and a short soak (scripts/fuzz.sh long and
 # soak run them for longer).

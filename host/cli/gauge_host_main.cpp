@@ -6,6 +6,7 @@
 //   gauge-host [--modules FOLDER] --render OUT.png [--night] [--overlay] [--token NUMBER=VALUE ...]
 //              [--updates COUNT] MODULE ...
 //   gauge-host [--modules FOLDER] --panel PANEL.cfg [--render OUT.png [--night] [--overlay] ...]
+//   gauge-host serve [--panel FILE|DIR] [--modules DIR] [--port N] [--listen ADDR] ...
 //
 // --panel loads a panel file's gauges, runs the updates and prints where
 // each gauge stands and what it shows; with --render it draws the panel.
@@ -23,8 +24,9 @@
 #include <string>
 #include <vector>
 
-#include "sim/panel_file.h"
 #include "scenario/scenario.h"
+#include "serve/serve_command.h"
+#include "sim/panel_file.h"
 
 namespace {
 
@@ -60,9 +62,12 @@ bool number(const std::string& text) {
     return !text.empty() && *end == '\0';
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
+    // The live panel has a command line of its own.
+    if (argc > 1 && std::string(argv[1]) == "serve")
+        return panel_host::serve_command(std::vector<std::string>(argv + 2, argv + argc), std::cout);
     panel_host::ScenarioOptions options;
     std::vector<std::string> files;
     std::string render_file;
@@ -122,14 +127,16 @@ int main(int argc, char** argv) {
             text << "panel " << quoted(panel) << "\n";
         } else {
             if (files.empty()) return usage("--render: no module given");
-            for (std::size_t i = 0; i < files.size(); ++i) text << "load gauge" << i << " " << quoted(files[i]) << "\n";
+            for (std::size_t i = 0; i < files.size(); ++i)
+                text << "load gauge" << i << " " << quoted(files[i]) << "\n";
         }
         text << "start\n";
         if (night) text << "token 10 1\n";
         for (const auto& token : tokens) text << "token " << token << "\n";
         text << "update " << updates << "\n";
         if (!render_file.empty())
-            text << "render " << quoted(render_file) << (night ? " --night" : "") << (overlay ? " --overlay" : "") << "\n";
+            text << "render " << quoted(render_file) << (night ? " --night" : "")
+                 << (overlay ? " --overlay" : "") << "\n";
         else
             text << "print\n";
         text << "stop\n";
@@ -146,7 +153,8 @@ int main(int argc, char** argv) {
         if (result.exit_code() == 0)
             std::cout << file << ": passed (" << result.assertions << " assertions)\n";
         else if (result.error.empty())
-            std::cout << file << ": " << result.failures << " of " << result.assertions << " assertions failed\n";
+            std::cout << file << ": " << result.failures << " of " << result.assertions
+                      << " assertions failed\n";
         if (result.exit_code() > status) status = result.exit_code();
     }
     std::cout.flush();

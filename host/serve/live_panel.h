@@ -1,0 +1,205 @@
+// The live panel behind the server: one panel file's gauges and the aircraft
+// model, run update by update, with the input of every client applied in the
+// order it came, the pictures of each view drawn by the renderer, and what
+// the gauges sent (key events, sound calls) as lines of the event log. No
+// networking here: the server calls it from its one thread.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "panel/panel_host.h"
+#include "render/image.h"
+#include "render/renderer.h"
+#include "serve/sound_calls.h"
+#include "sim/aircraft_model.h"
+#include "sim/panel_loader.h"
+
+namespace panel_host {
+
+struct LiveSetup {
+    std::string panel_file; // a panel configuration file
+    std::string module_dir; // where its modules are
+    std::string sound_dir;  // the dist tree's SOUND/, whose WAV files the pages play
+    HostOptions host_options;
+    // Panel updates a second of model time: the simulator's rate.
+    double updates_per_second = 18.0;
+    // The clock's starting time, seconds since midnight.
+    int clock_start_s = 12 * 3600;
+};
+
+// What a page shows: the whole panel (gauge -1), or one gauge drawn at
+// width x height.
+struct ViewKey {
+    int gauge = -1;
+    int width = 0;
+    int height = 0;
+    bool operator<(const ViewKey& other) const {
+        return std::tie(gauge, width, height) < std::tie(other.gauge, other.width, other.height);
+    }
+    bool operator==(const ViewKey& other) const = default;
+};
+
+// A simulator value a page may set by hand, with its range.
+struct Slider {
+    SINT32 token = 0;
+    const char* label = "";
+    double minimum = 0.0;
+    double maximum = 0.0;
+    double step = 1.0;
+};
+
+// The sliders of the side panel, in the order shown.
+const std::vector<Slider>& sliders();
+const Slider* find_slider(SINT32 token);
+
+// The host's tooltip text behind a help id, empty for none.
+std::string tooltip_text(UINT32 help_id);
+
+struct HoverAnswer {
+    int cursor = -1; // the row's Cursor... value; CursorNone outside every box
+    std::string tooltip;
+};
+
+// A pointer event on a view, in the view's pixels.
+struct PointerInput {
+    enum class Kind { Down, Up } kind = Kind::Down;
+    ViewKey view;
+    int x = 0;
+    int y = 0;
+    int client = 0; // who sent it: only the client holding a button releases it
+};
+
+// Bounds of what the clients may queue between two updates.
+inline constexpr std::size_t kMaxQueuedInputs = 256;
+inline constexpr std::size_t kInputsPerUpdate = 32;
+// Views at once (panel and gauge pages of distinct sizes).
+inline constexpr std::size_t kMaxViews = 16;
+// Event-log lines a new client gets to see.
+inline constexpr std::size_t kLogBacklog = 200;
+
+class LivePanel {
+  public:
+    // Loads the panel file's gauges, sets the scene (clock, tanks full,
+    // heading 270, mixture rich), attaches the model and starts the panel.
+    // On failure returns nothing and sets `error` to one line.
+    static std::unique_ptr<LivePanel> open(const LiveSetup& setup, std::string& error);
+    ~LivePanel();
+
+    // One panel update: the queued input, the hand-set values, the model's
+    // step, the host's update; then the new key events and sound calls into
+    // the log. Does nothing but apply input while paused.
+    void tick();
+    // One update while paused.
+    void step();
+    void set_paused(bool paused) { paused_ = paused; }
+    bool paused() const { return paused_; }
+    // Day or night: the panel light (token 10).
+    void set_night(bool night);
+    bool night() const;
+
+    // Queues a pointer event for the next update. False when the queue is
+    // full: the event is dropped and counted.
+    bool queue(const PointerInput& input);
+    long long dropped_inputs() const { return dropped_inputs_; }
+    // A client went away: a button it holds is released.
+    void client_gone(int client);
+
+    // A value set by hand wins over the model until released.
+    bool hold_value(SINT32 token, double value);
+    void release_value(SINT32 token);
+    const std::map<SINT32, double>& held_values() const { return held_values_; }
+
+    HoverAnswer hover(const ViewKey& view, int x, int y) const;
+
+    // The view's current picture, drawn once per update (its renderer keeps
+    // what does not change). Empty with `error` set when it cannot be drawn.
+    const Image& picture(const ViewKey& view, std::string& error);
+    // The same picture drawn from nothing.
+    Image full_picture(const ViewKey& view, std::string& error);
+    // The view of one gauge at a size (0: its box on the panel), or nothing
+    // when there is no such gauge or the size is out of bounds.
+    std::optional<ViewKey> gauge_view(const std::string& name, int width, int height) const;
+    ViewKey panel_view() const { return ViewKey{-1, panel_width_, panel_height_}; }
+    // Drops views no client has used since `keep` was last called for them.
+    void forget_views(const std::vector<ViewKey>& keep);
+
+    // New event-log lines since the last take, and the backlog for a new client.
+    std::vector<std::string> take_log();
+    std::vector<std::string> backlog() const { return {backlog_.begin(), backlog_.end()}; }
+    // WAV files to play (names inside the sound folder) since the last take.
+    std::vector<std::string> take_sounds();
+
+    int update_number() const { return updates_; }
+    PanelHost& host() { return *host_; }
+    const PanelHost& host() const { return *host_; }
+    const AircraftModel& aircraft() const { return *aircraft_; }
+    const PanelLayout& layout() const { return layout_; }
+    const std::vector<PlacedGauge>& placed() const { return placed_; }
+    // Where each gauge stands in the whole panel's picture.
+    const std::vector<Placement>& placements() const { return placements_; }
+    const LiveSetup& setup() const { return setup_; }
+    // The WAV files of the sound folder, the only files served besides the pages.
+    const std::set<std::string>& sound_files() const { return sounds_.wav_files(); }
+
+    // The session as a scenario: the scene, then every update with the
+    // input and hand-set values it took, ending in `expect picture` of the
+    // panel as it stands now. `picture_file` names the picture the caller
+    // writes beside the scenario.
+    std::string scenario(const std::string& picture_file) const;
+
+  private:
+    LivePanel() = default;
+    void apply(const PointerInput& input);
+    void one_update();
+    void take_sounds_and_events();
+    Image draw(const ViewKey& view, Renderer& renderer, bool full, std::string& error);
+    void note_line(const std::string& line);
+    // A point of a view as a gauge and a point in its background pixels.
+    std::optional<std::pair<int, PIXPOINT>> locate(const ViewKey& view, int x, int y) const;
+
+    LiveSetup setup_;
+    std::unique_ptr<PanelHost> host_;
+    std::unique_ptr<AircraftModel> aircraft_;
+    PanelLayout layout_;
+    std::vector<PlacedGauge> placed_;
+    std::vector<Placement> placements_;
+    std::vector<int> window_x_; // each window's left edge in the panel picture
+    int panel_width_ = 0;
+    int panel_height_ = 0;
+
+    struct ViewPicture {
+        std::unique_ptr<Renderer> renderer;
+        Image picture;
+        int drawn_at = -1; // the revision it shows
+        std::string error;
+    };
+    std::map<ViewKey, ViewPicture> views_;
+
+    bool paused_ = false;
+    int updates_ = 0;
+    int revision_ = 0; // counts what changes a picture: updates, day and night
+    std::deque<PointerInput> inputs_;
+    long long dropped_inputs_ = 0;
+    int holder_ = -1; // the client whose button is down
+    std::map<SINT32, double> held_values_;
+
+    std::deque<std::string> backlog_;
+    std::vector<std::string> new_lines_;
+    std::vector<std::string> new_sounds_;
+    SoundCalls sounds_;
+
+    // The record: scenario lines since the scene was set.
+    std::vector<std::string> record_;
+    int record_pending_updates_ = 0;
+    void record_line(const std::string& line);
+};
+
+} // namespace panel_host
