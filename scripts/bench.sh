@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds both targets and runs the benchmarks (bench/): the panel
-# update and the frames against their references, memory and module sizes.
+# update and the frames against their references, memory and module sizes,
+# and the live panel's latency and traffic.
 # Writes build/bench/results.md (the table) and build/bench/results.png (the
 # plot); each figure is a ratio against a reference measured in the same run.
 # Benchmarks only measure: the tests never run them.
@@ -22,4 +23,9 @@ build/native/bin/footprint_bench --benchmark_out=build/bench/footprint.json --be
 echo "== results"
 python3 bench/report.py build/bench/panel.json build/bench/footprint.json build/bench
 build/native/bin/bench-plot build/bench/results.tsv build/bench/results.png
+# The live panel in Debian's chromium: click-to-picture latency, bytes and
+# CPU a second, appended to the table.
+echo "== live panel (latency, bytes and CPU a second)"
+node bench/live_panel/live_panel_bench.mjs build/bench/live_panel.md
+cat build/bench/live_panel.md >>build/bench/results.md
 echo "wrote build/bench/results.md and build/bench/results.png"

@@ -112,11 +112,19 @@ ParsedMessage parse_client_message(std::string_view text) {
         m.kind = command == "down" ? ClientMessage::Kind::Down : ClientMessage::Kind::Hover;
         usage = command == "down" ? "down X Y" : "hover X Y";
         ok = point(words, m);
-    } else if (command == "up" || command == "step" || command == "save") {
-        m.kind = command == "up"     ? ClientMessage::Kind::Up
-                 : command == "step" ? ClientMessage::Kind::Step
-                                     : ClientMessage::Kind::Save;
-        usage = command == "up" ? "up" : command == "step" ? "step" : "save";
+    } else if (command == "up" || command == "step" || command == "save" || command == "fly") {
+        // Commands of one word.
+        static const std::pair<const char*, ClientMessage::Kind> kinds[] = {
+            {"up", ClientMessage::Kind::Up},
+            {"step", ClientMessage::Kind::Step},
+            {"save", ClientMessage::Kind::Save},
+            {"fly", ClientMessage::Kind::Fly},
+        };
+        for (const auto& [name, kind] : kinds)
+            if (command == name) {
+                m.kind = kind;
+                usage = name;
+            }
         ok = words.size() == 1;
     } else if (command == "hold" || command == "release") {
         bool hold = command == "hold";
@@ -136,7 +144,8 @@ ParsedMessage parse_client_message(std::string_view text) {
         ok = words.size() == 2 && real(words[1], m.value) && m.value >= kMinRate && m.value <= kMaxRate;
     } else {
         parsed.error =
-            "unknown command (known: hello, down, up, hover, hold, release, night, pause, step, rate, save)";
+            "unknown command (known: hello, down, up, hover, hold, release, night, pause, step, rate, save, "
+            "fly)";
         return parsed;
     }
     if (!ok) parsed.error = std::string("expected: ") + usage;

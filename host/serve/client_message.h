@@ -7,6 +7,7 @@
 //   hover X Y                  where the pointer is: the answer is the cursor and tooltip
 //   hold TOKEN VALUE           a slider set by hand; release TOKEN lets the model have it back
 //   night 0|1, pause 0|1, step, rate UPDATES_PER_SECOND, save
+//   fly                        the aircraft model's flight profile begins
 #pragma once
 
 #include <string>
@@ -25,7 +26,7 @@ inline constexpr double kMinRate = 1.0;
 inline constexpr double kMaxRate = 60.0;
 
 struct ClientMessage {
-    enum class Kind { Hello, Down, Up, Hover, Hold, Release, Night, Pause, Step, Rate, Save };
+    enum class Kind { Hello, Down, Up, Hover, Hold, Release, Night, Pause, Step, Rate, Save, Fly };
     Kind kind = Kind::Hello;
     std::string gauge; // hello gauge: the module's name
     int width = 0;     // hello gauge WxH; 0: its size on the panel

@@ -68,6 +68,12 @@ std::vector<PixelRect> changed_rects(const Image& before, const Image& after) {
     return rects;
 }
 
+void copy_rects(Image& into, const Image& from, const std::vector<PixelRect>& rects) {
+    for (const auto& r : rects)
+        pixman_image_composite32(PIXMAN_OP_SRC, from.get(), nullptr, into.get(), r.x, r.y, 0, 0, r.x, r.y,
+                                 r.width, r.height);
+}
+
 std::string frame_message(const Image& picture, const std::vector<PixelRect>& rects, std::uint32_t update,
                           bool full) {
     std::size_t bytes = kFrameHeaderBytes;

@@ -36,6 +36,9 @@ inline constexpr std::size_t kRectHeaderBytes = 8;
 // no `before` or the sizes differ. None when nothing changed.
 std::vector<PixelRect> changed_rects(const Image& before, const Image& after);
 
+// Copies the rectangles of `from` into `into`, a picture of the same size.
+void copy_rects(Image& into, const Image& from, const std::vector<PixelRect>& rects);
+
 // The frame message of the picture's rectangles.
 std::string frame_message(const Image& picture, const std::vector<PixelRect>& rects, std::uint32_t update,
                           bool full);

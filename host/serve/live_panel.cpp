@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <filesystem>
 #include <sstream>
 #include <utility>
 
 #include "render/panel_picture.h"
+#include "serve/frame_stream.h"
 #include "sim/panel_file.h"
 
 namespace panel_host {
@@ -49,6 +51,29 @@ std::uint32_t window_colour(const PanelWindow& window, bool night) {
         rgb = rgb << 8 | (night ? c * kNightBrightness / 255 : c);
     }
     return rgb;
+}
+
+std::string shadow_folder() {
+    std::error_code error;
+    std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+    if (error) folder = ".";
+    auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    return (folder / ("gauge-host-serve-" + std::to_string(stamp) + "-modules")).generic_string();
+}
+
+// Copies the module folder's files and bitmap folders (natively a module's
+// bitmaps lie beside it) into `to`. Returns what failed, or empty.
+std::string copy_modules(const std::string& from, const std::string& to) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::create_directories(to, error);
+    for (const auto& entry : fs::directory_iterator(from, error)) {
+        if (error) break;
+        fs::copy(entry.path(), fs::path(to) / entry.path().filename(),
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing, error);
+        if (error) return entry.path().string() + ": cannot be copied for --watch: " + error.message();
+    }
+    return error ? from + ": " + error.message() : std::string();
 }
 
 } // namespace
@@ -106,7 +131,19 @@ std::unique_ptr<LivePanel> LivePanel::open(const LiveSetup& setup, std::string& 
     p.layout_ = read.layout;
     p.sounds_.open(setup.sound_dir);
     p.host_ = std::make_unique<PanelHost>(setup.host_options);
-    PanelLoad load = load_panel(*p.host_, p.layout_, setup.module_dir);
+    // Watched modules run from copies, so that a rebuild can write the
+    // files (Windows keeps a loaded library's file from being replaced).
+    std::string load_dir = setup.module_dir;
+    if (setup.watch) {
+        p.shadow_dir_ = shadow_folder();
+        std::string failure = copy_modules(setup.module_dir, p.shadow_dir_);
+        if (!failure.empty()) {
+            error = failure;
+            return nullptr;
+        }
+        load_dir = p.shadow_dir_;
+    }
+    PanelLoad load = load_panel(*p.host_, p.layout_, load_dir);
     for (const auto& line : load.reported) p.note_line("not loaded: " + line);
     if (!load.ok()) {
         error = load.error;
@@ -165,6 +202,7 @@ std::unique_ptr<LivePanel> LivePanel::open(const LiveSetup& setup, std::string& 
                                           box.x + p.window_x_[static_cast<std::size_t>(placed.window)], box.y,
                                           box.width, box.height});
     }
+    if (setup.watch) p.watch_files();
     p.take_sounds_and_events();
     return live;
 }
@@ -172,6 +210,11 @@ std::unique_ptr<LivePanel> LivePanel::open(const LiveSetup& setup, std::string& 
 LivePanel::~LivePanel() {
     // The key handler refers to this panel: the host's destruction stops it.
     if (host_) host_->set_key_handler(nullptr);
+    views_.clear();
+    aircraft_.reset();
+    host_.reset();
+    std::error_code ignored;
+    if (!shadow_dir_.empty()) std::filesystem::remove_all(shadow_dir_, ignored);
 }
 
 void LivePanel::note_line(const std::string& line) {
@@ -212,6 +255,107 @@ void LivePanel::one_update() {
     take_sounds_and_events();
 }
 
+LivePanel::FileStamp LivePanel::file_stamp(const std::string& path) {
+    std::error_code error;
+    FileStamp stamp;
+    stamp.time = std::filesystem::last_write_time(path, error);
+    if (error) return FileStamp{};
+    stamp.size = std::filesystem::file_size(path, error);
+    if (error) return FileStamp{};
+    stamp.present = true;
+    return stamp;
+}
+
+void LivePanel::watch_files() {
+    module_files_.clear();
+    for (const auto& placed : placed_) {
+        std::string path = setup_.module_dir + "/" + placed.line.module + module_suffix();
+        module_files_.push_back(ModuleFile{path, file_stamp(path), false});
+    }
+}
+
+int LivePanel::check_modules() {
+    int reloaded = 0;
+    for (std::size_t i = 0; i < module_files_.size(); ++i) {
+        ModuleFile& file = module_files_[i];
+        FileStamp stamp = file_stamp(file.path);
+        if (stamp != file.stamp) {
+            // Still being written, perhaps: loaded once it has stayed so.
+            file.stamp = stamp;
+            file.changed = true;
+        } else if (file.changed && stamp.present) {
+            file.changed = false;
+            reload(i);
+            ++reloaded;
+        }
+    }
+    return reloaded;
+}
+
+void LivePanel::reload(std::size_t i) {
+    namespace fs = std::filesystem;
+    // The rebuilt file, with its bitmaps natively, over its copy once that
+    // is unloaded. A panel loads modules only while stopped; the gauges
+    // after it in panel order are loaded again too, so that the order stays
+    // the panel file's (the tank selector binds the fuel switch's selpos on
+    // pre-initialize, in panel order). The tokens and the model carry on.
+    for (std::size_t j = i; j < placed_.size(); ++j)
+        if (placed_[j].gauge >= 0) host_->unload(placed_[j].gauge);
+    holder_ = -1;
+    host_->stop();
+    std::error_code error;
+    fs::path source(module_files_[i].path);
+    fs::path copy = fs::path(shadow_dir_) / source.filename();
+    fs::copy_file(source, copy, fs::copy_options::overwrite_existing, error);
+    fs::path bitmaps = source.parent_path() / (placed_[i].line.module + ".bitmaps");
+    std::error_code absent; // a module without bitmap files beside it (win32) is no error
+    if (!error && fs::is_directory(bitmaps, absent)) {
+        fs::remove_all(copy.parent_path() / bitmaps.filename(), error);
+        fs::copy(bitmaps, copy.parent_path() / bitmaps.filename(), fs::copy_options::recursive, error);
+    }
+    std::string line = "update " + std::to_string(updates_) + ": ";
+    for (std::size_t j = i; j < placed_.size(); ++j) {
+        PlacedGauge& placed = placed_[j];
+        std::string path = (fs::path(shadow_dir_) / (placed.line.module + module_suffix())).string();
+        LoadOutcome outcome =
+            j == i && error ? LoadOutcome{-1, source.string() + ": cannot be copied: " + error.message()}
+                            : host_->load(path);
+        if (outcome.ok() && host_->gauge_name(outcome.gauge) != placed.line.gauge) {
+            outcome.error = module_files_[j].path + ": its gauge is \"" + host_->gauge_name(outcome.gauge) +
+                            "\", the panel file names \"" + placed.line.gauge + "\"";
+            host_->unload(outcome.gauge);
+        }
+        if (outcome.ok()) {
+            moved_[placed.gauge] = outcome.gauge;
+            for (auto& [from, to] : moved_)
+                if (to == placed.gauge) to = outcome.gauge;
+        } else {
+            note_line(line + "cannot load " + placed.line.module + " again: " + outcome.error);
+        }
+        placed.gauge = outcome.ok() ? outcome.gauge : -1;
+    }
+    host_->start();
+    for (std::size_t j = i; j < placed_.size(); ++j) {
+        GaugeBox box = gauge_box(*host_, placed_[j]);
+        placements_[j] =
+            Placement{placed_[j].gauge, box.x + window_x_[static_cast<std::size_t>(placed_[j].window)], box.y,
+                      box.width, box.height};
+    }
+    if (placed_[i].gauge >= 0)
+        note_line(line + "loaded " + placed_[i].line.module + " again: its file changed");
+    // The renderers keep each gauge's layers by its index.
+    views_.clear();
+    ++revision_;
+    record_.push_back("# " + placed_[i].line.module +
+                      " was loaded again here: the replay runs the module as it is now");
+}
+
+std::optional<ViewKey> LivePanel::moved(const ViewKey& view) const {
+    auto found = view.gauge >= 0 ? moved_.find(view.gauge) : moved_.end();
+    if (found == moved_.end()) return std::nullopt;
+    return ViewKey{found->second, view.width, view.height};
+}
+
 void LivePanel::tick() {
     for (std::size_t n = 0; n < kInputsPerUpdate && !inputs_.empty(); ++n) {
         PointerInput input = inputs_.front();
@@ -219,11 +363,17 @@ void LivePanel::tick() {
         apply(input);
     }
     if (!paused_) one_update();
+    if (setup_.watch && updates_ % kWatchEveryUpdates == 0) check_modules();
     take_sounds_and_events();
 }
 
 void LivePanel::step() {
     one_update();
+}
+
+void LivePanel::fly() {
+    aircraft_->fly();
+    record_line("fly");
 }
 
 void LivePanel::set_night(bool night) {
@@ -321,7 +471,7 @@ std::optional<ViewKey> LivePanel::gauge_view(const std::string& name, int width,
     return std::nullopt;
 }
 
-const Image& LivePanel::picture(const ViewKey& view, std::string& error) {
+const Image& LivePanel::picture(const ViewKey& view, std::string& error, long long* changes) {
     static const Image kNone;
     auto found = views_.find(view);
     if (found == views_.end()) {
@@ -331,44 +481,83 @@ const Image& LivePanel::picture(const ViewKey& view, std::string& error) {
         }
         // Only the panel's renderer runs a gauge's generate on a new size:
         // the pages of single gauges would otherwise run it on every frame.
-        found = views_
-                    .emplace(view,
-                             ViewPicture{std::make_unique<Renderer>(*host_, view.gauge < 0), Image(), -1, ""})
-                    .first;
+        ViewPicture fresh;
+        fresh.renderer = std::make_unique<Renderer>(*host_, view.gauge < 0);
+        found = views_.emplace(view, std::move(fresh)).first;
     }
     ViewPicture& v = found->second;
     if (v.drawn_at != revision_) {
-        v.picture = draw(view, *v.renderer, false, v.error);
+        // The window's colour changes with night while no gauge may have.
+        if (v.night != night()) v.picture = Image();
+        v.night = night();
+        if (draw(view, v, false)) ++v.changes;
         v.drawn_at = revision_;
     }
     error = v.error;
+    if (changes != nullptr) *changes = v.changes;
     return v.picture;
 }
 
 Image LivePanel::full_picture(const ViewKey& view, std::string& error) {
-    Renderer renderer(*host_, false);
-    return draw(view, renderer, true, error);
+    ViewPicture v;
+    v.renderer = std::make_unique<Renderer>(*host_, false);
+    draw(view, v, true);
+    error = v.error;
+    return std::move(v.picture);
 }
 
-Image LivePanel::draw(const ViewKey& view, Renderer& renderer, bool full, std::string& error) {
-    std::vector<Placement> where =
-        view.gauge < 0 ? placements_
-                       : std::vector<Placement>{Placement{view.gauge, 0, 0, view.width, view.height}};
-    Frame frame = full ? renderer.draw_full(where) : renderer.draw(where);
+bool LivePanel::draw(const ViewKey& view, ViewPicture& v, bool full) {
+    // A gauge whose module could not be loaded again is left out.
+    std::vector<Placement> where;
+    for (const Placement& p : placements_)
+        if (host_->loaded(p.gauge)) where.push_back(p);
+    if (view.gauge >= 0) where = {Placement{view.gauge, 0, 0, view.width, view.height}};
+    Frame frame = full ? v.renderer->draw_full(where) : v.renderer->draw(where);
     if (!frame.ok()) {
-        error = frame.error;
-        return Image();
+        v.error = frame.error;
+        v.picture = Image();
+        return true;
     }
-    error.clear();
-    if (view.gauge >= 0) return frame.image.copy();
-    // The whole panel: each window's colour under its gauges.
-    Image panel(panel_width_, panel_height_);
-    for (std::size_t w = 0; w < layout_.windows.size(); ++w) {
-        const PanelWindow& window = layout_.windows[w];
-        paste(panel, filled(window.width, window.height, window_colour(window, night())), window_x_[w], 0);
+    v.error.clear();
+    // Nothing repainted: the picture is the one drawn before.
+    if (!full && frame.repainted == 0 && !v.picture.empty()) return false;
+    if (view.gauge >= 0) {
+        v.picture = frame.image.copy();
+        return true;
     }
-    paste(panel, frame.image, 0, 0);
-    return panel;
+    // The whole panel: each window's colour under its gauges, composed
+    // anew only where the gauges' frame changed.
+    std::vector<PixelRect> changed = changed_rects(v.gauges_seen, frame.image);
+    if (changed.empty() && !v.picture.empty()) return false;
+    if (v.picture.empty() || v.gauges_seen.empty() || v.gauges_seen.width() != frame.image.width() ||
+        v.gauges_seen.height() != frame.image.height()) {
+        v.picture = Image(panel_width_, panel_height_);
+        changed = {PixelRect{0, 0, panel_width_, panel_height_}};
+        v.gauges_seen = frame.image.copy();
+    } else {
+        copy_rects(v.gauges_seen, frame.image, changed);
+    }
+    for (const PixelRect& r : changed) {
+        for (std::size_t w = 0; w < layout_.windows.size(); ++w) {
+            const PanelWindow& window = layout_.windows[w];
+            std::uint32_t rgb = window_colour(window, night());
+            int x1 = std::max(r.x, window_x_[w]), y1 = std::max(r.y, 0);
+            int x2 = std::min(r.x + r.width, window_x_[w] + window.width),
+                y2 = std::min(r.y + r.height, window.height);
+            if (x1 >= x2 || y1 >= y2) continue;
+            pixman_color_t colour{static_cast<std::uint16_t>(((rgb >> 16) & 0xFF) * 0x101),
+                                  static_cast<std::uint16_t>(((rgb >> 8) & 0xFF) * 0x101),
+                                  static_cast<std::uint16_t>((rgb & 0xFF) * 0x101), 0xFFFF};
+            pixman_box32_t box{x1, y1, x2, y2};
+            pixman_image_fill_boxes(PIXMAN_OP_SRC, v.picture.get(), &colour, 1, &box);
+        }
+        int w = std::min(r.width, frame.image.width() - r.x),
+            h = std::min(r.height, frame.image.height() - r.y);
+        if (w > 0 && h > 0)
+            pixman_image_composite32(PIXMAN_OP_OVER, frame.image.get(), nullptr, v.picture.get(), r.x, r.y, 0,
+                                     0, r.x, r.y, w, h);
+    }
+    return true;
 }
 
 void LivePanel::forget_views(const std::vector<ViewKey>& keep) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -33,6 +34,13 @@ struct LiveSetup {
     double updates_per_second = 18.0;
     // The clock's starting time, seconds since midnight.
     int clock_start_s = 12 * 3600;
+    // Load a module again when its file changes (a rebuild), once the file
+    // has stayed the same for a check, every kWatchEveryUpdates updates:
+    // the panel stops, the module is unloaded and loaded, the panel starts;
+    // the tokens and the model's state stay as they are. The modules then
+    // run from copies in a folder of the server's own, so that a rebuild
+    // can write their files.
+    bool watch = false;
 };
 
 // What a page shows: the whole panel (gauge -1), or one gauge drawn at
@@ -82,6 +90,8 @@ inline constexpr std::size_t kMaxQueuedInputs = 256;
 inline constexpr std::size_t kInputsPerUpdate = 32;
 // Views at once (panel and gauge pages of distinct sizes).
 inline constexpr std::size_t kMaxViews = 16;
+// How often --watch looks at the module files: twice a second.
+inline constexpr int kWatchEveryUpdates = 9;
 // Event-log lines a new client gets to see.
 inline constexpr std::size_t kLogBacklog = 200;
 
@@ -101,9 +111,19 @@ class LivePanel {
     void step();
     void set_paused(bool paused) { paused_ = paused; }
     bool paused() const { return paused_; }
+    // The model's flight profile begins (the take-off roll once the engine
+    // runs with the throttle at least three quarters open).
+    void fly();
     // Day or night: the panel light (token 10).
     void set_night(bool night);
     bool night() const;
+
+    // With LiveSetup::watch: checks the module files now; the number of
+    // modules loaded again.
+    int check_modules();
+    // A gauge loaded again has a new index: the view of the old one as a
+    // view of the new, if it moved.
+    std::optional<ViewKey> moved(const ViewKey& view) const;
 
     // Queues a pointer event for the next update. False when the queue is
     // full: the event is dropped and counted.
@@ -121,7 +141,9 @@ class LivePanel {
 
     // The view's current picture, drawn once per update (its renderer keeps
     // what does not change). Empty with `error` set when it cannot be drawn.
-    const Image& picture(const ViewKey& view, std::string& error);
+    // `changes` counts the pictures the view has had: the same count, the
+    // same pixels.
+    const Image& picture(const ViewKey& view, std::string& error, long long* changes = nullptr);
     // The same picture drawn from nothing.
     Image full_picture(const ViewKey& view, std::string& error);
     // The view of one gauge at a size (0: its box on the panel), or nothing
@@ -160,7 +182,10 @@ class LivePanel {
     void apply(const PointerInput& input);
     void one_update();
     void take_sounds_and_events();
-    Image draw(const ViewKey& view, Renderer& renderer, bool full, std::string& error);
+    struct ViewPicture;
+    // Draws the view's picture; false when nothing was repainted and the
+    // picture stays as it was.
+    bool draw(const ViewKey& view, ViewPicture& v, bool full);
     void note_line(const std::string& line);
     // A point of a view as a gauge and a point in its background pixels.
     std::optional<std::pair<int, PIXPOINT>> locate(const ViewKey& view, int x, int y) const;
@@ -178,10 +203,33 @@ class LivePanel {
     struct ViewPicture {
         std::unique_ptr<Renderer> renderer;
         Image picture;
+        Image gauges_seen; // the renderer's frame the panel's picture was composed from
         int drawn_at = -1; // the revision it shows
+        bool night = false;
+        long long changes = 0;
         std::string error;
     };
     std::map<ViewKey, ViewPicture> views_;
+
+    // A file's modification time and size: either changing is a rebuild.
+    struct FileStamp {
+        std::filesystem::file_time_type time{};
+        std::uintmax_t size = 0;
+        bool present = false;
+        bool operator==(const FileStamp& other) const = default;
+    };
+    static FileStamp file_stamp(const std::string& path);
+    // The module files as last seen, by placed gauge.
+    struct ModuleFile {
+        std::string path;
+        FileStamp stamp;
+        bool changed = false; // seen changing at the last check
+    };
+    std::vector<ModuleFile> module_files_;
+    std::string shadow_dir_; // where watched modules run from
+    void watch_files();
+    std::map<int, int> moved_; // old gauge index -> new, of the gauges loaded again
+    void reload(std::size_t placed);
 
     bool paused_ = false;
     int updates_ = 0;

@@ -21,7 +21,7 @@ namespace {
 
 const char* const kUsage =
     "usage: gauge-host serve [--panel FILE|DIR] [--modules DIR] [--sounds DIR] [--port N] [--listen ADDR]\n"
-    "                        [--rate UPDATES_PER_SECOND] [--record FILE]\n";
+    "                        [--rate UPDATES_PER_SECOND] [--record FILE] [--watch]\n";
 
 int usage(std::ostream& out, const std::string& why) {
     out << "gauge-host serve: " << why << "\n" << kUsage;
@@ -44,12 +44,17 @@ bool is_folder(const std::string& path) {
 int serve_command(const std::vector<std::string>& args, std::ostream& out) {
     std::string dist = GAUGE_DEFAULT_DIST_DIR;
     std::string panel, modules, sounds;
+    bool watch = false;
     ServerOptions server;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
             out << kUsage;
             return 0;
+        }
+        if (arg == "--watch") {
+            watch = true;
+            continue;
         }
         bool valued = arg == "--panel" || arg == "--modules" || arg == "--sounds" || arg == "--port" ||
                       arg == "--listen" || arg == "--rate" || arg == "--record";
@@ -96,6 +101,7 @@ int serve_command(const std::vector<std::string>& args, std::ostream& out) {
     if (!is_folder(setup.module_dir)) return usage(out, "--modules " + setup.module_dir + ": no such folder");
     if (!is_folder(setup.sound_dir)) return usage(out, "--sounds " + setup.sound_dir + ": no such folder");
     std::string error;
+    setup.watch = watch;
     std::unique_ptr<LivePanel> live = LivePanel::open(setup, error);
     if (!live) {
         out << error << "\n";

@@ -224,7 +224,13 @@ class Server {
     void accept() {
         acceptor_.async_accept([this](beast::error_code error, tcp::socket socket) {
             if (!acceptor_.is_open()) return;
-            if (!error) std::make_shared<HttpSession>(std::move(socket), *this)->read();
+            if (!error) {
+                // Small frames and answers go out at once, not held back
+                // for the acknowledgement of the one before.
+                beast::error_code ignored;
+                socket.set_option(tcp::no_delay(true), ignored);
+                std::make_shared<HttpSession>(std::move(socket), *this)->read();
+            }
             accept();
         });
     }
@@ -234,12 +240,23 @@ class Server {
         timer_.async_wait([this](beast::error_code error) {
             if (error || stopped_) return;
             tick();
+            last_tick_ = Clock::now();
             next_tick_ += period_;
             // After a stall (a slow disk, a suspended machine) the panel
             // carries on from now rather than racing to catch up.
             if (next_tick_ < Clock::now() - period_) next_tick_ = Clock::now() + period_;
             schedule();
         });
+    }
+
+    // A press or release brings the next update forward, so that its
+    // picture does not wait for the rest of the period; updates stay at
+    // least half a period apart, and the ones after follow at the period.
+    void hurry() {
+        Clock::time_point when = std::max(Clock::now(), last_tick_ + period_ / 2);
+        if (when >= next_tick_) return;
+        next_tick_ = when;
+        schedule();
     }
 
     void stop() {
@@ -273,14 +290,19 @@ class Server {
     asio::signal_set signals_;
     Clock::duration period_{};
     Clock::time_point next_tick_{};
+    Clock::time_point last_tick_{};
     bool stopped_ = false;
     unsigned short port_ = 0;
     bool loopback_ = true;
 
     std::set<std::shared_ptr<WsClient>> clients_;
     int last_client_ = 0;
-    // What each view's clients were last sent.
-    std::map<ViewKey, Image> sent_;
+    // What each view's clients were last sent, and the view's picture count then.
+    struct Sent {
+        Image picture;
+        long long changes = -1;
+    };
+    std::map<ViewKey, Sent> sent_;
     std::vector<std::string> server_lines_;
     long long refused_ = 0;
     long long malformed_ = 0;
@@ -298,7 +320,7 @@ void WsClient::accept(http::request<http::string_body> request) {
     timeouts.idle_timeout = kIdleTimeout;
     timeouts.keep_alive_pings = true;
     ws_.set_option(timeouts);
-    ws_.read_message_max(kMaxClientMessage);
+    ws_.read_message_max(kMaxWebSocketMessage);
     ws_.async_accept(request, [self = shared_from_this()](beast::error_code error) {
         if (error) return;
         self->server_.add(self);
@@ -313,16 +335,21 @@ void WsClient::read() {
             // is dropped whole, and a button it held is let go.
             self->gone_ = true;
             self->server_.remove(self);
-            if (error == websocket::error::message_too_big) {
-                self->server_.note("client " + std::to_string(self->id_) + " sent a message over " +
-                                   std::to_string(kMaxClientMessage) + " bytes and was let go");
-                // Told why before the connection goes.
-                self->ws_.async_close(websocket::close_code::too_big, [self](beast::error_code) {});
-            }
             return;
         }
         std::string text = beast::buffers_to_string(self->buffer_.data());
         self->buffer_.consume(self->buffer_.size());
+        if (text.size() > kMaxClientMessage) {
+            // Read whole, so that the connection closes cleanly with the
+            // reason rather than reset over unread bytes.
+            self->server_.note("client " + std::to_string(self->id_) + " sent a message of " +
+                               std::to_string(text.size()) + " bytes, over " +
+                               std::to_string(kMaxClientMessage) + ", and was let go");
+            self->gone_ = true;
+            self->server_.remove(self);
+            self->ws_.async_close(websocket::close_code::too_big, [self](beast::error_code) {});
+            return;
+        }
         self->server_.on_message(*self, text, self->ws_.got_binary());
         if (!self->gone_) self->read();
     });
@@ -572,10 +599,12 @@ void Server::on_message(WsClient& client, const std::string& text, bool binary) 
         }
         case Kind::Down:
         case Kind::Up:
-            if (!panel_.queue(
+            // A press the queue has no room for is counted, and reported
+            // with the next update.
+            if (panel_.queue(
                     PointerInput{m.kind == Kind::Down ? PointerInput::Kind::Down : PointerInput::Kind::Up,
                                  client.view, m.x, m.y, client.id()}))
-                return; // counted, and reported with the next update
+                hurry();
             return;
         case Kind::Hover: {
             HoverAnswer answer = panel_.hover(client.view, m.x, m.y);
@@ -612,6 +641,9 @@ void Server::on_message(WsClient& client, const std::string& text, bool binary) 
         case Kind::Save:
             save_record();
             return;
+        case Kind::Fly:
+            panel_.fly();
+            return;
     }
 }
 
@@ -641,18 +673,28 @@ void Server::tick() {
 
 void Server::send_frames() {
     std::vector<ViewKey> views;
+    // A gauge page follows its module when it is loaded again.
+    for (const auto& client : clients_)
+        if (auto moved = panel_.moved(client->view)) {
+            client->view = *moved;
+            client->needs_full = true;
+        }
     for (const auto& client : clients_)
         if (client->greeted && std::find(views.begin(), views.end(), client->view) == views.end())
             views.push_back(client->view);
     for (const ViewKey& view : views) {
         std::string error;
-        const Image& picture = panel_.picture(view, error);
+        long long changes = 0;
+        const Image& picture = panel_.picture(view, error, &changes);
         if (picture.empty()) {
             note("cannot draw: " + error);
             continue;
         }
-        Image& sent = sent_[view];
-        std::vector<PixelRect> rects = changed_rects(sent, picture);
+        Sent& sent = sent_[view];
+        // Only a new picture is compared with what was sent.
+        std::vector<PixelRect> rects;
+        if (changes != sent.changes) rects = changed_rects(sent.picture, picture);
+        sent.changes = changes;
         auto update = static_cast<std::uint32_t>(panel_.update_number());
         std::shared_ptr<const std::string> change, full;
         for (const auto& client : clients_) {
@@ -670,7 +712,11 @@ void Server::send_frames() {
                 client->send(change, true, true);
             }
         }
-        if (!rects.empty()) sent = picture.copy();
+        if (sent.picture.empty() || sent.picture.width() != picture.width() ||
+            sent.picture.height() != picture.height())
+            sent.picture = picture.copy();
+        else
+            copy_rects(sent.picture, picture, rects);
     }
     // Views no page looks at any more are let go, with what they were sent.
     panel_.forget_views(views);

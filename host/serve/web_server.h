@@ -28,9 +28,11 @@ inline constexpr std::size_t kMaxSoundFileBytes = 8u << 20;
 // gets a full frame once it has caught up).
 inline constexpr std::size_t kMaxQueuedBytes = 16u << 20;
 inline constexpr std::size_t kMaxClients = 64;
+// A WebSocket message is read whole up to this (a longer one resets the
+// connection); one over kMaxClientMessage closes it with code 1009.
+inline constexpr std::size_t kMaxWebSocketMessage = 64u << 10;
 
-// Serves until interrupted (Ctrl-C, SIGTERM) or `stop_after_updates` panel
-// updates (0: no limit). Prints the address it serves on, then one line per
+// Serves until interrupted (Ctrl-C, SIGTERM). Prints the address it serves on, then one line per
 // event worth a user's notice. Returns the exit status: 0, or 2 when the
 // address cannot be bound (`out` says why).
 int run_server(LivePanel& panel, const ServerOptions& options, std::ostream& out);

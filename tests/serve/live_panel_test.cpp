@@ -4,6 +4,7 @@
 // that replays as a scenario to the same picture.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -46,6 +47,8 @@ TEST(ClientMessage, ReadsEachFormAndRefusesEverythingElse) {
         {"step", true, Kind::Step},
         {"rate 60", true, Kind::Rate},
         {"save", true, Kind::Save},
+        {"fly", true, Kind::Fly},
+        {"fly now", false, Kind::Fly},
         {"", false, Kind::Hello},
         {"hello panel", false, Kind::Hello},
         {"hello gauge ../etc", false, Kind::Hello},
@@ -319,6 +322,67 @@ TEST_F(LiveFixture, ViewsAreTheRenderersPicturesWithinBounds) {
     std::uint32_t night = live->picture(live->panel_view(), error).pixel(1, 1);
     EXPECT_EQ(day & 0xFFFFFF, 0x2E2822u); // background_color=46,40,34
     EXPECT_EQ(night & 0xFFFFFF, (46u * 96 / 255) << 16 | (40u * 96 / 255) << 8 | (34u * 96 / 255));
+}
+
+TEST(LiveWatch, ARebuiltModuleIsLoadedAgainAndTheModelCarriesOn) {
+    namespace fs = std::filesystem;
+    const fs::path work = fs::path(GAUGE_TEST_WORK_DIR) / "watched_modules";
+    fs::remove_all(work);
+    fs::create_directories(work);
+    for (const auto& entry : fs::directory_iterator(GAUGE_MODULE_DIR))
+        fs::copy(entry.path(), work / entry.path().filename(), fs::copy_options::recursive);
+    LiveSetup setup = panel_setup();
+    setup.module_dir = work.string();
+    setup.watch = true;
+    std::string error;
+    auto live = LivePanel::open(setup, error);
+    ASSERT_TRUE(live) << error;
+    auto [mx, my] = panel_point(*live, "Kesk_Ravik_magsw_100", 250, 150);
+    live->queue(PointerInput{PointerInput::Kind::Down, live->panel_view(), mx, my, 1});
+    live->queue(PointerInput{PointerInput::Kind::Up, live->panel_view(), 0, 0, 1});
+    for (int i = 0; i < 3; ++i) live->tick();
+    ASSERT_EQ(live->host().token(sim_token::MagnetoM1), 1.0);
+    ViewKey fuel = *live->gauge_view("Kesk_Ravik_fuelpre_100", 0, 0);
+    Image before = live->full_picture(fuel, error);
+    EXPECT_EQ(live->check_modules(), 0) << "nothing changed";
+
+    // A rebuild writes a new file in the old one's place: here the oil
+    // pressure gauge's module (the same design, the other face) under the
+    // fuel pressure gauge's name, with its bitmap files natively.
+    const std::string suffix = module_suffix();
+    fs::copy_file(work / ("Kesk_Ravik_oilpress_100" + suffix), work / "rebuilt.tmp");
+    // Written later than the first build, as a rebuild is (file times may
+    // count whole seconds, and the two modules are of one size).
+    fs::last_write_time(work / "rebuilt.tmp", fs::file_time_type::clock::now() + std::chrono::seconds(2));
+    fs::rename(work / "rebuilt.tmp", work / ("Kesk_Ravik_fuelpre_100" + suffix));
+    if (fs::exists(work / "Kesk_Ravik_oilpress_100.bitmaps")) {
+        fs::remove_all(work / "Kesk_Ravik_fuelpre_100.bitmaps");
+        fs::copy(work / "Kesk_Ravik_oilpress_100.bitmaps", work / "Kesk_Ravik_fuelpre_100.bitmaps");
+    }
+    live->take_log();
+    EXPECT_EQ(live->check_modules(), 0) << "seen changing: loaded once it stays so";
+    EXPECT_EQ(live->check_modules(), 1);
+    std::string lines;
+    for (const auto& line : live->take_log()) lines += line + "\n";
+    EXPECT_NE(lines.find("loaded Kesk_Ravik_fuelpre_100 again"), std::string::npos) << lines;
+    auto moved = live->moved(fuel);
+    ASSERT_TRUE(moved);
+    int updates = live->update_number();
+    for (int i = 0; i < 3; ++i) live->tick();
+    EXPECT_EQ(live->update_number(), updates + 3);
+    Image after = live->full_picture(*moved, error);
+    ASSERT_FALSE(after.empty()) << error;
+    EXPECT_GT(pixels_differing(before, after), 500) << "the other face shows";
+    // The tokens and the model are as they were: the magneto still on M1,
+    // the panel still operated.
+    EXPECT_EQ(live->host().token(sim_token::MagnetoM1), 1.0);
+    EXPECT_EQ(live->aircraft().state().magnetos, 1);
+    live->queue(PointerInput{PointerInput::Kind::Down, live->panel_view(), mx, my, 1});
+    live->queue(PointerInput{PointerInput::Kind::Up, live->panel_view(), 0, 0, 1});
+    for (int i = 0; i < 2; ++i) live->tick();
+    EXPECT_EQ(live->host().token(sim_token::MagnetoM2), 1.0);
+    const Image& whole = live->picture(live->panel_view(), error);
+    EXPECT_EQ(pixels_differing(whole, live->full_picture(live->panel_view(), error)), 0);
 }
 
 TEST(LiveRecord, ASessionReplaysAsAScenarioToTheSamePicture) {

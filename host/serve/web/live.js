@@ -24,7 +24,7 @@
   // For tests and the benchmark: what the page has seen.
   const live = (window.live = {
     connected: false, update: -1, frames: 0, bytes: 0, log: [], errors: [], sounds: [], state: null,
-    hover: null, latencies: [], pendingDown: null,
+    hover: null, latencies: [], arrivals: [], pendingDown: null,
   });
 
   let socket = null;
@@ -89,12 +89,36 @@
     live.frames += 1;
     live.update = update;
     // Click-to-picture latency: from the pointer event to the first frame
-    // drawn after the press reached an update.
-    if (live.pendingDown && update > live.pendingDown.update && count > 0) {
+    // that repaints the pressed gauge, once drawn.
+    if (live.pendingDown && answersPress(buffer, count, live.pendingDown.box)) {
       const started = live.pendingDown.at;
       live.pendingDown = null;
+      live.arrivals.push(performance.now() - started);
       requestAnimationFrame(() => live.latencies.push(performance.now() - started));
     }
+  }
+
+  function answersPress(buffer, count, box) {
+    const view = new DataView(buffer);
+    let at = 12;
+    for (let i = 0; i < count; ++i) {
+      const x = view.getUint16(at, true), y = view.getUint16(at + 2, true);
+      const w = view.getUint16(at + 4, true), h = view.getUint16(at + 6, true);
+      if (x < box[0] + box[2] && box[0] < x + w && y < box[1] + box[3] && box[1] < y + h) return true;
+      at += 8 + w * h * 4;
+    }
+    return false;
+  }
+
+  // The box of the gauge under a point of the view (the whole view on a
+  // gauge's own page).
+  function gaugeBoxAt(x, y) {
+    if (gaugeMatch || !live.gauges) return [0, 0, width, height];
+    for (let i = live.gauges.length - 1; i >= 0; --i) {
+      const g = live.gauges[i];
+      if (x >= g.x && y >= g.y && x < g.x + g.width && y < g.y + g.height) return [g.x, g.y, g.width, g.height];
+    }
+    return [x, y, 1, 1];
   }
 
   function addLog(lines) {
@@ -182,7 +206,7 @@
     canvas.setPointerCapture(event.pointerId);
     held = event.pointerId;
     const [x, y] = pixelOf(event);
-    live.pendingDown = { at: performance.now(), update: live.update };
+    live.pendingDown = { at: performance.now(), box: gaugeBoxAt(x, y) };
     send("down " + x + " " + y);
   });
   function letGo(event) {
@@ -213,9 +237,14 @@
     side.hidden = !side.hidden;
     menu.setAttribute("aria-expanded", String(!side.hidden));
   });
-  document.getElementById("night").addEventListener("change", (e) => send("night " + (e.target.checked ? 1 : 0)));
-  document.getElementById("pause").addEventListener("change", (e) => send("pause " + (e.target.checked ? 1 : 0)));
+  const pendingBoxes = new Set();
+  for (const id of ["night", "pause"])
+    document.getElementById(id).addEventListener("change", (e) => {
+      pendingBoxes.add(id);
+      send(id + " " + (e.target.checked ? 1 : 0));
+    });
   document.getElementById("step").addEventListener("click", () => send("step"));
+  document.getElementById("fly").addEventListener("click", () => send("fly"));
   document.getElementById("save").addEventListener("click", () => send("save"));
   document.getElementById("rate").addEventListener("change", (e) => {
     const rate = Math.round(Number(e.target.value));
@@ -257,8 +286,13 @@
   }
 
   function showState(state) {
-    document.getElementById("night").checked = state.night;
-    document.getElementById("pause").checked = state.paused;
+    // A box the user has just changed keeps its state until the next one
+    // the server sends after it.
+    for (const [id, on] of [["night", state.night], ["pause", state.paused]]) {
+      const box = document.getElementById(id);
+      if (pendingBoxes.has(id)) pendingBoxes.delete(id);
+      else box.checked = on;
+    }
     const rate = document.getElementById("rate");
     if (document.activeElement !== rate) rate.value = state.rate;
     status.textContent = "update " + state.update + (state.paused ? " (paused)" : "") + ", " + state.clients +
@@ -269,7 +303,7 @@
       view.hand.checked = heldValue !== undefined;
       if (value !== undefined) {
         view.value.textContent = " " + (Math.round(value * 100) / 100);
-        if (document.activeElement !== view.range && heldValue === undefined) view.range.value = value;
+        if (document.activeElement !== view.range) view.range.value = heldValue !== undefined ? heldValue : value;
       }
     }
   }

@@ -14,7 +14,7 @@ import { chromium } from "playwright-core";
 const here = dirname(fileURLToPath(import.meta.url));
 export const sourceDir = resolve(here, "../../..");
 export const target = process.env.GAUGE_SERVE_TARGET || "native";
-const buildDir = resolve(process.env.GAUGE_BUILD_DIR || join(sourceDir, "build", target));
+export const buildDir = resolve(process.env.GAUGE_BUILD_DIR || join(sourceDir, "build", target));
 
 // The renderer's golden tolerance: each of R, G, B within this.
 export const kPictureTolerance = 2;
@@ -62,6 +62,7 @@ export async function startServer(args = []) {
   return {
     url,
     port,
+    pid: child.pid,
     output: () => output,
     async stop() {
       if (child.exitCode !== null) return;
