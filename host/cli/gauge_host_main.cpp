@@ -24,11 +24,14 @@
 #include <string>
 #include <vector>
 
+#include "common/scenario_words.h"
+#include "sim/panel_file.h"
 #include "scenario/scenario.h"
 #include "serve/serve_command.h"
-#include "sim/panel_file.h"
 
 namespace {
+
+using panel_host::quoted_word;
 
 int usage(const char* why) {
     std::cerr << "gauge-host: " << why << "\n"
@@ -38,16 +41,6 @@ int usage(const char* why) {
                  "[--token NUMBER=VALUE ...] [--updates COUNT] MODULE ...\n"
               << "       gauge-host [--modules FOLDER] --panel PANEL.cfg [--render OUT.png ...]\n";
     return 2;
-}
-
-// A word of a generated scenario line, quoted so that any path stays one word.
-std::string quoted(const std::string& text) {
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
-    }
-    return out + "\"";
 }
 
 bool whole_number(const std::string& text) {
@@ -62,7 +55,7 @@ bool number(const std::string& text) {
     return !text.empty() && *end == '\0';
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     // The live panel has a command line of its own.
@@ -124,18 +117,18 @@ int main(int argc, char** argv) {
                 std::cout << read.error << "\n";
                 return 2;
             }
-            text << "panel " << quoted(panel) << "\n";
+            text << "panel " << quoted_word(panel) << "\n";
         } else {
             if (files.empty()) return usage("--render: no module given");
             for (std::size_t i = 0; i < files.size(); ++i)
-                text << "load gauge" << i << " " << quoted(files[i]) << "\n";
+                text << "load gauge" << i << " " << quoted_word(files[i]) << "\n";
         }
         text << "start\n";
         if (night) text << "token 10 1\n";
         for (const auto& token : tokens) text << "token " << token << "\n";
         text << "update " << updates << "\n";
         if (!render_file.empty())
-            text << "render " << quoted(render_file) << (night ? " --night" : "")
+            text << "render " << quoted_word(render_file) << (night ? " --night" : "")
                  << (overlay ? " --overlay" : "") << "\n";
         else
             text << "print\n";
@@ -153,8 +146,7 @@ int main(int argc, char** argv) {
         if (result.exit_code() == 0)
             std::cout << file << ": passed (" << result.assertions << " assertions)\n";
         else if (result.error.empty())
-            std::cout << file << ": " << result.failures << " of " << result.assertions
-                      << " assertions failed\n";
+            std::cout << file << ": " << result.failures << " of " << result.assertions << " assertions failed\n";
         if (result.exit_code() > status) status = result.exit_code();
     }
     std::cout.flush();

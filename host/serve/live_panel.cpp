@@ -4,12 +4,12 @@
 #include "serve/live_panel.h"
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <filesystem>
 #include <sstream>
 #include <utility>
 
+#include "common/scenario_words.h"
 #include "render/panel_picture.h"
 #include "serve/frame_stream.h"
 #include "sim/panel_file.h"
@@ -20,22 +20,6 @@ namespace {
 
 // Windows of a panel file side by side in the whole panel's picture.
 constexpr int kWindowGap = 8;
-
-std::string number_text(double value) {
-    char text[64];
-    auto result = std::to_chars(text, text + sizeof text, value + 0.0); // + 0.0: no "-0"
-    return std::string(text, result.ptr);
-}
-
-// A word of a scenario line, quoted so that any path stays one word.
-std::string quoted(const std::string& text) {
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
-    }
-    return out + "\"";
-}
 
 std::string absolute(const std::string& path) {
     std::error_code error;
@@ -161,18 +145,18 @@ std::unique_ptr<LivePanel> LivePanel::open(const LiveSetup& setup, std::string& 
         {sim_token::Mixture, 1.0},       {kPanelLightToken, 0.0},
     };
     p.record_.push_back("# A session of the live panel, replayed as a scenario.");
-    p.record_.push_back("modules " + quoted(absolute(setup.module_dir)));
+    p.record_.push_back("modules " + quoted_word(absolute(setup.module_dir)));
     p.record_.push_back("repeat " + std::to_string(setup.host_options.repeat_delay_updates) + " " +
                         std::to_string(setup.host_options.repeat_interval_updates));
-    p.record_.push_back("panel " + quoted(absolute(setup.panel_file)));
+    p.record_.push_back("panel " + quoted_word(absolute(setup.panel_file)));
     for (const auto& [token, value] : scene) {
         p.host_->set_token(token, value);
-        p.record_.push_back("token " + std::to_string(token) + " " + number_text(value));
+        p.record_.push_back("token " + std::to_string(token) + " " + number_word(value));
     }
     AircraftOptions options;
     options.updates_per_second = setup.updates_per_second;
     p.aircraft_ = std::make_unique<AircraftModel>(*p.host_, options);
-    p.record_.push_back("aircraft " + number_text(setup.updates_per_second));
+    p.record_.push_back("aircraft " + number_word(setup.updates_per_second));
     p.host_->set_key_handler([&p](const KeyEvent& event) {
         std::string module = event.gauge >= 0 ? p.host_->module_name(event.gauge) : std::string("(host)");
         p.note_line("update " + std::to_string(p.updates_) + ": " + module + " key " +
@@ -245,7 +229,7 @@ void LivePanel::one_update() {
     // line is: the model carries on from it, so the replay is the same.
     for (const auto& [token, value] : held_values_) {
         host_->set_token(token, value);
-        record_line("token " + std::to_string(token) + " " + number_text(value));
+        record_line("token " + std::to_string(token) + " " + number_word(value));
     }
     aircraft_->step();
     host_->update();
@@ -380,7 +364,7 @@ void LivePanel::set_night(bool night) {
     double value = night ? 1.0 : 0.0;
     if (host_->token(kPanelLightToken) == value) return;
     host_->set_token(kPanelLightToken, value);
-    record_line("token " + std::to_string(kPanelLightToken) + " " + number_text(value));
+    record_line("token " + std::to_string(kPanelLightToken) + " " + number_word(value));
     ++revision_;
 }
 
@@ -577,7 +561,7 @@ std::string LivePanel::scenario(const std::string& picture_file) const {
     std::ostringstream text;
     for (const auto& line : record_) text << line << "\n";
     if (record_pending_updates_ > 0) text << "update " << record_pending_updates_ << "\n";
-    text << "expect picture " << quoted(picture_file) << "\n";
+    text << "expect picture " << quoted_word(picture_file) << "\n";
     text << "stop\n";
     return text.str();
 }

@@ -2,20 +2,16 @@
 // without harm: the panel runs on through all of it.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { startServer, startBrowser, until, state, openPanel, rawExchange } from "./live_server.js";
+import { startSession, until, state, rawExchange } from "./live_server.js";
 
-let server, browser, page;
+let session, server, browser, page;
 
 before(async () => {
-  server = await startServer();
-  browser = await startBrowser();
-  page = await openPanel(browser.context, server);
+  session = await startSession();
+  ({ server, browser, page } = session);
 });
 
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+after(() => session?.close());
 
 // The panel still updates, and still answers a page.
 async function stillRunning() {

@@ -174,6 +174,27 @@ export async function canvasShot(page, selector = "#view") {
   return decodePng(shot);
 }
 
+// A server, a browser and the whole panel's page in it; close() ends them.
+export async function startSession(args = [], options = {}) {
+  const server = await startServer(args);
+  let browser;
+  try {
+    browser = await startBrowser(options);
+    const page = await openPanel(browser.context, server);
+    return {
+      server, browser, page,
+      async close() {
+        await browser.close();
+        await server.stop();
+      },
+    };
+  } catch (error) {
+    await browser?.close();
+    await server.stop();
+    throw error;
+  }
+}
+
 // A point of a gauge's background as a point of the page.
 export async function pagePoint(page, module, x, y) {
   return page.evaluate(([module, x, y]) => {

@@ -6,22 +6,18 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import {
-  startServer, startBrowser, until, state, pictureOf, decodePng, pixelsOff, openPanel, pagePoint, clickGauge,
+  startSession, until, state, pictureOf, decodePng, pixelsOff, openPanel, pagePoint, clickGauge,
   logLines, canvasShot,
 } from "./live_server.js";
 
-let server, browser, page;
+let session, server, browser, page;
 
 before(async () => {
-  server = await startServer();
-  browser = await startBrowser();
-  page = await openPanel(browser.context, server);
+  session = await startSession();
+  ({ server, browser, page } = session);
 });
 
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+after(() => session?.close());
 
 async function tokenBecomes(token, check, what) {
   return until(what, async () => {

@@ -7,21 +7,19 @@ import { spawnSync } from "node:child_process";
 import { existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { startServer, startBrowser, until, state, openPanel, pagePoint, clickGauge, hostCommand, hostPath } from "./live_server.js";
+import { startSession, until, state, pagePoint, clickGauge, hostCommand, hostPath } from "./live_server.js";
 
-let server, browser, page;
+let session, server, page;
 const folder = mkdtempSync(join(tmpdir(), "live-panel-record-"));
 const scenario = join(folder, "session.scn");
 
 before(async () => {
-  server = await startServer(["--record", hostPath(scenario)]);
-  browser = await startBrowser();
-  page = await openPanel(browser.context, server);
+  session = await startSession(["--record", hostPath(scenario)]);
+  ({ server, page } = session);
 });
 
 after(async () => {
-  await browser?.close();
-  await server?.stop();
+  await session?.close();
   rmSync(folder, { recursive: true, force: true });
 });
 

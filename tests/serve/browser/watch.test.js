@@ -6,24 +6,22 @@ import { cpSync, copyFileSync, existsSync, mkdtempSync, renameSync, rmSync, utim
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import {
-  startServer, startBrowser, until, state, openPanel, clickGauge, canvasShot, pictureOf, pixelsOff, hostPath,
+  startSession, until, state, clickGauge, canvasShot, pictureOf, pixelsOff, hostPath,
   buildDir, target,
 } from "./live_server.js";
 
-let server, browser, page;
+let session, server, page;
 const modules = mkdtempSync(join(tmpdir(), "live-panel-watch-"));
 const suffix = target === "win32" ? ".gau" : ".so";
 
 before(async () => {
   cpSync(join(buildDir, "modules"), modules, { recursive: true });
-  server = await startServer(["--watch", "--modules", hostPath(modules)]);
-  browser = await startBrowser();
-  page = await openPanel(browser.context, server);
+  session = await startSession(["--watch", "--modules", hostPath(modules)]);
+  ({ server, page } = session);
 });
 
 after(async () => {
-  await browser?.close();
-  await server?.stop();
+  await session?.close();
   rmSync(modules, { recursive: true, force: true });
 });
 
