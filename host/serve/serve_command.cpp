@@ -65,7 +65,10 @@ int serve_command(const std::vector<std::string>& args, std::ostream& out) {
         if (arg == "--panel") panel = value;
         if (arg == "--modules") modules = value;
         if (arg == "--sounds") sounds = value;
-        if (arg == "--listen") server.address = value;
+        if (arg == "--listen") {
+            if (!listen_address(value)) return usage(out, "--listen " + value + ": not an IP address");
+            server.address = value;
+        }
         if (arg == "--record") server.record_file = value;
         if (arg == "--port") {
             if (!whole(value, 0, 65535, number))
@@ -107,7 +110,9 @@ int serve_command(const std::vector<std::string>& args, std::ostream& out) {
         out << error << "\n";
         return 2;
     }
-    for (const auto& line : live->backlog()) out << line << "\n";
+    // The panel file's gauges that did not load; the panel runs without them.
+    for (const auto& line : live->backlog())
+        if (line.rfind("not loaded: ", 0) == 0) out << line << "\n";
     return run_server(*live, server, out);
 }
 

@@ -796,6 +796,12 @@ void Server::save_record() {
 
 } // namespace
 
+bool listen_address(const std::string& address) {
+    beast::error_code error;
+    asio::ip::make_address(address, error);
+    return !error;
+}
+
 int run_server(LivePanel& panel, const ServerOptions& options, std::ostream& out) {
     Server server(panel, options, out);
     return server.run();

@@ -32,6 +32,9 @@ inline constexpr std::size_t kMaxClients = 64;
 // connection); one over kMaxClientMessage closes it with code 1009.
 inline constexpr std::size_t kMaxWebSocketMessage = 64u << 10;
 
+// Whether `address` is an IPv4 or IPv6 address the server can listen on.
+bool listen_address(const std::string& address);
+
 // Serves until interrupted (Ctrl-C, SIGTERM). Prints the address it serves on, then one line per
 // event worth a user's notice. Returns the exit status: 0, or 2 when the
 // address cannot be bound (`out` says why).
