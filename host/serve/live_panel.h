@@ -160,6 +160,9 @@ class LivePanel {
     std::vector<std::string> take_sounds();
 
     int update_number() const { return updates_; }
+    // Counts what changes a picture (updates, day and night, a module
+    // loaded again): the same count, the same pictures.
+    long long revision() const { return revision_; }
     PanelHost& host() { return *host_; }
     const PanelHost& host() const { return *host_; }
     const AircraftModel& aircraft() const { return *aircraft_; }

@@ -308,6 +308,12 @@ class Server {
     long long malformed_ = 0;
     long long dropped_reported_ = 0;
     std::string last_state_;
+    struct PictureCache {
+        ViewKey view;
+        long long revision = -1;
+        std::string png;
+    };
+    PictureCache picture_cache_;
 };
 
 // ---------------------------------------------------------------------------
@@ -502,6 +508,13 @@ http::response<http::string_body> Server::handle(const http::request<http::strin
         return text(http::status::misdirected_request, "not this host");
     if (request.method() != http::verb::get && request.method() != http::verb::head)
         return text(http::status::method_not_allowed, "only GET and HEAD");
+    // A page of another site may link to the panel, but not load its
+    // pictures, state or sounds into itself (an image tag, a script).
+    auto site = request.find("Sec-Fetch-Site");
+    auto mode = request.find("Sec-Fetch-Mode");
+    if (site != request.end() && site->value() != "same-origin" && site->value() != "none" &&
+        (mode == request.end() || mode->value() != "navigate"))
+        return text(http::status::forbidden, "only this server's own pages may load this");
     std::string_view target = request.target();
     auto question = target.find('?');
     std::string_view path = target.substr(0, question);
@@ -548,6 +561,9 @@ http::response<http::string_body> Server::handle(const http::request<http::strin
             if (!found) return text(http::status::not_found, "no such gauge or size");
             view = *found;
         }
+        // Drawn at most once an update for a view, however often asked.
+        if (picture_cache_.view == view && picture_cache_.revision == panel_.revision())
+            return reply(http::status::ok, "image/png", picture_cache_.png);
         std::string error;
         Image picture = panel_.full_picture(view, error);
         if (picture.empty()) return text(http::status::internal_server_error, error);
@@ -562,6 +578,7 @@ http::response<http::string_body> Server::handle(const http::request<http::strin
         std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         in.close();
         std::filesystem::remove(file, ignored);
+        picture_cache_ = PictureCache{view, panel_.revision(), body};
         return reply(http::status::ok, "image/png", std::move(body));
     }
     return text(http::status::not_found, "no such page");

@@ -237,10 +237,22 @@
     side.hidden = !side.hidden;
     menu.setAttribute("aria-expanded", String(!side.hidden));
   });
-  const pendingBoxes = new Set();
+  // A box the user has just changed keeps its state until the server's
+  // agrees with it (or a second has passed): a state sent before the
+  // server had the change must not undo it.
+  const pendingBoxes = new Map();
+  function changedByUser(box) {
+    pendingBoxes.set(box, { want: box.checked, until: performance.now() + 1000 });
+  }
+  function showBox(box, on) {
+    const pending = pendingBoxes.get(box);
+    if (pending && pending.want !== on && performance.now() < pending.until) return;
+    pendingBoxes.delete(box);
+    box.checked = on;
+  }
   for (const id of ["night", "pause"])
     document.getElementById(id).addEventListener("change", (e) => {
-      pendingBoxes.add(id);
+      changedByUser(e.target);
       send(id + " " + (e.target.checked ? 1 : 0));
     });
   document.getElementById("step").addEventListener("click", () => send("step"));
@@ -276,9 +288,11 @@
       box.append(row);
       range.addEventListener("input", () => {
         hand.checked = true;
+        changedByUser(hand);
         send("hold " + s.token + " " + range.value);
       });
       hand.addEventListener("change", () => {
+        changedByUser(hand);
         send(hand.checked ? "hold " + s.token + " " + range.value : "release " + s.token);
       });
       sliderViews.set(String(s.token), { range, hand, value });
@@ -286,13 +300,8 @@
   }
 
   function showState(state) {
-    // A box the user has just changed keeps its state until the next one
-    // the server sends after it.
-    for (const [id, on] of [["night", state.night], ["pause", state.paused]]) {
-      const box = document.getElementById(id);
-      if (pendingBoxes.has(id)) pendingBoxes.delete(id);
-      else box.checked = on;
-    }
+    showBox(document.getElementById("night"), state.night);
+    showBox(document.getElementById("pause"), state.paused);
     const rate = document.getElementById("rate");
     if (document.activeElement !== rate) rate.value = state.rate;
     status.textContent = "update " + state.update + (state.paused ? " (paused)" : "") + ", " + state.clients +
@@ -300,7 +309,7 @@
     for (const [token, view] of sliderViews) {
       const value = state.tokens[token];
       const heldValue = state.held[token];
-      view.hand.checked = heldValue !== undefined;
+      showBox(view.hand, heldValue !== undefined);
       if (value !== undefined) {
         view.value.textContent = " " + (Math.round(value * 100) / 100);
         if (document.activeElement !== view.range) view.range.value = heldValue !== undefined ? heldValue : value;

@@ -114,6 +114,13 @@ test("no path leaves the server's pages and sounds", async () => {
     assert.match(status, /^HTTP\/1\.1 (400|404)/, `${path}: ${status}`);
     assert.doesNotMatch(answer, /root:|\[Window|cmake_minimum/, `${path} gave a file away`);
   }
+  // Another site may link to the panel, but not load its state, pictures or
+  // sounds into its own page.
+  const crossSite = (path, mode) => rawExchange(server.port, `GET ${path} HTTP/1.1\r\nHost: 127.0.0.1:${server.port}\r\n` +
+    `Sec-Fetch-Site: cross-site\r\nSec-Fetch-Mode: ${mode}\r\nConnection: close\r\n\r\n`);
+  for (const path of ["/state", "/picture.png", "/sound/Kesk_Ravik_sw1.wav", "/live.js"])
+    assert.match((await crossSite(path, "no-cors")).split("\r\n")[0], /^HTTP\/1\.1 403/, `${path} loaded by another site`);
+  assert.match((await crossSite("/", "navigate")).split("\r\n")[0], /^HTTP\/1\.1 200/, "a link from another site");
   // A host name not its own (a rebound name) is refused too.
   const rebound = await rawExchange(server.port, "GET /state HTTP/1.1\r\nHost: evil.example\r\nConnection: close\r\n\r\n");
   assert.match(rebound.split("\r\n")[0], /^HTTP\/1\.1 421/);
