@@ -26,6 +26,8 @@ build/native/bin/bench-plot build/bench/results.tsv build/bench/results.png
 # The live panel in Debian's chromium: click-to-picture latency, bytes and
 # CPU a second, appended to the table.
 echo "== live panel (latency, bytes and CPU a second)"
-node bench/live_panel/live_panel_bench.mjs build/bench/live_panel.md
-cat build/bench/live_panel.md >>build/bench/results.md
+for target in native win32; do
+    GAUGE_SERVE_TARGET=$target node bench/live_panel/live_panel_bench.mjs build/bench/live_panel_$target.md
+    cat build/bench/live_panel_$target.md >>build/bench/results.md
+done
 echo "wrote build/bench/results.md and build/bench/results.png"

@@ -3,11 +3,13 @@
 // the frame that repaints the pressed gauge, measured in the page), bytes a
 // second sent to one client at rest and in the climb, and the server's CPU
 // time a second with one client. Writes a table (markdown) to the file given.
+// GAUGE_SERVE_TARGET=win32 measures the Windows program under Wine (its own
+// process's CPU; Wine's server is not counted).
 //
 //   node bench/live_panel/live_panel_bench.mjs OUT.md
 import { readFileSync, writeFileSync } from "node:fs";
 import {
-  startServer, startBrowser, openPanel, pagePoint, clickGauge, until, state,
+  startServer, startBrowser, openPanel, pagePoint, clickGauge, until, state, target,
 } from "../../tests/serve/browser/live_server.js";
 
 const out = process.argv[2];
@@ -96,7 +98,8 @@ try {
   await browser.close();
   await server.stop();
 }
-let table = "\nThe live panel (`bench/live_panel/live_panel_bench.mjs`: the native server and one chromium page on the loopback, 18 updates a second):\n\n";
+const program = target === "win32" ? "the Windows server under Wine, on the real .gau files" : "the native server";
+let table = `\nThe live panel (\`bench/live_panel/live_panel_bench.mjs\`: ${program} and one chromium page on the loopback, 18 updates a second):\n\n`;
 table += "| figure | measured | goal | met |\n|---|---|---|---|\n";
 for (const [figure, measured, goal, met] of rows)
   table += `| ${figure} | ${measured} | ${goal} | ${met === null ? "" : met ? "yes" : "no"} |\n`;

@@ -91,6 +91,9 @@ std::string SoundCalls::wav_of(const std::string& line, std::map<unsigned, std::
 std::vector<SoundCall> SoundCalls::read() {
     std::vector<SoundCall> calls;
     if (log_path_.empty()) return calls;
+    // Most updates play nothing: the file's size says so without opening it.
+    std::error_code error;
+    if (std::filesystem::file_size(log_path_, error) == read_to_ && !error) return calls;
     std::ifstream log(log_path_, std::ios::binary);
     if (!log) return calls;
     log.seekg(static_cast<std::streamoff>(read_to_));
