@@ -308,6 +308,7 @@ class Server {
     long long malformed_ = 0;
     long long dropped_reported_ = 0;
     std::string last_state_;
+    std::set<ViewKey> undrawable_;
     struct PictureCache {
         ViewKey view;
         long long revision = -1;
@@ -606,6 +607,14 @@ void Server::on_message(WsClient& client, const std::string& text, bool binary) 
             std::optional<ViewKey> view = m.gauge.empty() ? std::optional<ViewKey>(panel_.panel_view())
                                                           : panel_.gauge_view(m.gauge, m.width, m.height);
             if (!view) return refuse("no gauge " + m.gauge + " at that size");
+            // Each view has a renderer of its own: a page at yet another
+            // size waits until one of the others is let go.
+            std::set<ViewKey> views;
+            for (const auto& other : clients_)
+                if (other->greeted && other.get() != &client) views.insert(other->view);
+            if (views.count(*view) == 0 && views.size() >= kMaxViews)
+                return refuse("already " + std::to_string(kMaxViews) +
+                              " views at once: a page of one of their sizes");
             client.view = *view;
             client.greeted = true;
             client.needs_full = true;
@@ -704,7 +713,8 @@ void Server::send_frames() {
         long long changes = 0;
         const Image& picture = panel_.picture(view, error, &changes);
         if (picture.empty()) {
-            note("cannot draw: " + error);
+            // Said once a view, not every update.
+            if (undrawable_.insert(view).second) note("cannot draw: " + error);
             continue;
         }
         Sent& sent = sent_[view];

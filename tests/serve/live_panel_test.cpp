@@ -313,6 +313,15 @@ TEST_F(LiveFixture, ViewsAreTheRenderersPicturesWithinBounds) {
     EXPECT_FALSE(live->gauge_view("Kesk_Ravik_rpm_100", 0, 10));
     EXPECT_FALSE(live->gauge_view("Kesk_Ravik_rpm_100", 5000, 5000));
     EXPECT_FALSE(live->gauge_view("no_such_module", 0, 0));
+    // Views are bounded: the panel and the rpm gauge at 300 are two.
+    for (std::size_t n = 2; n < kMaxViews; ++n)
+        EXPECT_FALSE(live->picture(*live->gauge_view("Kesk_Ravik_rpm_100", 100 + int(n), 100), error).empty())
+            << n;
+    EXPECT_TRUE(live->picture(*live->gauge_view("Kesk_Ravik_rpm_100", 99, 99), error).empty());
+    EXPECT_NE(error.find("too many views"), std::string::npos) << error;
+    live->forget_views({live->panel_view()});
+    EXPECT_FALSE(live->picture(*live->gauge_view("Kesk_Ravik_rpm_100", 99, 99), error).empty())
+        << "room again";
     auto own = live->gauge_view("Kesk_Ravik_rpm_100", 0, 0);
     ASSERT_TRUE(own);
     EXPECT_EQ(own->width, 200) << "its width on the panel";

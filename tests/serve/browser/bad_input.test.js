@@ -90,6 +90,30 @@ test("a client that vanishes mid-message changes nothing", async () => {
   assert.equal(after.clients, 1);
 });
 
+test("pages at ever more sizes are bounded: each view has a renderer", async () => {
+  // Opened one after another, all held open until every one has answered.
+  const answers = await page.evaluate(async () => {
+    const sockets = [], answers = [];
+    for (let i = 0; i < 17; ++i)
+      answers.push(await new Promise((resolve) => {
+        const socket = new WebSocket("ws://" + location.host + "/live");
+        sockets.push(socket);
+        socket.onopen = () => socket.send(`hello gauge Kesk_Ravik_rpm_100 ${100 + i}x100`);
+        socket.onmessage = (e) => {
+          if (typeof e.data !== "string") return;
+          const message = JSON.parse(e.data);
+          if (message.t === "hello" || message.t === "error") resolve(message.t === "error" ? message.what : "hello");
+        };
+      }));
+    for (const socket of sockets) socket.close();
+    return answers;
+  });
+  // The panel's own page is one view: fifteen more sizes, then no more.
+  assert.equal(answers.filter((a) => a === "hello").length, 15, answers.join("; "));
+  assert.equal(answers.filter((a) => /views at once/.test(a)).length, 2);
+  await stillRunning();
+});
+
 test("a page of another origin cannot open the panel's WebSocket", async () => {
   for (const [origin, host] of [["http://evil.example", `127.0.0.1:${server.port}`],
                                  [`http://evil.example:${server.port}`, `evil.example:${server.port}`],
