@@ -8,8 +8,20 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <string_view>
+
+#include "common/file_checks.h"
+#include "common/output_file.h"
 
 namespace art {
+
+namespace {
+
+// The largest bitmap file read back: 4096 x 4096 at 24 bits, with room
+// for its headers.
+constexpr std::uintmax_t kMaxBitmapFileBytes = 64u << 20;
+
+}  // namespace
 
 Picture::Picture(int width, int height)
     : width_(width),
@@ -28,9 +40,7 @@ Picture::~Picture() {
 
 namespace {
 
-std::uint8_t channel(double v) {
-    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0));
-}
+std::uint8_t channel(double v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); }
 
 std::uint32_t rgb_of(Colour c) {
     return (std::uint32_t{channel(c.r)} << 16) | (std::uint32_t{channel(c.g)} << 8) | channel(c.b);
@@ -42,8 +52,7 @@ constexpr int kDarkest = 10;
 
 std::uint32_t lift_from_black(int r, int g, int b) {
     if (std::max({r, g, b}) < kDarkest) r = g = b = kDarkest;
-    return (static_cast<std::uint32_t>(r) << 16) | (static_cast<std::uint32_t>(g) << 8) |
-           static_cast<std::uint32_t>(b);
+    return (static_cast<std::uint32_t>(r) << 16) | (static_cast<std::uint32_t>(g) << 8) | static_cast<std::uint32_t>(b);
 }
 
 // Pixels of the flattened picture; 0 alpha marks a transparent pixel.
@@ -80,15 +89,21 @@ Flat flatten(const Picture& picture, Colour edge) {
 
 struct LiqAttr {
     liq_attr* p = liq_attr_create();
-    ~LiqAttr() { if (p) liq_attr_destroy(p); }
+    ~LiqAttr() {
+        if (p) liq_attr_destroy(p);
+    }
 };
 struct LiqImage {
     liq_image* p = nullptr;
-    ~LiqImage() { if (p) liq_image_destroy(p); }
+    ~LiqImage() {
+        if (p) liq_image_destroy(p);
+    }
 };
 struct LiqResult {
     liq_result* p = nullptr;
-    ~LiqResult() { if (p) liq_result_destroy(p); }
+    ~LiqResult() {
+        if (p) liq_result_destroy(p);
+    }
 };
 
 void quantise(Bitmap& bitmap, const Flat& flat, const std::vector<Colour>& exact) {
@@ -110,9 +125,9 @@ void quantise(Bitmap& bitmap, const Flat& flat, const std::vector<Colour>& exact
     if (!image.p) throw Failure("libimagequant: cannot take the picture");
     for (Colour c : exact) {
         const std::uint32_t v = rgb_of(c);
-        liq_image_add_fixed_color(image.p, liq_color{static_cast<unsigned char>(v >> 16),
-                                                     static_cast<unsigned char>(v >> 8),
-                                                     static_cast<unsigned char>(v), 255});
+        liq_image_add_fixed_color(image.p,
+                                  liq_color{static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 8),
+                                            static_cast<unsigned char>(v), 255});
     }
     LiqResult result;
     if (liq_image_quantize(image.p, attr.p, &result.p) != LIQ_OK) throw Failure("libimagequant: quantising failed");
@@ -226,6 +241,10 @@ std::vector<std::uint8_t> bmp_file(const Bitmap& bitmap) {
 }
 
 Bitmap read_bmp(const std::string& path) {
+    // Only a regular file is opened, and none larger than the largest
+    // bitmap: 4096 x 4096 at 24 bits and its headers.
+    if (auto why = panel_host::unreadable_file(path, "bitmap file", kMaxBitmapFileBytes); !why.empty())
+        throw Failure(path + ": " + why);
     std::ifstream file(path, std::ios::binary);
     if (!file) throw Failure(path + ": cannot be read");
     std::vector<std::uint8_t> in((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -269,21 +288,17 @@ Bitmap read_bmp(const std::string& path) {
 }
 
 void write_file(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    {
-        std::ifstream old(path, std::ios::binary);
-        if (old) {
-            std::vector<std::uint8_t> had((std::istreambuf_iterator<char>(old)), std::istreambuf_iterator<char>());
-            if (had == bytes) return;
-        }
+    // Compared only with a regular file of the same size: a pipe standing
+    // there is not read, a link to a device not read without end.
+    panel_host::FileStatus old = panel_host::file_status(path);
+    if (old.kind == panel_host::FileKind::regular && old.size == bytes.size()) {
+        std::ifstream file(path, std::ios::binary);
+        std::vector<std::uint8_t> had((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        if (had == bytes) return;
     }
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) throw Failure(path + ": cannot be written");
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!out) throw Failure(path + ": cannot be written");
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) throw Failure(path + ": cannot be written");
+    std::string error =
+        panel_host::write_file(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    if (!error.empty()) throw Failure(error);
 }
 
 }  // namespace art

@@ -25,7 +25,7 @@ struct Failure : std::runtime_error {
 // A Cairo drawing surface of one bitmap's size. Whatever is left unpainted
 // stays transparent in the bitmap.
 class Picture {
-public:
+  public:
     Picture(int width, int height);
     ~Picture();
     Picture(const Picture&) = delete;
@@ -36,7 +36,7 @@ public:
     cairo_t* cr() const { return cr_; }
     cairo_surface_t* surface() const { return surface_; }
 
-private:
+  private:
     int width_;
     int height_;
     cairo_surface_t* surface_;
@@ -48,10 +48,10 @@ private:
 struct Bitmap {
     int width = 0;
     int height = 0;
-    int depth = 0;                        // 8 or 24 bits per pixel
-    std::vector<std::uint32_t> pixels;    // width x height
-    std::vector<std::uint32_t> palette;   // 8-bit only: 256 colours
-    std::vector<std::uint8_t> indexes;    // 8-bit only: the palette index of each pixel
+    int depth = 0;                       // 8 or 24 bits per pixel
+    std::vector<std::uint32_t> pixels;   // width x height
+    std::vector<std::uint32_t> palette;  // 8-bit only: 256 colours
+    std::vector<std::uint8_t> indexes;   // 8-bit only: the palette index of each pixel
 };
 
 constexpr std::uint32_t kTransparent = 0x000000;
@@ -61,8 +61,7 @@ constexpr std::uint32_t kTransparent = 0x000000;
 // `edge`, the colour it will mostly be seen against; no drawn pixel comes
 // out pure black. An 8-bit bitmap is quantised with `exact` colours kept
 // in its palette as they are (the markings' colours).
-Bitmap make_bitmap(const Picture& picture, int depth, Colour edge,
-                   const std::vector<Colour>& exact = {});
+Bitmap make_bitmap(const Picture& picture, int depth, Colour edge, const std::vector<Colour>& exact = {});
 
 // The bytes of a .bmp file: 8-bit with a 256-colour palette or 24-bit,
 // uncompressed, bottom-up rows.
@@ -73,7 +72,7 @@ std::vector<std::uint8_t> bmp_file(const Bitmap& bitmap);
 Bitmap read_bmp(const std::string& path);
 
 // Writes the file only when its contents change, so an unchanged bitmap
-// keeps its time stamp.
+// keeps its time stamp; whole or not at all (common/output_file.h).
 void write_file(const std::string& path, const std::vector<std::uint8_t>& bytes);
 
 }  // namespace art

@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
-#include "artwork.h"
 #include "bitmap.h"
+#include "common/file_checks.h"
+#include "common/output_file.h"
 #include "draw.h"
 
 namespace art {
@@ -51,6 +53,23 @@ void checkerboard(cairo_t* cr, double x, double y, double w, double h) {
     cairo_restore(cr);
 }
 
+// The id of a bitmap file the generator wrote, 0x<ID>.bmp; nothing for any
+// other file.
+std::optional<unsigned> bitmap_id(const std::string& name) {
+    if (name.size() < 7 || name.size() > 10 || name.rfind("0x", 0) != 0 || name.substr(name.size() - 4) != ".bmp")
+        return std::nullopt;
+    unsigned id = 0;
+    for (char c : name.substr(2, name.size() - 6)) {
+        int digit = c >= '0' && c <= '9'   ? c - '0'
+                    : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                    : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                           : -1;
+        if (digit < 0) return std::nullopt;
+        id = id * 16 + static_cast<unsigned>(digit);
+    }
+    return id;
+}
+
 std::string hex_id(unsigned id) {
     char text[16];
     std::snprintf(text, sizeof text, "0x%X", id);
@@ -61,19 +80,15 @@ std::string hex_id(unsigned id) {
 
 void contact_sheet(const std::string& png_path, double scale, const std::string& root,
                    const std::vector<std::string>& modules) {
-    std::vector<std::string> ordered = modules;
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const std::string& a, const std::string& b) { return artwork_rank(a) < artwork_rank(b); });
     std::vector<std::vector<Entry>> groups;
-    for (const std::string& module : ordered) {
+    for (const std::string& module : modules) {
         const std::filesystem::path dir = std::filesystem::path(root) / module;
+        if (auto why = panel_host::not_a_folder(dir.string()); !why.empty()) throw Failure(dir.string() + ": " + why);
         std::vector<Entry> entries;
         std::error_code error;
         for (const auto& file : std::filesystem::directory_iterator(dir, error)) {
             const std::string name = file.path().filename().string();
-            if (file.path().extension() != ".bmp" || name.rfind("0x", 0) != 0) continue;
-            entries.push_back({module, static_cast<unsigned>(std::stoul(name.substr(2), nullptr, 16)),
-                               read_bmp(file.path().string())});
+            if (auto id = bitmap_id(name)) entries.push_back({module, *id, read_bmp(file.path().string())});
         }
         if (error) throw Failure(dir.string() + ": cannot be read");
         if (entries.empty()) throw Failure(dir.string() + ": no bitmaps");
@@ -83,7 +98,8 @@ void contact_sheet(const std::string& png_path, double scale, const std::string&
 
     // Lay out: the modules in two columns, each module's bitmaps in a row
     // that wraps within its column.
-    const double pad = 14 * std::max(scale, 0.5), label = std::max(7.0, 22 * scale), heading = std::max(8.0, 30 * scale);
+    const double pad = 14 * std::max(scale, 0.5), label = std::max(7.0, 22 * scale),
+                 heading = std::max(8.0, 30 * scale);
     const double column_width = std::max(700 * scale * 2, 300.0);
     struct Placed {
         const Entry* entry;
@@ -139,16 +155,27 @@ void contact_sheet(const std::string& png_path, double scale, const std::string&
         cairo_restore(cr);
         cairo_surface_destroy(s);
         const std::string line1 = hex_id(p.entry->id);
-        const std::string line2 = std::to_string(b.width) + "x" + std::to_string(b.height) + ", " +
-                                  std::to_string(b.depth) + "-bit";
+        const std::string line2 =
+            std::to_string(b.width) + "x" + std::to_string(b.height) + ", " + std::to_string(b.depth) + "-bit";
         const double w1 = text_width(cr, line1, label), w2 = text_width(cr, line2, label * 0.85, Font::Sans);
         text(cr, line1, p.x + w1 / 2, p.y + h + label * 0.9, label, ink::Marking);
         text(cr, line2, p.x + w2 / 2, p.y + h + label * 2.0, label * 0.85, {0.75, 0.75, 0.72}, Font::Sans);
     }
     cairo_destroy(cr);
-    const cairo_status_t status = cairo_surface_write_to_png(sheet, png_path.c_str());
+    // Into memory, then written whole or not at all: a failed write leaves
+    // the old sheet as it was.
+    std::string png;
+    const cairo_status_t status = cairo_surface_write_to_png_stream(
+        sheet,
+        [](void* into, const unsigned char* data, unsigned int length) {
+            static_cast<std::string*>(into)->append(reinterpret_cast<const char*>(data), length);
+            return CAIRO_STATUS_SUCCESS;
+        },
+        &png);
     cairo_surface_destroy(sheet);
-    if (status != CAIRO_STATUS_SUCCESS) throw Failure(png_path + ": cannot be written");
+    if (status != CAIRO_STATUS_SUCCESS)
+        throw Failure(png_path + ": cannot be written (" + cairo_status_to_string(status) + ")");
+    if (std::string error = panel_host::write_file(png_path, png); !error.empty()) throw Failure(error);
 }
 
 }  // namespace art

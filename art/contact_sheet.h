@@ -9,7 +9,8 @@
 namespace art {
 
 // Reads the bitmaps in `root`/<module>/0x<ID>.bmp for each module and draws
-// them at `scale`.
+// them at `scale`, the modules in the order given (the build's, as it
+// declares them).
 void contact_sheet(const std::string& png_path, double scale, const std::string& root,
                    const std::vector<std::string>& modules);
 

@@ -11,15 +11,12 @@ namespace art {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-double radians(double degrees) { return degrees * kPi / 180.0; }
-
 const char* font_file(Font font) {
     switch (font) {
-    case Font::Sans: return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    case Font::SansBold: return "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-    case Font::Serif: return "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
-    case Font::SerifBold: return "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf";
+        case Font::Sans: return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+        case Font::SansBold: return "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+        case Font::Serif: return "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
+        case Font::SerifBold: return "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf";
     }
     return "";
 }

@@ -25,8 +25,11 @@ constexpr Colour Yellow{0.92, 0.76, 0.20};
 constexpr Colour Steel{0.58, 0.60, 0.62};
 constexpr Colour DarkSteel{0.22, 0.23, 0.25};
 constexpr Colour Brass{0.72, 0.58, 0.30};
-constexpr Colour Panel{0.17, 0.18, 0.17};        // the panel board behind the gauges
+constexpr Colour Panel{0.17, 0.18, 0.17};  // the panel board behind the gauges
 }  // namespace ink
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double radians(double degrees) { return degrees * kPi / 180.0; }
 
 enum class Font { Sans, SansBold, Serif, SerifBold };
 
@@ -34,8 +37,7 @@ void set_colour(cairo_t* cr, Colour c, double alpha = 1.0);
 Colour mix(Colour a, Colour b, double t);
 
 // Text centred on (x, y) by its ink, in the panel's DejaVu fonts.
-void text(cairo_t* cr, const std::string& s, double x, double y, double size, Colour c,
-          Font font = Font::SansBold);
+void text(cairo_t* cr, const std::string& s, double x, double y, double size, Colour c, Font font = Font::SansBold);
 // The outline of a text so centred, as the current path, for stroking or
 // filling.
 void text_path(cairo_t* cr, const std::string& s, double x, double y, double size, Font font = Font::SansBold);
@@ -72,8 +74,8 @@ struct Dial {
 // A radial mark at `degrees` about (cx, cy), from radius r1 to r2.
 void tick(cairo_t* cr, double cx, double cy, double degrees, double r1, double r2, double width, Colour c);
 // Text centred at radius r in the direction `degrees`.
-void radial_text(cairo_t* cr, double cx, double cy, double degrees, double r, const std::string& s,
-                 double size, Colour c, Font font = Font::SansBold);
+void radial_text(cairo_t* cr, double cx, double cy, double degrees, double r, const std::string& s, double size,
+                 Colour c, Font font = Font::SansBold);
 // An arc band from direction a1 clockwise to a2 between radii r1 and r2.
 void arc_band(cairo_t* cr, double cx, double cy, double a1, double a2, double r1, double r2, Colour c);
 
@@ -85,7 +87,7 @@ void hub(cairo_t* cr, double x, double y, double r, Colour c);
 struct NeedleStyle {
     double length;
     double tail;
-    double width;       // at the pivot
+    double width;  // at the pivot
     double hub_radius;
     Colour blade;
     Colour tip;         // the last third of the blade

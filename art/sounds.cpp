@@ -24,7 +24,7 @@ struct Noise {
 struct Impact {
     double at;
     double loudness;
-    double noise_decay;                        // seconds to 1/e
+    double noise_decay;                            // seconds to 1/e
     std::vector<std::pair<double, double>> modes;  // frequency in Hz, decay in seconds
 };
 

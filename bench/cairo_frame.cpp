@@ -1,11 +1,12 @@
+// The renderer's Cairo reference (cairo_frame.h).
 #include "cairo_frame.h"
 
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
 
+#include "panel/gauge_view.h"
 #include "render/image.h"
-#include "panel/panel_state.h"
 
 namespace bench {
 
@@ -25,7 +26,8 @@ cairo_surface_t* surface_of(const Bitmap& bitmap, bool transparent) {
     int stride = cairo_image_surface_get_stride(surface);
     const auto* from = reinterpret_cast<const unsigned char*>(pixman_image_get_data(image.get()));
     for (int y = 0; y < image.height(); ++y)
-        std::memcpy(to + static_cast<std::ptrdiff_t>(y) * stride, from + static_cast<std::ptrdiff_t>(y) * image.width() * 4,
+        std::memcpy(to + static_cast<std::ptrdiff_t>(y) * stride,
+                    from + static_cast<std::ptrdiff_t>(y) * image.width() * 4,
                     static_cast<std::size_t>(image.width()) * 4);
     cairo_surface_mark_dirty(surface);
     return surface;
@@ -36,10 +38,9 @@ cairo_surface_t* surface_of(const Bitmap& bitmap, bool transparent) {
 CairoPanel::CairoPanel(BenchPanel& panel) : panel_(panel) {
     target_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, panel.width, panel.height);
     cr_ = cairo_create(target_);
-    const auto& gauges = panel.host.state().gauges;
-    surfaces_.resize(gauges.size());
-    for (std::size_t g = 0; g < gauges.size(); ++g)
-        for (const auto& [id, bitmap] : gauges[g].bitmaps)
+    surfaces_.resize(static_cast<std::size_t>(panel.host.gauge_count()));
+    for (std::size_t g = 0; g < surfaces_.size(); ++g)
+        for (const auto& [id, bitmap] : GaugeView(panel.host, static_cast<int>(g)).bitmaps())
             for (bool transparent : {false, true}) surfaces_[g][{id, transparent}] = surface_of(bitmap, transparent);
 }
 
@@ -53,38 +54,37 @@ CairoPanel::~CairoPanel() {
 void CairoPanel::draw(bool night) {
     cairo_t* cr = cr_;
     PanelHost& host = panel_.host;
-    const auto& gauges = host.state().gauges;
     cairo_save(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
     cairo_paint(cr);
     cairo_restore(cr);
     const double dim_alpha = 1.0 - kNightBrightness / 255.0;
     for (const Placement& p : panel_.placements) {
-        const Gauge& gauge = gauges[static_cast<std::size_t>(p.gauge)];
-        double sx = double(p.width) / gauge.background_width, sy = double(p.height) / gauge.background_height;
+        const GaugeView gauge(host, p.gauge);
+        double sx = double(p.width) / gauge.background_width(), sy = double(p.height) / gauge.background_height();
         cairo_save(cr);
         cairo_rectangle(cr, p.x, p.y, p.width, p.height);
         cairo_clip(cr);
         cairo_translate(cr, p.x, p.y);
         cairo_scale(cr, sx, sy);
-        for (std::size_t i = 0; i < gauge.elements.size(); ++i) {
-            auto view = host.element(p.gauge, static_cast<int>(i));
+        for (int i = 0; i < gauge.element_count(); ++i) {
+            const PlacedElement element = gauge.element(i);
+            const ElementView* view = &element.shown;
             if (!view->visible) continue;
             bool transparent = (view->image_flags & ImageTransparent) != 0;
             auto found = surfaces_[static_cast<std::size_t>(p.gauge)].find({view->bitmap_id, transparent});
             if (found == surfaces_[static_cast<std::size_t>(p.gauge)].end()) continue;
             cairo_surface_t* surface = found->second;
-            const CheckedElement& record = gauge.elements[i].record;
             cairo_save(cr);
-            if (record.kind == ELEMENT_TYPE_NEEDLE) {
-                cairo_translate(cr, record.position.x + 0.5, record.position.y + 0.5);
+            if (element.kind == ELEMENT_TYPE_NEEDLE) {
+                cairo_translate(cr, element.position.x + 0.5, element.position.y + 0.5);
                 cairo_rotate(cr, view->needle_degrees * M_PI / 180.0);
-                cairo_translate(cr, -(record.header->ofs.x + 0.5), -(record.header->ofs.y + 0.5));
-            } else if (record.kind == ELEMENT_TYPE_SLIDER) {
-                cairo_translate(cr, record.position.x + std::lround(view->offset_x),
-                                record.position.y + std::lround(view->offset_y));
+                cairo_translate(cr, -(element.pivot.x + 0.5), -(element.pivot.y + 0.5));
+            } else if (element.kind == ELEMENT_TYPE_SLIDER) {
+                cairo_translate(cr, element.position.x + std::lround(view->offset_x),
+                                element.position.y + std::lround(view->offset_y));
             } else {
-                cairo_translate(cr, record.position.x, record.position.y);
+                cairo_translate(cr, element.position.x, element.position.y);
             }
             cairo_set_source_surface(cr, surface, 0, 0);
             cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);

@@ -11,12 +11,12 @@
 
 #include <cairo.h>
 
-#include "bench_panel.h"
+#include "demo_panel.h"
 
 namespace bench {
 
 class CairoPanel {
-public:
+  public:
     explicit CairoPanel(BenchPanel& panel);
     ~CairoPanel();
     CairoPanel(const CairoPanel&) = delete;
@@ -25,7 +25,7 @@ public:
     void draw(bool night);
     cairo_surface_t* target() const { return target_; }
 
-private:
+  private:
     BenchPanel& panel_;
     cairo_surface_t* target_ = nullptr;
     cairo_t* cr_ = nullptr;

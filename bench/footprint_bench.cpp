@@ -18,7 +18,7 @@
 #include <iostream>
 #include <stdexcept>
 
-#include "bench_panel.h"
+#include "demo_panel.h"
 #include "load/pe_image.h"
 
 extern char** environ;

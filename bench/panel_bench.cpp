@@ -13,9 +13,9 @@
 #include <iostream>
 #include <stdexcept>
 
-#include "bench_panel.h"
 #include "cairo_frame.h"
-#include "panel/panel_state.h"
+#include "demo_panel.h"
+#include "panel/gauge_view.h"
 
 using namespace panel_host;
 
@@ -48,11 +48,10 @@ BENCHMARK(BM_Update)->Apply(scale_args);
 // routines, called straight through their pointers in a loop.
 void BM_UpdateBare(benchmark::State& state) {
     bench::BenchPanel& panel = bench::panel_of(tiles_of(state));
-    PanelHost::State& s = panel.host.state();
+    PanelHost& host = panel.host;
     struct Routine {
         UINT32 kind;
-        ELEMENT_HEADER* header;
-        const CheckedElement* record;
+        ELEMENT_HEADER* header;  // the module's own record, holding its routines
     };
     struct Bare {
         int gauge;
@@ -61,33 +60,40 @@ void BM_UpdateBare(benchmark::State& state) {
         std::vector<Routine> routines;
     };
     std::vector<Bare> bare;
-    for (std::size_t g = 0; g < s.gauges.size(); ++g) {
-        const Gauge& gauge = s.gauges[g];
-        Bare b{static_cast<int>(g), gauge.record.callback, gauge.record.header, {}};
-        for (const auto& element : gauge.elements)
-            b.routines.push_back(Routine{element.record.kind, element.record.header, &element.record});
+    for (int g = 0; g < host.gauge_count(); ++g) {
+        const GaugeView gauge(host, g);
+        Bare b{g, host.header(g)->gauge_callback, host.header(g), {}};
+        for (int i = 0; i < gauge.element_count(); ++i) {
+            const PlacedElement element = gauge.element(i);
+            b.routines.push_back(Routine{element.kind, element.record});
+        }
         bare.push_back(std::move(b));
     }
     for (auto _ : state) {
         for (const Bare& b : bare) {
             // The module the calls come from, as any host must know it for
             // the calls back.
-            CallingModule calling(&s, b.gauge);
+            ModuleCaller calling(host, b.gauge);
             if (b.callback != nullptr) b.callback(b.header, ServicePreUpdate, 0);
             for (const Routine& r : b.routines) {
-                const CheckedElement& e = *r.record;
                 double v = 0.0;
                 switch (r.kind) {
-                    case ELEMENT_TYPE_NEEDLE:
-                        if (e.needle_routine) v = e.needle_routine(reinterpret_cast<ELEMENT_NEEDLE*>(r.header));
+                    case ELEMENT_TYPE_NEEDLE: {
+                        auto* needle = reinterpret_cast<ELEMENT_NEEDLE*>(r.header);
+                        if (needle->update_cb) v = needle->update_cb(needle);
                         break;
-                    case ELEMENT_TYPE_ICON:
-                        if (e.icon_routine) v = e.icon_routine(reinterpret_cast<ELEMENT_ICON*>(r.header));
+                    }
+                    case ELEMENT_TYPE_ICON: {
+                        auto* icon = reinterpret_cast<ELEMENT_ICON*>(r.header);
+                        if (icon->update_cb) v = icon->update_cb(icon);
                         break;
-                    case ELEMENT_TYPE_SLIDER:
-                        if (e.slider_x_routine) v = e.slider_x_routine(reinterpret_cast<ELEMENT_SLIDER*>(r.header));
-                        if (e.slider_y_routine) v += e.slider_y_routine(reinterpret_cast<ELEMENT_SLIDER*>(r.header));
+                    }
+                    case ELEMENT_TYPE_SLIDER: {
+                        auto* slider = reinterpret_cast<ELEMENT_SLIDER*>(r.header);
+                        if (slider->update_x) v = slider->update_x(slider);
+                        if (slider->update_y) v += slider->update_y(slider);
                         break;
+                    }
                     default: break;
                 }
                 benchmark::DoNotOptimize(v);
@@ -208,7 +214,8 @@ void BM_IncrementalFrame(benchmark::State& state) {
     }
     long long differing = pixels_differing(next.image, full.image);
     if (differing != 0) {
-        std::string why = "the incremental frame differs from a full redraw in " + std::to_string(differing) + " pixels";
+        std::string why =
+            "the incremental frame differs from a full redraw in " + std::to_string(differing) + " pixels";
         state.SkipWithError(why.c_str());
         return;
     }

@@ -12,8 +12,13 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "common/file_checks.h"
+#include "common/output_file.h"
+#include "common/printable.h"
 
 namespace {
 
@@ -42,9 +47,13 @@ int main(int argc, char** argv) {
         std::cerr << "usage: bench-plot RESULTS.tsv OUT.png\n";
         return 2;
     }
+    if (auto why = panel_host::unreadable_file(argv[1], "results file", 16u << 20); !why.empty()) {
+        std::cerr << panel_host::printable_message(argv[1] + (": " + why)) << "\n";
+        return 2;
+    }
     std::ifstream in(argv[1]);
     if (!in) {
-        std::cerr << argv[1] << ": cannot be read\n";
+        std::cerr << panel_host::printable_message(argv[1]) << ": cannot be read\n";
         return 2;
     }
     std::vector<Row> rows;
@@ -57,18 +66,23 @@ int main(int argc, char** argv) {
         std::string ratio, goal, kind;
         if (!std::getline(fields, row.figure, '\t') || !std::getline(fields, ratio, '\t') ||
             !std::getline(fields, goal, '\t') || !std::getline(fields, kind, '\t') || !std::getline(fields, row.text)) {
-            std::cerr << argv[1] << ":" << number << ": expected five fields separated by tabs\n";
+            std::cerr << panel_host::printable_message(argv[1]) << ":" << number
+                      << ": expected five fields separated by tabs\n";
             return 2;
         }
         try {
-            row.ratio = std::stod(ratio);
-            row.goal = std::stod(goal);
+            std::size_t ratio_used = 0, goal_used = 0;
+            row.ratio = std::stod(ratio, &ratio_used);
+            row.goal = std::stod(goal, &goal_used);
+            if (ratio_used != ratio.size() || goal_used != goal.size()) throw std::invalid_argument(line);
         } catch (const std::exception&) {
-            std::cerr << argv[1] << ":" << number << ": the ratio and the goal must be numbers\n";
+            std::cerr << panel_host::printable_message(argv[1]) << ":" << number
+                      << ": the ratio and the goal must be numbers\n";
             return 2;
         }
         if (!(row.ratio > 0) || !(row.goal > 0) || (kind != "max" && kind != "min")) {
-            std::cerr << argv[1] << ":" << number << ": a positive ratio and goal, and max or min\n";
+            std::cerr << panel_host::printable_message(argv[1]) << ":" << number
+                      << ": a positive ratio and goal, and max or min\n";
             return 2;
         }
         row.at_most = kind == "max";
@@ -144,11 +158,22 @@ int main(int argc, char** argv) {
         cairo_show_text(cr, text.c_str());
     }
 
-    cairo_status_t written = cairo_surface_write_to_png(surface, argv[2]);
+    // Into memory, then written whole or not at all.
+    std::string png;
+    cairo_status_t written = cairo_surface_write_to_png_stream(
+        surface,
+        [](void* into, const unsigned char* data, unsigned int length) {
+            static_cast<std::string*>(into)->append(reinterpret_cast<const char*>(data), length);
+            return CAIRO_STATUS_SUCCESS;
+        },
+        &png);
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
-    if (written != CAIRO_STATUS_SUCCESS) {
-        std::cerr << argv[2] << ": cannot be written: " << cairo_status_to_string(written) << "\n";
+    std::string error = written != CAIRO_STATUS_SUCCESS
+                            ? std::string(argv[2]) + ": cannot be written (" + cairo_status_to_string(written) + ")"
+                            : panel_host::write_file(argv[2], png);
+    if (!error.empty()) {
+        std::cerr << panel_host::printable_message(error) << "\n";
         return 2;
     }
     return 0;

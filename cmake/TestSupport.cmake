@@ -48,3 +48,36 @@ function(gauge_test name)
         WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/test_work/${name}
         ENVIRONMENT "${GT_ENVIRONMENT}")
 endfunction()
+
+# gauge_command_test(<name> EXIT <status> [OUTPUT <regex> ...] [WORKING_DIRECTORY <dir>]
+#                    COMMAND <program or target> <arg> ...)
+# A command-line test that passes only when the program ends with the exit
+# status given and prints what each pattern names (expect_run.cmake); a
+# target of this tree runs under Wine in the win32 tree.
+function(gauge_command_test name)
+    cmake_parse_arguments(CT "" "EXIT;WORKING_DIRECTORY" "OUTPUT;COMMAND" ${ARGN})
+    if(NOT DEFINED CT_EXIT OR NOT CT_COMMAND)
+        message(FATAL_ERROR "gauge_command_test(${name}): EXIT and COMMAND are needed")
+    endif()
+    list(POP_FRONT CT_COMMAND program)
+    if(TARGET ${program})
+        set(run $<TARGET_FILE:${program}>)
+        if(CMAKE_CROSSCOMPILING_EMULATOR)
+            set(run ${CMAKE_CROSSCOMPILING_EMULATOR} ${run})
+        endif()
+    else()
+        set(run ${program})
+    endif()
+    set(patterns)
+    set(count 0)
+    foreach(pattern IN LISTS CT_OUTPUT)
+        math(EXPR count "${count} + 1")
+        list(APPEND patterns "-DEXPECT_OUTPUT_${count}=${pattern}")
+    endforeach()
+    add_test(NAME ${name}
+             COMMAND ${CMAKE_COMMAND} -DEXPECT_EXIT=${CT_EXIT} -DEXPECT_OUTPUTS=${count} ${patterns}
+                     -P ${PROJECT_SOURCE_DIR}/cmake/expect_run.cmake -- ${run} ${CT_COMMAND})
+    if(CT_WORKING_DIRECTORY)
+        set_tests_properties(${name} PROPERTIES WORKING_DIRECTORY ${CT_WORKING_DIRECTORY})
+    endif()
+endfunction()

@@ -5,7 +5,10 @@ Every host include names its layer ("panel/panel_host.h"); a file may
 include from its own folder, from the layers below its own and from
 common/. Layers of one rank (sim/ and render/) do not include each other.
 Headers without a folder are the gauge framework's and must not be host
-files. Exits 1 naming each include that breaks the rule, 2 on bad usage.
+files. A layer's private headers (its inner records) are included from its
+own folder only, in the host and in every further folder named (the
+benchmarks, the fuzzers, the tests), which read the layer through its
+interface. Exits 1 naming each include that breaks a rule, 2 on bad usage.
 """
 import pathlib
 import re
@@ -23,24 +26,43 @@ RANKS = {
     "cli": 6,
 }
 
+# Headers only their own layer includes.
+PRIVATE = {
+    "panel/panel_state.h": "panel",
+}
+
+SOURCES = (".h", ".cpp")
+
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+
+
+def includes(path: pathlib.Path):
+    """Each include of a source file: its line number and the name included."""
+    for number, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
+        match = INCLUDE.match(line)
+        if match:
+            yield number, match.group(1)
+
+
+def sources(folder: pathlib.Path):
+    return (p for p in sorted(folder.rglob("*")) if p.suffix in SOURCES and p.is_file())
+
+
+def private_to(name: str, layer: str | None) -> str | None:
+    """The layer whose private header `name` is, where a file of `layer` may not include it."""
+    owner = PRIVATE.get(name)
+    return owner if owner is not None and owner != layer else None
 
 
 def check(host: pathlib.Path) -> list[str]:
     problems = []
     host_headers = {p.name for p in host.rglob("*.h")}
-    for path in sorted(host.rglob("*")):
-        if path.suffix not in (".h", ".cpp") or not path.is_file():
-            continue
+    for path in sources(host):
         layer = path.relative_to(host).parts[0]
         if layer not in RANKS:
             problems.append(f"{path}: lies in {layer}/, which is no layer of the host")
             continue
-        for number, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
-            match = INCLUDE.match(line)
-            if not match:
-                continue
-            name = match.group(1)
+        for number, name in includes(path):
             where = f"{path}:{number}: #include \"{name}\""
             if "/" not in name:
                 if name in host_headers:
@@ -51,6 +73,19 @@ def check(host: pathlib.Path) -> list[str]:
                 problems.append(f"{where} names {target}/, which is no layer of the host")
             elif target != layer and target != "common" and RANKS[target] >= RANKS[layer]:
                 problems.append(f"{where} runs from {layer}/ up or across to {target}/")
+            elif owner := private_to(name, layer):
+                problems.append(f"{where} reaches into {owner}/ from {layer}/: the header is private to {owner}/")
+    return problems
+
+
+def check_outside(folder: pathlib.Path) -> list[str]:
+    """Files outside the host may include its headers, but no private one."""
+    problems = []
+    for path in sources(folder):
+        for number, name in includes(path):
+            if owner := private_to(name, None):
+                problems.append(f"{path}:{number}: #include \"{name}\" reaches into {owner}/ from outside the "
+                                f"host: the header is private to {owner}/")
     return problems
 
 
@@ -58,22 +93,29 @@ def self_test() -> int:
     """The check on a small tree with one include of each kind it refuses."""
     import tempfile
     with tempfile.TemporaryDirectory() as folder:
-        host = pathlib.Path(folder)
+        root = pathlib.Path(folder)
         files = {
-            "common/bytes.h": "",
-            "panel/panel_host.h": '#include "common/bytes.h"\n#include "load/loader.h"\n',
-            "load/loader.h": '#include "panel/panel_host.h"\n',
-            "sim/model.h": '#include "render/image.h"\n#include "bytes.h"\n',
-            "render/image.h": '#include "gauge_records.h"\n',
+            "host/common/bytes.h": "",
+            "host/panel/panel_host.h": '#include "common/bytes.h"\n#include "load/loader.h"\n',
+            "host/panel/panel_state.h": '#include "panel/panel_host.h"\n',
+            "host/panel/life_cycle.cpp": '#include "panel/panel_state.h"\n',
+            "host/load/loader.h": '#include "panel/panel_host.h"\n',
+            "host/sim/model.h": '#include "render/image.h"\n#include "bytes.h"\n',
+            "host/render/image.h": '#include "gauge_records.h"\n',
+            "host/render/renderer.cpp": '#include "panel/panel_host.h"\n#include "panel/panel_state.h"\n',
+            "bench/bench.cpp": '#include "panel/panel_host.h"\n#include "panel/panel_state.h"\n',
         }
         for name, text in files.items():
-            (host / name).parent.mkdir(parents=True, exist_ok=True)
-            (host / name).write_text(text)
-        found = [p.split(": ", 1)[1] for p in check(host)]
+            (root / name).parent.mkdir(parents=True, exist_ok=True)
+            (root / name).write_text(text)
+        problems = check(root / "host") + check_outside(root / "bench")
+        found = [p.split(": ", 1)[1] for p in problems]
     expected = [
         '#include "panel/panel_host.h" runs from load/ up or across to panel/',
+        '#include "panel/panel_state.h" reaches into panel/ from render/: the header is private to panel/',
         '#include "render/image.h" runs from sim/ up or across to render/',
         '#include "bytes.h" names a host header without its layer',
+        '#include "panel/panel_state.h" reaches into panel/ from outside the host: the header is private to panel/',
     ]
     if found != expected:
         print("check_layers --self-test: found", found, "expected", expected)
@@ -84,10 +126,13 @@ def self_test() -> int:
 def main() -> int:
     if sys.argv[1:] == ["--self-test"]:
         return self_test()
-    if len(sys.argv) != 2 or not pathlib.Path(sys.argv[1]).is_dir():
-        print("usage: check_layers.py HOST_FOLDER", file=sys.stderr)
+    folders = [pathlib.Path(arg) for arg in sys.argv[1:]]
+    if not folders or not all(folder.is_dir() for folder in folders):
+        print("usage: check_layers.py HOST_FOLDER [OUTSIDE_FOLDER...]", file=sys.stderr)
         return 2
-    problems = check(pathlib.Path(sys.argv[1]))
+    problems = check(folders[0])
+    for folder in folders[1:]:
+        problems += check_outside(folder)
     for problem in problems:
         print(problem)
     if problems:

@@ -6,9 +6,11 @@
 //
 // --width scales every frame to W pixels wide, keeping its shape.
 //
-// The animation is written to OUT.webp.part and renamed when complete, so a
-// failed run leaves nothing that could pass for a finished animation.
-// Every failure is one line naming the file and what is wrong, exit status 2.
+// The animation is written whole or not at all (host/common/output_file.h):
+// a failed run leaves nothing that could pass for a finished animation, and
+// an animation that stood under the name stays. Only regular files are
+// read. Every failure is one line naming the file and what is wrong, exit
+// status 2.
 #include <png.h>
 #include <webp/encode.h>
 #include <webp/mux.h>
@@ -16,12 +18,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "common/file_checks.h"
+#include "common/output_file.h"
+#include "common/printable.h"
 
 namespace {
 
@@ -41,6 +45,8 @@ struct Failure {
 [[noreturn]] void fail(const std::string& line) { throw Failure{line}; }
 
 Picture read_picture(const std::string& path) {
+    // No larger than a picture of kMaxSide a side could be.
+    if (auto why = panel_host::unreadable_file(path, "PNG picture", 256u << 20); !why.empty()) fail(path + ": " + why);
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (png_image_begin_read_from_file(&image, path.c_str()) == 0)
@@ -60,7 +66,7 @@ Picture read_picture(const std::string& path) {
 }
 
 int usage(const std::string& why) {
-    std::cerr << "gauge-animate: " << why << "\n"
+    std::cerr << "gauge-animate: " << panel_host::printable_message(why) << "\n"
               << "usage: gauge-animate --delay MS [--quality Q] [--width W] OUT.webp FRAME.png ...\n";
     return 2;
 }
@@ -106,7 +112,8 @@ int main(int argc, char** argv) {
         options.anim_params.loop_count = 0;
         options.allow_mixed = 0;
         const int out_width = scaled_width > 0 ? scaled_width : first.width;
-        const int out_height = std::max(1, static_cast<int>(static_cast<long long>(first.height) * out_width / first.width));
+        const int out_height =
+            std::max(1, static_cast<int>(static_cast<long long>(first.height) * out_width / first.width));
         std::unique_ptr<WebPAnimEncoder, void (*)(WebPAnimEncoder*)> encoder(
             WebPAnimEncoderNew(out_width, out_height, &options), WebPAnimEncoderDelete);
         if (!encoder) fail(out + ": the encoder could not be set up");
@@ -141,21 +148,13 @@ int main(int argc, char** argv) {
         if (!WebPAnimEncoderAssemble(encoder.get(), &data))
             fail(out + ": the animation could not be assembled (" + WebPAnimEncoderGetError(encoder.get()) + ")");
         std::unique_ptr<WebPData, void (*)(WebPData*)> data_guard(&data, WebPDataClear);
-        const std::string part = out + ".part";
-        std::FILE* file = std::fopen(part.c_str(), "wb");
-        if (file == nullptr) fail(out + ": cannot be written: " + std::strerror(errno));
-        bool written = std::fwrite(data.bytes, 1, data.size, file) == data.size;
-        written = std::fclose(file) == 0 && written;
-        if (!written) {
-            std::remove(part.c_str());
-            fail(out + ": cannot be written to its end");
-        }
-        std::error_code error;
-        std::filesystem::rename(part, out, error);
-        if (error) fail(out + ": cannot be put in place: " + error.message());
-        std::cout << out << ": " << files.size() - 1 << " frames, " << data.size / 1024 << " KiB\n";
+        std::string error =
+            panel_host::write_file(out, std::string_view(reinterpret_cast<const char*>(data.bytes), data.size));
+        if (!error.empty()) fail(error);
+        std::cout << panel_host::printable_message(out) << ": " << files.size() - 1 << " frames, " << data.size / 1024
+                  << " KiB\n";
     } catch (const Failure& failure) {
-        std::cerr << failure.line << "\n";
+        std::cerr << panel_host::printable_message(failure.line) << "\n";
         return 2;
     }
     return 0;

@@ -25,4 +25,3 @@ struct LIT_SETS {
 // variable (token 10) and, on exactly 0.0, hides the lit set then shows the
 // normal set; on exactly 1.0 the reverse; any other value changes nothing.
 void SwitchLitSets(GAUGE_HEADER* header, MODULE_VAR* light_var, const LIT_SETS* sets);
-

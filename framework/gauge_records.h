@@ -59,13 +59,13 @@ typedef void(GAUGE_CALL* MODULE_ROUTINE)(void);
 struct GAUGE_HEADER;
 
 struct GAUGESLINKAGE {
-    UINT32 ModuleID;              // GAUGE_MODULE_ID
-    MODULE_ROUTINE ModuleInit;    // empty in every module
-    MODULE_ROUTINE ModuleDeinit;  // empty in every module
-    UINT32 ModuleFlags;           // 0
-    UINT32 ModuleStatus;          // 0
-    UINT32 ModuleVersion;         // 0, or GAUGE_MODULE_VERSION_800
-    GAUGE_HEADER* gauge_table[2]; // the one gauge header, then 0
+    UINT32 ModuleID;               // GAUGE_MODULE_ID
+    MODULE_ROUTINE ModuleInit;     // empty in every module
+    MODULE_ROUTINE ModuleDeinit;   // empty in every module
+    UINT32 ModuleFlags;            // 0
+    UINT32 ModuleStatus;           // 0
+    UINT32 ModuleVersion;          // 0, or GAUGE_MODULE_VERSION_800
+    GAUGE_HEADER* gauge_table[2];  // the one gauge header, then 0
 };
 
 // ---------------------------------------------------------------------------
@@ -91,30 +91,30 @@ struct MOUSE_RECT;
 
 // The 700-version header, thirty words.
 struct GAUGE_HEADER {
-    UINT32 gauge_header_version;         //  1 700 or 800
-    const char* gauge_name;              //  2 zero-terminated ASCII
-    ELEMENT_HEADER** elements_list;      //  3 first entry is the root element
-    QUERY_ROUTINE query_routine;         //  4
-    INSTALL_ROUTINE install_routine;     //  5
-    INITIALIZE_ROUTINE initialize_routine; // 6
-    UPDATE_ROUTINE update_routine;       //  7
-    GENERATE_ROUTINE generate_routine;   //  8
-    DRAW_ROUTINE draw_routine;           //  9
-    KILL_ROUTINE kill_routine;           // 10
-    UINT32 reserved1;                    // 11
-    UINT32 size_x_mm;                    // 12 default width
-    UINT32 size_y_mm;                    // 13 default height
-    FLOAT32 x_adjust;                    // 14
-    FLOAT32 y_adjust;                    // 15
-    UINT32 reserved2;                    // 16
-    UINT32 reserved3;                    // 17
-    SINT32 position_x;                   // 18
-    SINT32 position_y;                   // 19
-    UINT32 reserved4;                    // 20
-    MOUSE_RECT* mouse_rect;              // 21
-    GAUGE_CALLBACK gauge_callback;       // 22
-    UINT32 user_data;                    // 23
-    UINT32 reserved5[7];                 // 24 to 30
+    UINT32 gauge_header_version;            //  1 700 or 800
+    const char* gauge_name;                 //  2 zero-terminated ASCII
+    ELEMENT_HEADER** elements_list;         //  3 first entry is the root element
+    QUERY_ROUTINE query_routine;            //  4
+    INSTALL_ROUTINE install_routine;        //  5
+    INITIALIZE_ROUTINE initialize_routine;  // 6
+    UPDATE_ROUTINE update_routine;          //  7
+    GENERATE_ROUTINE generate_routine;      //  8
+    DRAW_ROUTINE draw_routine;              //  9
+    KILL_ROUTINE kill_routine;              // 10
+    UINT32 reserved1;                       // 11
+    UINT32 size_x_mm;                       // 12 default width
+    UINT32 size_y_mm;                       // 13 default height
+    FLOAT32 x_adjust;                       // 14
+    FLOAT32 y_adjust;                       // 15
+    UINT32 reserved2;                       // 16
+    UINT32 reserved3;                       // 17
+    SINT32 position_x;                      // 18
+    SINT32 position_y;                      // 19
+    UINT32 reserved4;                       // 20
+    MOUSE_RECT* mouse_rect;                 // 21
+    GAUGE_CALLBACK gauge_callback;          // 22
+    UINT32 user_data;                       // 23
+    UINT32 reserved5[7];                    // 24 to 30
 };
 
 // Words the 800-version header adds after the thirty of the 700 version.
@@ -122,8 +122,8 @@ struct GAUGE_HEADER {
 
 // The 800-version header, fifty words.
 struct GAUGE_HEADER_800 {
-    GAUGE_HEADER header;                              //  1 to 30
-    UINT32 extended[GAUGE_HEADER_800_EXTRA_WORDS];    // 31 to 50, the host's
+    GAUGE_HEADER header;                            //  1 to 30
+    UINT32 extended[GAUGE_HEADER_800_EXTRA_WORDS];  // 31 to 50, the host's
 };
 
 // Word 50 of an 800-version header, counted from 1.
@@ -147,22 +147,22 @@ struct PIXPOINT {
 
 // The binding of a simulator value.
 struct MODULE_VAR {
-    SINT32 id;        // token number; 0 = none
-    void* var_ptr;    // address of a published variable, from InitializeVarByName
-    UINT32 var_type;  // the host's
-    FLOAT64 var_value;// current value, written by the host
-    FLOAT64 var_old;  // the host's
+    SINT32 id;          // token number; 0 = none
+    void* var_ptr;      // address of a published variable, from InitializeVarByName
+    UINT32 var_type;    // the host's
+    FLOAT64 var_value;  // current value, written by the host
+    FLOAT64 var_old;    // the host's
 };
 
 struct NONLINEARITY_POINT {
-    PIXPOINT pt;      // background pixel the needle points at for this value
+    PIXPOINT pt;  // background pixel the needle points at for this value
     FLOAT64 value;
-    SINT32 degrees;   // 0 in every table
+    SINT32 degrees;  // 0 in every table
     UINT32 reserved;
 };
 
 struct FAILURE_ENTRY {
-    UINT32 key;       // 0 ends the table
+    UINT32 key;  // 0 ends the table
     UINT32 action;
 };
 
@@ -181,18 +181,18 @@ struct FAILURE_ENTRY {
 
 // The first fifteen words of every element.
 struct ELEMENT_HEADER {
-    UINT32 element_type;             //  1
-    UINT32 resource_id;              //  2 bitmap resource number
-    PIXPOINT position;               //  3, 4 on the background; a needle's pivot
-    PIXPOINT previous_position;      //  5, 6 the host's
-    PIXPOINT ofs;                    //  7, 8 a needle's pivot inside its bitmap
-    GAUGE_HEADER* gauge_header;      //  9
-    ELEMENT_HEADER* previous_element;// 10 the host's
-    ELEMENT_HEADER** next_element;   // 11 list ended by 0, or 0
-    FAILURE_ENTRY* failure_systems;  // 12 or 0
-    UINT32 image_flags;              // 13
-    UINT32 aux_image_flags;          // 14
-    UINT32 reserved;                 // 15
+    UINT32 element_type;               //  1
+    UINT32 resource_id;                //  2 bitmap resource number
+    PIXPOINT position;                 //  3, 4 on the background; a needle's pivot
+    PIXPOINT previous_position;        //  5, 6 the host's
+    PIXPOINT ofs;                      //  7, 8 a needle's pivot inside its bitmap
+    GAUGE_HEADER* gauge_header;        //  9
+    ELEMENT_HEADER* previous_element;  // 10 the host's
+    ELEMENT_HEADER** next_element;     // 11 list ended by 0, or 0
+    FAILURE_ENTRY* failure_systems;    // 12 or 0
+    UINT32 image_flags;                // 13
+    UINT32 aux_image_flags;            // 14
+    UINT32 reserved;                   // 15
 };
 
 typedef FLOAT64(GAUGE_CALL* PNEEDLE_UPDATE_CALLBACK)(ELEMENT_NEEDLE* element);
@@ -205,39 +205,39 @@ struct ELEMENT_STATIC_IMAGE {
 };
 
 struct ELEMENT_NEEDLE {
-    ELEMENT_HEADER header;                  //  1 to 15
-    MODULE_VAR source_var;                  // 16 to 22
-    UINT32 host_words1[6];                  // 23 to 28
-    NONLINEARITY_POINT* nonlinearity_table; // 29
-    UINT32 nonlinearity_table_size;         // 30 row count
-    UINT32 host_words2[26];                 // 31 to 56
-    PNEEDLE_UPDATE_CALLBACK update_cb;      // 57
-    UINT32 host_words3[2];                  // 58, 59
+    ELEMENT_HEADER header;                   //  1 to 15
+    MODULE_VAR source_var;                   // 16 to 22
+    UINT32 host_words1[6];                   // 23 to 28
+    NONLINEARITY_POINT* nonlinearity_table;  // 29
+    UINT32 nonlinearity_table_size;          // 30 row count
+    UINT32 host_words2[26];                  // 31 to 56
+    PNEEDLE_UPDATE_CALLBACK update_cb;       // 57
+    UINT32 host_words3[2];                   // 58, 59
 };
 
 struct ELEMENT_ICON {
-    ELEMENT_HEADER header;          //  1 to 15
-    MODULE_VAR source_var;          // 16 to 22
-    UINT32 host_word1;              // 23
-    UINT32 switch_type;             // 24
-    UINT32 host_word2;              // 25
-    FLOAT64 scale;                  // 26, 27
-    UINT32 host_word3;              // 28
-    UINT32 num_icons;               // 29 picture count
-    UINT32 host_words4[4];          // 30 to 33
-    ICON_UPDATE_CALLBACK update_cb; // 34
+    ELEMENT_HEADER header;           //  1 to 15
+    MODULE_VAR source_var;           // 16 to 22
+    UINT32 host_word1;               // 23
+    UINT32 switch_type;              // 24
+    UINT32 host_word2;               // 25
+    FLOAT64 scale;                   // 26, 27
+    UINT32 host_word3;               // 28
+    UINT32 num_icons;                // 29 picture count
+    UINT32 host_words4[4];           // 30 to 33
+    ICON_UPDATE_CALLBACK update_cb;  // 34
 };
 
 struct ELEMENT_SLIDER {
-    ELEMENT_HEADER header;               //  1 to 15
-    MODULE_VAR source_var_x;             // 16 to 22
-    SLIDER_UPDATE_CALLBACK update_x;     // 23
-    FLOAT64 scale_x;                     // 24, 25
-    UINT32 host_word1;                   // 26
-    MODULE_VAR source_var_y;             // 27 to 33
-    SLIDER_UPDATE_CALLBACK update_y;     // 34
-    FLOAT64 scale_y;                     // 35, 36
-    UINT32 host_words2[12];              // 37 to 48
+    ELEMENT_HEADER header;            //  1 to 15
+    MODULE_VAR source_var_x;          // 16 to 22
+    SLIDER_UPDATE_CALLBACK update_x;  // 23
+    FLOAT64 scale_x;                  // 24, 25
+    UINT32 host_word1;                // 26
+    MODULE_VAR source_var_y;          // 27 to 33
+    SLIDER_UPDATE_CALLBACK update_y;  // 34
+    FLOAT64 scale_y;                  // 35, 36
+    UINT32 host_words2[12];           // 37 to 48
 };
 
 // ---------------------------------------------------------------------------

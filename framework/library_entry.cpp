@@ -4,10 +4,5 @@
 
 #if defined(_WIN32)
 // The library entry: reports success for every reason and does nothing else.
-extern "C" int GAUGE_CALL GaugeModuleEntry(void* instance, UINT32 reason, void* reserved) {
-    (void)instance;
-    (void)reason;
-    (void)reserved;
-    return 1;
-}
+extern "C" int GAUGE_CALL GaugeModuleEntry(void* /*instance*/, UINT32 /*reason*/, void* /*reserved*/) { return 1; }
 #endif

@@ -16,9 +16,7 @@ void GAUGE_CALL GaugeInitialize(void) { HostPanel()->element_list_initialize(Roo
 
 void GAUGE_CALL GaugeUpdate(void) { HostPanel()->element_list_update(RootElement()); }
 
-void GAUGE_CALL GaugeGenerate(GENERATE_PHASE phase) {
-    HostPanel()->element_list_generate(RootElement(), phase);
-}
+void GAUGE_CALL GaugeGenerate(GENERATE_PHASE phase) { HostPanel()->element_list_generate(RootElement(), phase); }
 
 void GAUGE_CALL GaugeDraw(void) { HostPanel()->element_list_plot(RootElement()); }
 

@@ -57,11 +57,31 @@ std::uint64_t seed_of(const std::string& text, std::uint64_t seed) {
 
 double hostile_value(Random& random, const std::vector<double>& near) {
     using limits = std::numeric_limits<double>;
-    static const double extremes[] = {
-        limits::quiet_NaN(), -limits::quiet_NaN(), limits::signaling_NaN(), limits::infinity(),
-        -limits::infinity(), 1e308, -1e308, limits::max(), -limits::max(), limits::denorm_min(),
-        -limits::denorm_min(), limits::min() / 2, -0.0, 0.0, -1e300, -2147483649.0, 2147483648.0,
-        4294967296.0, 9.2233720368547758e18, -9.2233720368547758e18, 1e-300, 0.5, -0.5, 1.0, -1.0};
+    static const double extremes[] = {limits::quiet_NaN(),
+                                      -limits::quiet_NaN(),
+                                      limits::signaling_NaN(),
+                                      limits::infinity(),
+                                      -limits::infinity(),
+                                      1e308,
+                                      -1e308,
+                                      limits::max(),
+                                      -limits::max(),
+                                      limits::denorm_min(),
+                                      -limits::denorm_min(),
+                                      limits::min() / 2,
+                                      -0.0,
+                                      0.0,
+                                      -1e300,
+                                      -2147483649.0,
+                                      2147483648.0,
+                                      4294967296.0,
+                                      9.2233720368547758e18,
+                                      -9.2233720368547758e18,
+                                      1e-300,
+                                      0.5,
+                                      -0.5,
+                                      1.0,
+                                      -1.0};
     switch (random.below(8)) {
         case 0:
         case 1: return extremes[random.below(sizeof extremes / sizeof extremes[0])];
@@ -77,7 +97,8 @@ double hostile_value(Random& random, const std::vector<double>& near) {
             double base = random.pick(near);
             static const double steps[] = {0.0, 0.0, 1.0, -1.0, 0.5, -0.5, 1e-9, -1e-9};
             double value = base + steps[random.below(sizeof steps / sizeof steps[0])];
-            if (random.chance(10)) value = std::nextafter(base, random.chance(50) ? limits::infinity() : -limits::infinity());
+            if (random.chance(10))
+                value = std::nextafter(base, random.chance(50) ? limits::infinity() : -limits::infinity());
             if (random.chance(10)) value = std::round(value);
             return value;
         }

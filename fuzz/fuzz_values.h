@@ -11,7 +11,7 @@ namespace fuzz {
 
 // xoshiro256**, seeded through splitmix64.
 class Random {
-public:
+  public:
     explicit Random(std::uint64_t seed);
     std::uint64_t next();
     // 0 .. bound - 1; bound 0 gives 0.
@@ -27,7 +27,7 @@ public:
         return items[static_cast<std::size_t>(below(items.size()))];
     }
 
-private:
+  private:
     std::uint64_t state_[4];
 };
 

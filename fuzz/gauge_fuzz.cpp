@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+#include "common/printable.h"
+#include "common/text_file.h"
 #include "fuzz_values.h"
 #include "panel/panel_host.h"
 
@@ -65,7 +67,11 @@ const std::vector<Rules>& all_rules() {
     static const std::vector<Rules> rules = {
         // Speed needles within 0 .. 255 km/h; HighMark 20 .. 250, LowMark 0 .. 250.
         {"Kesk_Ravik_spd_100",
-         {{1, 0, 255, true}, {4, 0, 255, true}, {2, 20, 250, true}, {5, 20, 250, true}, {3, 0, 250, true},
+         {{1, 0, 255, true},
+          {4, 0, 255, true},
+          {2, 20, 250, true},
+          {5, 20, 250, true},
+          {3, 0, 250, true},
           {6, 0, 250, true}},
          {1, 2, 3},
          {4, 5, 6}},
@@ -94,9 +100,9 @@ const std::vector<SINT32> kOtherTokens = {0, -1, 1, 2, 6, 11, 60, 62, 389, 391, 
 const std::vector<SINT32> kServices = {3, 4, 6, 10, 12};
 const std::vector<SINT32> kUnknownServices = {0, 1, 2, 5, 7, 8, 9, 11, 13, 14, 15, 100, -1, INT32_MAX, INT32_MIN};
 // Limits and thresholds the gauges are built around.
-const std::vector<double> kLimits = {0,   1,    2,    3,    4,    5,   10,  12,  20,  23,  24,   50, 59,
-                                     60,  100,  137,  147,  175,  250, 255, 300, 500, 1300, 1600, 1700,
-                                     1800, 7000, 8000, 0.05, 0.5,  0.95, 1.852, 3.785412, 0.3048, 2048};
+const std::vector<double> kLimits = {0,    1,    2,    3,    4,    5,   10,   12,    20,       23,     24,   50,
+                                     59,   60,   100,  137,  147,  175, 250,  255,   300,      500,    1300, 1600,
+                                     1700, 1800, 7000, 8000, 0.05, 0.5, 0.95, 1.852, 3.785412, 0.3048, 2048};
 
 enum class Act { Token, Update, Click, Press, Release, Service, Failure, Variable, Restart, Reload, Cursor };
 
@@ -137,11 +143,12 @@ struct Options {
 
 // Shipped modules of the manifest: name|description|version|imports|bitmaps|test-only.
 bool shipped_modules(const std::string& manifest, std::vector<std::string>& modules, std::string& error) {
-    std::ifstream file(manifest);
-    if (!file) {
-        error = manifest + ": cannot be read";
+    std::string text;
+    if (auto why = panel_host::read_text_file(manifest, "manifest", text); !why.empty()) {
+        error = manifest + ": " + why;
         return false;
     }
+    std::istringstream file(text);
     std::string line;
     int number = 0;
     while (std::getline(file, line)) {
@@ -182,7 +189,7 @@ void table_values(const PanelHost& host, int gauge, std::vector<double>& values)
 }
 
 class Run {
-public:
+  public:
     Run(const Options& options, const std::vector<std::string>& modules, const std::string& module)
         : options_(options),
           modules_(modules),
@@ -200,7 +207,7 @@ public:
         return true;
     }
 
-private:
+  private:
     const Options& options_;
     const std::vector<std::string>& modules_;
     std::string module_;
@@ -379,7 +386,8 @@ private:
             updated_ = false;
         } else if (roll < 970) {
             x.act = Act::Variable;
-            x.value = random_.chance(50) ? static_cast<double>(random_.between(-2, 3)) : fuzz::hostile_value(random_, near_);
+            x.value =
+                random_.chance(50) ? static_cast<double>(random_.between(-2, 3)) : fuzz::hostile_value(random_, near_);
             record(x);
             host_->set_named_variable("selpos", x.value);
         } else {
@@ -439,8 +447,9 @@ private:
     bool check(std::ostream& err, const char* when) {
         std::string at = *when != '\0' ? std::string(" ") + when : std::string();
         if (!host_->traps().empty())
-            return fail(err, at, "a trap fired: " + host_->traps().front().module + " called entry " +
-                                     std::to_string(host_->traps().front().entry));
+            return fail(err, at,
+                        "a trap fired: " + host_->traps().front().module + " called entry " +
+                            std::to_string(host_->traps().front().entry));
         if (!host_->problems().empty()) return fail(err, at, "the host reported: " + host_->problems().front());
         for (int g : gauges_) {
             if (!host_->loaded(g)) continue;
@@ -450,29 +459,34 @@ private:
                 ElementView v = *host_->element(g, i);
                 if (v.kind == ELEMENT_TYPE_NEEDLE &&
                     !(std::isfinite(v.needle_degrees) && v.needle_degrees >= 0.0 && v.needle_degrees < 360.0))
-                    return fail(err, at, module + " element " + std::to_string(i) + " points " +
-                                             fuzz::number_text(v.needle_degrees) + " degrees");
+                    return fail(err, at,
+                                module + " element " + std::to_string(i) + " points " +
+                                    fuzz::number_text(v.needle_degrees) + " degrees");
                 if (v.kind == ELEMENT_TYPE_SLIDER && !(std::isfinite(v.offset_x) && std::isfinite(v.offset_y)))
-                    return fail(err, at, module + " element " + std::to_string(i) + " is displaced by " +
-                                             fuzz::number_text(v.offset_x) + " " + fuzz::number_text(v.offset_y));
+                    return fail(err, at,
+                                module + " element " + std::to_string(i) + " is displaced by " +
+                                    fuzz::number_text(v.offset_x) + " " + fuzz::number_text(v.offset_y));
                 if (v.kind == ELEMENT_TYPE_ICON && v.picture < 0)
-                    return fail(err, at, module + " element " + std::to_string(i) + " shows picture " +
-                                             std::to_string(v.picture));
+                    return fail(
+                        err, at,
+                        module + " element " + std::to_string(i) + " shows picture " + std::to_string(v.picture));
             }
             const Rules* rules = rules_of(module);
             if (rules == nullptr) continue;
             for (const auto& range : rules->ranges) {
                 if (!updated_) break;
-                if (range.element >= count) return fail(err, at, module + " has no element " + std::to_string(range.element));
+                if (range.element >= count)
+                    return fail(err, at, module + " has no element " + std::to_string(range.element));
                 ElementView v = *host_->element(g, range.element);
                 if (v.failed) continue;
                 double value = v.value;
                 bool within = range.finite ? (value >= range.low && value <= range.high)
                                            : !(value < range.low) && !(value > range.high);
                 if (!within)
-                    return fail(err, at, module + " element " + std::to_string(range.element) + " shows " +
-                                             fuzz::number_text(value) + ", outside " +
-                                             fuzz::number_text(range.low) + " .. " + fuzz::number_text(range.high));
+                    return fail(err, at,
+                                module + " element " + std::to_string(range.element) + " shows " +
+                                    fuzz::number_text(value) + ", outside " + fuzz::number_text(range.low) + " .. " +
+                                    fuzz::number_text(range.high));
             }
             bool lit = false, normal = false;
             for (int i : rules->lit) lit = lit || host_->element(g, i)->visible;
@@ -519,7 +533,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> modules;
     std::string error;
     if (!shipped_modules(options.manifest, modules, error)) {
-        std::cerr << "gauge-fuzz: " << error << "\n";
+        std::cerr << "gauge-fuzz: " << panel_host::printable_message(error) << "\n";
         return 2;
     }
     std::vector<std::string> targets = options.only.empty() ? modules : options.only;

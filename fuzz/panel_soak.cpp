@@ -21,14 +21,16 @@
 #include <string>
 #include <vector>
 
-#include "sim/aircraft_model.h"
 #include "fuzz_values.h"
-#include "sim/panel_file.h"
 #include "panel/panel_host.h"
+#include "sim/aircraft_model.h"
+#include "sim/panel_file.h"
 #include "sim/panel_loader.h"
 
 #if defined(_WIN32)
+// psapi.h needs the types windows.h declares.
 #include <windows.h>
+
 #include <psapi.h>
 #else
 #include <unistd.h>
@@ -64,13 +66,15 @@ struct Move {
 };
 
 const Move kStartUp[] = {
-    {"Kesk_Ravik_fs_100", 230, 90, 0},      {nullptr, 0, 0, 2},  {"Kesk_Ravik_fs_100", 150, 90, 0},
-    {nullptr, 0, 0, 2},                     {"Kesk_Ravik_ts_100", 230, 90, 0},  {nullptr, 0, 0, 2},
-    {"Kesk_Ravik_ts_100", 150, 90, 0},      {nullptr, 0, 0, 2},  {"Kesk_Ravik_magsw_100", 250, 150, 0},
-    {"Kesk_Ravik_magsw_100", 250, 150, 0},  {"Kesk_Ravik_magsw_100", 250, 150, 0},
-    {nullptr, 0, 0, 2},                     {"Kesk_Ravik_stupmag_100", 200, 200, 90},
-    {"Kesk_Ravik_thr_100", 50, 10, 0},      {"Kesk_Ravik_thr_100", 50, 10, 0},
-    {"Kesk_Ravik_thr_100", 50, 10, 0},      {"Kesk_Ravik_thr_100", 50, 10, 32},
+    {"Kesk_Ravik_fs_100", 230, 90, 0},        {nullptr, 0, 0, 2},
+    {"Kesk_Ravik_fs_100", 150, 90, 0},        {nullptr, 0, 0, 2},
+    {"Kesk_Ravik_ts_100", 230, 90, 0},        {nullptr, 0, 0, 2},
+    {"Kesk_Ravik_ts_100", 150, 90, 0},        {nullptr, 0, 0, 2},
+    {"Kesk_Ravik_magsw_100", 250, 150, 0},    {"Kesk_Ravik_magsw_100", 250, 150, 0},
+    {"Kesk_Ravik_magsw_100", 250, 150, 0},    {nullptr, 0, 0, 2},
+    {"Kesk_Ravik_stupmag_100", 200, 200, 90}, {"Kesk_Ravik_thr_100", 50, 10, 0},
+    {"Kesk_Ravik_thr_100", 50, 10, 0},        {"Kesk_Ravik_thr_100", 50, 10, 0},
+    {"Kesk_Ravik_thr_100", 50, 10, 32},
 };
 constexpr long long kStartUpEvery = 50000;
 
@@ -213,12 +217,12 @@ int main(int argc, char** argv) {
     }
     host.stop();
     std::cout << "panel-soak: " << updates << " updates of " << gauges.size() << " gauges; resident at the start "
-              << first << " KiB, after the first tenth " << settled << " KiB, at the end " << last
-              << " KiB, highest " << highest << " KiB; the engine started " << starts << " times and ran "
-              << running_updates << " updates\n";
+              << first << " KiB, after the first tenth " << settled << " KiB, at the end " << last << " KiB, highest "
+              << highest << " KiB; the engine started " << starts << " times and ran " << running_updates
+              << " updates\n";
     if (last > settled + growth_kib) {
-        std::cerr << "panel-soak: resident memory grew by " << (last - settled) << " KiB after the first tenth (at most "
-                  << growth_kib << " allowed)\n";
+        std::cerr << "panel-soak: resident memory grew by " << (last - settled)
+                  << " KiB after the first tenth (at most " << growth_kib << " allowed)\n";
         return 1;
     }
     return 0;

@@ -26,7 +26,7 @@ panel_host::ImageRange RecordImage::range() const {
 namespace {
 
 class Arena {
-public:
+  public:
     std::size_t place(const void* data, std::size_t size, std::size_t align = 8) {
         while (bytes.size() % align != 0) bytes.push_back(0);
         std::size_t at = bytes.size();

@@ -20,14 +20,14 @@ namespace fuzz {
 inline constexpr std::uint64_t kPointerTag = 0x5EED;
 
 class RecordImage {
-public:
+  public:
     // A copy of exactly `size` bytes, so a read past the end is the
     // sanitizer's to see.
     RecordImage(const std::uint8_t* data, std::size_t size);
     GAUGE_HEADER* header() const { return reinterpret_cast<GAUGE_HEADER*>(bytes_.get()); }
     panel_host::ImageRange range() const;
 
-private:
+  private:
     std::unique_ptr<unsigned char[]> bytes_;
     std::size_t size_;
 };

@@ -20,7 +20,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 mode=${1:-long}
-readers=(pe_image bitmap panel_file scenario gauge_records client_message)
+readers=(pe_image elf_image bitmap panel_file scenario gauge_records client_message)
 cores=$(nproc)
 jobs=${FUZZ_JOBS:-$((cores < 6 ? cores : 6))}
 build=build/fuzz
@@ -44,6 +44,11 @@ run_reader() {
         -seed="${FUZZ_READER_SEED:-0}" "${dict[@]}" -artifact_prefix="$artifacts/$name-" "$corpus" "fuzz/corpus/$name" >"$log" 2>&1 || result=$?
     local runs
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+    # A run that executed nothing fuzzed nothing, whatever its exit status.
+    if [ $result -eq 0 ] && [ "${runs:-0}" -eq 0 ]; then
+        echo "fuzz: $name: FAILED: no input executed in ${seconds} s; see $log"
+        return 1
+    fi
     if [ $result -eq 0 ]; then
         echo "fuzz: $name: ${runs:-0} executions in ${seconds} s, no crash (corpus $(ls "$corpus" | wc -l) new inputs)"
     else
@@ -64,8 +69,15 @@ run_readers() {
 run_gauges() {
     local steps=$1 seed=${FUZZ_SEED:-1}
     mkdir -p "$build/logs"
-    local modules
-    modules=$(grep '|$' "$build/gauge_modules.manifest" | cut -d'|' -f1)
+    local modules count
+    modules=$(grep '|$' "$build/gauge_modules.manifest" | cut -d'|' -f1 || true)
+    count=$(printf '%s\n' $modules | grep -c . || true)
+    # A run over no module would pass without fuzzing anything.
+    if [ "$count" -eq 0 ]; then
+        echo "fuzz: gauge-fuzz: FAILED: $build/gauge_modules.manifest lists no module to fuzz"
+        status=1
+        return
+    fi
     # The compass finds its sound library along the loader's path.
     if ! printf '%s\n' $modules | LD_LIBRARY_PATH="$build/stand_ins/full" xargs -P "$jobs" -I{} \
         "$build/bin/gauge-fuzz" --modules "$build/modules" --manifest "$build/gauge_modules.manifest" \
@@ -75,7 +87,14 @@ run_gauges() {
     if grep -qvE "^gauge-fuzz: [^ ]+: [0-9]+ steps, [0-9]+ panels, no report" "$build/logs/gauge_fuzz.log"; then
         status=1
     fi
-    echo "fuzz: gauge-fuzz: $(grep -c 'no report' "$build/logs/gauge_fuzz.log") modules of $(printf '%s\n' $modules | wc -l) ran $steps steps each with no report (seed $seed)"
+    # Every module must have run: a driver that printed nothing fuzzed nothing.
+    local clean
+    clean=$(grep -cE "^gauge-fuzz: [^ ]+: [0-9]+ steps, [0-9]+ panels, no report" "$build/logs/gauge_fuzz.log" || true)
+    if [ "$clean" -ne "$count" ]; then
+        echo "fuzz: gauge-fuzz: FAILED: $clean of $count modules ran to the end with no report"
+        status=1
+    fi
+    echo "fuzz: gauge-fuzz: $clean modules of $count ran $steps steps each with no report (seed $seed)"
 }
 
 # The soak of one build: $1 tree, $2 updates, $3 how (native, lsan, wine).

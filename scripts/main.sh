@@ -28,14 +28,14 @@ step build scripts/build.sh
 # (build/demo/native), then on the real .gau files under Wine (build/demo),
 # whose frames become the animation.
 echo "== demo, native modules (build/demo/native)"
-build/native/bin/gauge-host --modules build/native/modules --output build/demo/native panel/demo.scn
+LD_LIBRARY_PATH="$PWD/build/native/stand_ins/full" build/native/bin/gauge-host --modules build/native/modules --output build/demo/native build/native/aircraft_panel/demo.scn
 echo "== demo, the .gau files under Wine (build/demo)"
-cmake/wine-run build/win32/bin/gauge-host.exe --modules "Z:$PWD/build/dist/Gauges" --output "Z:$PWD/build/demo" \
-    "Z:$PWD/panel/demo.scn"
+WINEPATH="Z:$PWD/build/win32/stand_ins/full" cmake/wine-run build/win32/bin/gauge-host.exe --modules "Z:$PWD/build/dist/Gauges" --output "Z:$PWD/build/demo" \
+    "Z:$PWD/build/win32/aircraft_panel/demo.scn"
 echo "== animation"
-build/native/bin/gauge-animate --delay 250 build/demo/demo.webp build/demo/frames/frame_*.png
+build/native/bin/gauge-animate --delay 150 build/demo/demo.webp build/demo/frames/frame_*.png
 echo "== the demo's pictures"
-for file in build/demo/panel_start.png build/demo/panel_day.png build/demo/panel_night.png \
+for file in build/demo/panel_start.png build/demo/panel_warm.png build/demo/panel_day.png build/demo/panel_night.png \
     build/demo/gauges_day_night.png build/demo/demo.webp build/demo/events.log; do
     echo "  $file"
 done

@@ -11,7 +11,7 @@ packages=(
     wine wine32:i386
     libcairo2-dev libimagequant-dev fonts-dejavu-core
     libwebp-dev
-    clang libclang-rt-dev llvm
+    clang libclang-rt-dev llvm clang-format
     libboost-dev chromium
 )
 

@@ -8,8 +8,8 @@
 #include <stdlib.h>
 
 #if defined(_WIN32)
-extern "C" __declspec(dllimport) unsigned long __stdcall GetEnvironmentVariableA(
-    const char* name, char* buffer, unsigned long size);
+extern "C" __declspec(dllimport) unsigned long __stdcall GetEnvironmentVariableA(const char* name, char* buffer,
+                                                                                 unsigned long size);
 #endif
 
 #define STAND_IN_SOUND_LOG "STAND_IN_SOUND_LOG"

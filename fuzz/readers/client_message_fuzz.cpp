@@ -16,7 +16,7 @@ namespace {
     std::abort();
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);
@@ -28,8 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const auto& m = parsed.message;
     if (text.size() > panel_host::kMaxClientMessage) broken("a message over the limit was read");
-    if (m.x < -panel_host::kMaxCoordinate || m.x > panel_host::kMaxCoordinate ||
-        m.y < -panel_host::kMaxCoordinate || m.y > panel_host::kMaxCoordinate)
+    if (m.x < -panel_host::kMaxCoordinate || m.x > panel_host::kMaxCoordinate || m.y < -panel_host::kMaxCoordinate ||
+        m.y > panel_host::kMaxCoordinate)
         broken("a point out of bounds");
     if (m.width < 0 || m.width > 4096 || m.height < 0 || m.height > 4096 || (m.width == 0) != (m.height == 0))
         broken("a size out of bounds");
@@ -37,7 +37,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (m.kind == Kind::Rate && (m.value < panel_host::kMinRate || m.value > panel_host::kMaxRate))
         broken("a rate out of bounds");
     if (m.kind == Kind::Hold && m.token < 1) broken("a token below 1");
-    if (!m.gauge.empty() && !panel_host::plain_name(m.gauge))
-        broken("a gauge name that is not plain: " + m.gauge);
+    if (!m.gauge.empty() && !panel_host::plain_name(m.gauge)) broken("a gauge name that is not plain: " + m.gauge);
     return 0;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "load/gauge_check.h"
+#include "panel/element_geometry.h"
 #include "record_image.h"
 
 namespace {
@@ -21,10 +22,11 @@ namespace {
     std::abort();
 }
 
-std::vector<double> probes(const std::vector<panel_host::NeedleRow>& rows) {
+std::vector<double> probes(const std::vector<panel_host::CalibrationRow>& rows) {
     using limits = std::numeric_limits<double>;
-    std::vector<double> values = {0.0, -0.0, 1e308, -1e308, limits::max(), -limits::max(), limits::denorm_min(),
-                                  -limits::denorm_min(), 0.5, -1.0};
+    std::vector<double> values = {
+        0.0, -0.0, 1e308, -1e308, limits::max(), -limits::max(), limits::denorm_min(), -limits::denorm_min(),
+        0.5, -1.0};
     for (std::size_t i = 0; i < rows.size(); ++i) {
         values.push_back(rows[i].value);
         values.push_back(std::nextafter(rows[i].value, limits::infinity()));
@@ -53,11 +55,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             // The rows read, and the same rows stretched to the ends of the
             // doubles' range (the checker takes any finite rows that rise or
             // fall), so that their differences overflow.
-            std::vector<std::vector<panel_host::NeedleRow>> tables = {element.rows};
-            if (element.rows.size() > 1) {
+            const auto calibration = panel_host::calibration_of(element.position, element.rows);
+            std::vector<std::vector<panel_host::CalibrationRow>> tables = {calibration};
+            if (calibration.size() > 1) {
                 const double largest = std::numeric_limits<double>::max();
-                bool rising = element.rows.back().value >= element.rows.front().value;
-                auto stretched = element.rows;
+                bool rising = calibration.back().value >= calibration.front().value;
+                auto stretched = calibration;
                 stretched.front().value = rising ? -largest : largest;
                 stretched.back().value = rising ? largest : -largest;
                 tables.push_back(stretched);
@@ -71,8 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 }
         }
         if (element.kind == ELEMENT_TYPE_ICON) {
-            for (double value : {0.0, -1.0, 0.9, 1.9, 1e308, -1e308, 4294967296.0,
-                                 static_cast<double>(element.picture_count)}) {
+            for (double value :
+                 {0.0, -1.0, 0.9, 1.9, 1e308, -1e308, 4294967296.0, static_cast<double>(element.picture_count)}) {
                 int picture = panel_host::icon_picture(value, element.picture_count);
                 if (picture < 0 || static_cast<UINT32>(picture) >= element.picture_count)
                     broken("element " + std::to_string(i) + ": picture " + std::to_string(picture) + " of " +

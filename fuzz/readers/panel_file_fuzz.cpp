@@ -1,6 +1,6 @@
 // The panel layout reader: any text gives a layout or one error line
 // "fuzz.cfg:LINE: ...", and a layout it gives keeps every promise the
-// loader relies on.
+// loader relies on; every note names the file and a line.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -23,24 +23,39 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!read.ok()) {
         if (read.error.rfind("fuzz.cfg:", 0) != 0 || read.error.find('\n') != std::string::npos)
             broken("not one error line naming the file: " + read.error);
+        for (char c : read.error)
+            if (c < 0x20 || c > 0x7E) broken("a byte of the file in the error as it stands: " + read.error);
         return 0;
     }
+    for (const auto& note : read.layout.notes)
+        if (note.rfind("fuzz.cfg:", 0) != 0 || note.find('\n') != std::string::npos) broken("a note: " + note);
     const auto& windows = read.layout.windows;
     if (windows.empty() || windows.size() > static_cast<std::size_t>(panel_host::kMaxWindows))
         broken(std::to_string(windows.size()) + " windows read");
     for (const auto& window : windows) {
-        if (window.width < 1 || window.height < 1 || window.width > panel_host::kMaxPanelSize ||
-            window.height > panel_host::kMaxPanelSize)
+        // A side of 0 is one the window's picture gives, once read; it has
+        // a picture to give it then.
+        bool from_picture = !window.background_file.empty() || !window.background_file_1024.empty();
+        if (window.width < 0 || window.height < 0 || window.width > panel_host::kMaxPanelSize ||
+            window.height > panel_host::kMaxPanelSize || (window.height == 0 && !from_picture) ||
+            (window.width == 0 && (window.height != 0 || !from_picture)))
             broken("a window of " + std::to_string(window.width) + "x" + std::to_string(window.height));
+        for (const auto* file : {&window.background_file, &window.background_file_1024})
+            if (file->find_first_of("/\\:") != std::string::npos) broken("a picture with a folder: " + *file);
         if (window.gauges.size() > static_cast<std::size_t>(panel_host::kMaxGaugesPerWindow)) broken("too many gauges");
         for (std::size_t i = 0; i < window.gauges.size(); ++i) {
             const auto& g = window.gauges[i];
-            if (g.module.empty() || g.gauge.empty() || g.module.find_first_of("/\\.:") != std::string::npos)
+            if (g.module.empty() || g.gauge.empty() || g.module.find_first_of("/\\:") != std::string::npos ||
+                g.module == "..")
                 broken("module name '" + g.module + "'");
-            if (g.x < 0 || g.y < 0 || g.width < 0 || g.height < 0 || g.x + std::max(g.width, 1) > window.width ||
-                g.y + std::max(g.height, 1) > window.height)
+            if (g.x < 0 || g.y < 0 || g.width < 0 || g.height < 0 ||
+                (window.width > 0 && g.x + std::max(g.width, 1) > window.width) ||
+                (window.height > 0 && g.y + std::max(g.height, 1) > window.height))
                 broken(g.module + " placed outside its window");
-            if (i > 0 && !(window.gauges[i - 1].number < g.number)) broken("gauges out of panel order");
+            // The list stops at the first number missing.
+            if (g.number != static_cast<int>(i))
+                broken("gauge" + std::to_string(g.number) + " read as the " + std::to_string(i) +
+                       "th: past a gap in the numbers");
         }
     }
     return 0;

@@ -2,10 +2,11 @@
 // platform refuses a file): any bytes give a read image or one error line,
 // and what it read prints on one line.
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
+#include "common/printable.h"
 #include "load/bitmap_resources.h"
 #include "load/pe_image.h"
 
@@ -29,12 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const auto& image = read.image;
-    one_line(panel_host::escape_text(image.export_name), "the export name");
-    for (const auto& name : image.exports) one_line(panel_host::escape_text(name), "an export");
+    one_line(panel_host::printable(image.export_name), "the export name");
+    for (const auto& name : image.exports) one_line(panel_host::printable(name), "an export");
     for (const auto& import : image.imports)
-        for (const auto& entry : import.entries) one_line(panel_host::escape_text(entry), "an import");
-    if (image.has_gauge) one_line(panel_host::escape_text(image.gauge.name), "the gauge name");
-    for (const auto& [key, value] : image.version_strings) one_line(panel_host::escape_text(value), "a version text");
+        for (const auto& entry : import.entries) one_line(panel_host::printable(entry), "an import");
+    if (image.has_gauge) one_line(panel_host::printable(image.gauge.name), "the gauge name");
+    for (const auto& [key, value] : image.version_strings) one_line(panel_host::printable(value), "a version text");
     // The host reads a bitmap resource's header as it reads the file's.
     for (const auto& bitmap : image.bitmaps) {
         auto dib = panel_host::read_dib(bitmap.id, bitmap.dib);

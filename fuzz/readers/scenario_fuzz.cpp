@@ -17,5 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fprintf(stderr, "not one error line naming the file: %s\n", error.c_str());
         std::abort();
     }
+    for (char c : error)
+        if (c < 0x20 || c > 0x7E) {
+            std::fprintf(stderr, "a byte of the input in the error as it stands: %s\n", error.c_str());
+            std::abort();
+        }
     return 0;
 }

@@ -1,3 +1,5 @@
+// Environment variables read and set the same way on both targets: on
+// Windows through the process environment the modules and stand-ins see.
 #include "common/environment.h"
 
 #include <cstdlib>

@@ -19,8 +19,8 @@ inline std::string quoted_word(const std::string& text) {
 
 inline std::string number_word(double value) {
     char text[64];
-    auto result = std::to_chars(text, text + sizeof text, value + 0.0); // + 0.0: no "-0"
+    auto result = std::to_chars(text, text + sizeof text, value + 0.0);  // + 0.0: no "-0"
     return std::string(text, result.ptr);
 }
 
-} // namespace panel_host
+}  // namespace panel_host

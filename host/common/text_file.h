@@ -12,20 +12,14 @@ namespace panel_host {
 // any real one, and a bound on what a wrong path can make them read.
 inline constexpr std::uintmax_t kMaxTextFileBytes = 16u << 20;
 
-// Why the file at `path`, which exists and is no folder, cannot be read
-// whole: it is not a regular file (a device such as /dev/zero, a pipe: its
-// reading would never end), or it is larger than `limit` bytes. Empty when
-// it can be read.
-std::string unreadable_file(const std::string& path, std::uintmax_t limit);
-
 // Reads a whole text file of the tools (a scenario, a panel file) into
-// `text`. Returns why it cannot, without the path: "cannot be read: there
-// is no such file", "is a folder, not a KIND file", a device or pipe, too
-// large (kMaxTextFileBytes), or the platform's reason; empty on success.
+// `text`. Returns why it cannot, without the path: unreadable_file's
+// reasons (file_checks.h; larger than kMaxTextFileBytes), or the platform's;
+// empty on success.
 std::string read_text_file(const std::string& path, const std::string& kind, std::string& text);
 
 // The file's lines without their line ends (LF or CR LF); none when the file
-// cannot be read.
+// cannot be read or is no regular file.
 std::vector<std::string> read_lines(const std::string& path);
 
 }  // namespace panel_host

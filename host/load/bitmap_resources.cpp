@@ -1,3 +1,5 @@
+// A module's bitmaps by resource id (the module's resources on win32, the
+// build's bitmap files natively), their headers checked, and their pixels.
 #include "load/bitmap_resources.h"
 
 #include <cstdio>
@@ -6,6 +8,7 @@
 #include <iterator>
 
 #include "common/bytes.h"
+#include "common/file_checks.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -60,8 +63,10 @@ std::optional<std::uint32_t> pixel_colour(const Bitmap& bitmap, int x, int y) {
     }
     std::uint64_t stride = (static_cast<std::uint64_t>(bitmap.width) * static_cast<std::uint64_t>(depth) + 31) / 32 * 4;
     // Rows are stored bottom-up unless the stored height is negative.
-    std::uint64_t row = stored_height > 0 ? static_cast<std::uint64_t>(bitmap.height - 1 - y) : static_cast<std::uint64_t>(y);
-    std::uint64_t at = header + palette_entries * 4 + row * stride + static_cast<std::uint64_t>(x) * static_cast<std::uint64_t>(depth / 8);
+    std::uint64_t row =
+        stored_height > 0 ? static_cast<std::uint64_t>(bitmap.height - 1 - y) : static_cast<std::uint64_t>(y);
+    std::uint64_t at = header + palette_entries * 4 + row * stride +
+                       static_cast<std::uint64_t>(x) * static_cast<std::uint64_t>(depth / 8);
     if (at + static_cast<std::uint64_t>(depth / 8) > dib.size()) return std::nullopt;
     const std::uint8_t* p = dib.data() + at;
     if (depth == 8) {
@@ -90,6 +95,14 @@ BitmapLoad load_bitmap(const LoadedModule& module, UINT32 id) {
         result.error = "bitmap " + hex(id) + " is missing from its resources";
         return result;
     }
+    // The size is the file's word: the copy stops at the module's image,
+    // whatever it says.
+    if (!module.image.contains(data, size)) {
+        BitmapLoad result;
+        result.error = "bitmap " + hex(id) + " is stated as " + std::to_string(size) +
+                       " bytes, which run past the end of the module's image";
+        return result;
+    }
     auto* bytes = static_cast<const std::uint8_t*>(data);
     return read_dib(id, std::vector<std::uint8_t>(bytes, bytes + size));
 }
@@ -98,10 +111,21 @@ BitmapLoad load_bitmap(const LoadedModule& module, UINT32 id) {
 
 BitmapLoad load_bitmap(const LoadedModule& module, UINT32 id) {
     const std::string path = bitmap_file_path(module.path, id);
-    std::ifstream file(path, std::ios::binary);
     BitmapLoad result;
-    if (!file) {
+    FileStatus status = file_status(path);
+    if (status.kind == FileKind::missing) {
         result.error = "bitmap " + hex(id) + " is missing (no file " + path + ")";
+        return result;
+    }
+    // As large as a module may carry in bitmaps; a pipe or a device is not
+    // opened.
+    if (auto why = unreadable_file(path, "bitmap file", kMaxBitmapFileBytes); !why.empty()) {
+        result.error = "bitmap " + hex(id) + ": " + path + " " + why;
+        return result;
+    }
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        result.error = "bitmap " + hex(id) + " cannot be read (" + path + ")";
         return result;
     }
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());

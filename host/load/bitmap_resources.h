@@ -10,14 +10,15 @@
 #include <vector>
 
 #include "load/module_loader.h"
+#include "load/pe_image.h"
 
 namespace panel_host {
 
 struct Bitmap {
     UINT32 id = 0;
     int width = 0;
-    int height = 0;  // rows, whichever way they are stored
-    int depth = 0;   // bits per pixel
+    int height = 0;                 // rows, whichever way they are stored
+    int depth = 0;                  // bits per pixel
     std::vector<std::uint8_t> dib;  // header, palette and pixels, as a resource holds them
 };
 
@@ -44,7 +45,12 @@ struct BitmapLoad {
     bool ok() const { return error.empty(); }
 };
 
-// The bitmap `id` of `module`.
+// The largest bitmap file read natively: as much as a module may carry in
+// bitmaps in all.
+inline constexpr std::uintmax_t kMaxBitmapFileBytes = kMaxResourceBytes;
+
+// The bitmap `id` of `module`: on win32 never more than its image holds,
+// natively only from a regular file of at most kMaxBitmapFileBytes.
 BitmapLoad load_bitmap(const LoadedModule& module, UINT32 id);
 
 // Reads the header of a device-independent bitmap (a resource's data, or a

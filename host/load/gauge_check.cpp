@@ -1,3 +1,5 @@
+// The load check of a gauge's records (gauge_check.h): one reader walking
+// them once, bounded, each fault one line naming what and where.
 #include "load/gauge_check.h"
 
 #include <cmath>
@@ -32,9 +34,7 @@ std::string misplaced(const ImageRange& image, const void* address, std::size_t 
 }
 
 // A routine address: 0, or inside the image.
-bool routine_in(const ImageRange& image, const void* routine) {
-    return routine == nullptr || image.contains(routine);
-}
+bool routine_in(const ImageRange& image, const void* routine) { return routine == nullptr || image.contains(routine); }
 
 template <typename Routine>
 const void* code_address(Routine routine) {
@@ -55,7 +55,7 @@ bool read_name(const ImageRange& image, const char* text, std::string& name) {
 }
 
 class Checker {
-public:
+  public:
     explicit Checker(const ImageRange& image) : image_(image) {}
 
     GaugeCheck run(GAUGE_HEADER* header) {
@@ -66,7 +66,7 @@ public:
         return result;
     }
 
-private:
+  private:
     std::string check_header(GAUGE_HEADER* header, CheckedGauge& gauge) {
         if (auto wrong = misplaced<GAUGE_HEADER>(image_, header); !wrong.empty()) return "the gauge header " + wrong;
         gauge.header = header;
@@ -204,7 +204,7 @@ private:
                 rises = rises && point.value >= before;
                 falls = falls && point.value <= before;
             }
-            checked.rows.push_back(NeedleRow{point.value, point.pt, direction_degrees(checked.position, point.pt)});
+            checked.rows.push_back(NeedleRow{point.value, point.pt});
         }
         if (!rises && !falls) return "its table values neither rise nor fall throughout";
         return "";
@@ -237,8 +237,7 @@ private:
             return "its x update routine lies outside the module's image";
         if (!routine_in(image_, code_address(slider->update_y)))
             return "its y update routine lies outside the module's image";
-        if (!std::isfinite(slider->scale_x) || !std::isfinite(slider->scale_y))
-            return "its scale is not a number";
+        if (!std::isfinite(slider->scale_x) || !std::isfinite(slider->scale_y)) return "its scale is not a number";
         return "";
     }
 
@@ -257,8 +256,8 @@ private:
                 return where + " has unknown kind " + std::to_string(row.rect_type);
             if (!routine_in(image_, code_address(row.mouse_function)))
                 return where + ": its mouse routine lies outside the module's image";
-            MouseRow checked{row.rect_type, row.relative_box, row.cursor, row.help_id, row.mouse_flags,
-                             row.mouse_function};
+            MouseRow checked{row.rect_type, row.relative_box, row.cursor,
+                             row.help_id,   row.mouse_flags,  row.mouse_function};
             if (row.rect_type == MouseRectChild) gauge.child_rows.push_back(checked);
             if (row.rect_type == MouseRectParent && !gauge.has_parent) {
                 gauge.has_parent = true;
@@ -274,52 +273,5 @@ private:
 }  // namespace
 
 GaugeCheck check_gauge(GAUGE_HEADER* header, const ImageRange& image) { return Checker(image).run(header); }
-
-double direction_degrees(PIXPOINT pivot, PIXPOINT point) {
-    double dx = static_cast<double>(point.x) - pivot.x;
-    double dy = static_cast<double>(point.y) - pivot.y;
-    // With y pointing down, atan2 already turns clockwise on the screen.
-    double degrees = std::atan2(dy, dx) * (180.0 / 3.14159265358979323846);
-    if (degrees < 0.0) degrees += 360.0;
-    if (degrees >= 360.0) degrees -= 360.0;
-    return degrees;
-}
-
-double needle_direction(const std::vector<NeedleRow>& rows, double value) {
-    if (rows.empty()) return 0.0;
-    const std::size_t last = rows.size() - 1;
-    const bool rising = rows[last].value >= rows[0].value;
-    auto before = [rising](double a, double b) { return rising ? a < b : a > b; };
-    if (!before(rows[0].value, value)) return rows[0].direction_degrees;
-    if (!before(value, rows[last].value)) return rows[last].direction_degrees;
-    std::size_t i = 0;
-    while (i + 1 < last && before(rows[i + 1].value, value)) ++i;
-    const NeedleRow& from = rows[i];
-    const NeedleRow& to = rows[i + 1];
-    double span = to.value - from.value;
-    double offset = value - from.value;
-    // Rows near the ends of the doubles' range: their differences overflow,
-    // halves of them do not.
-    if (!std::isfinite(span) || !std::isfinite(offset)) {
-        span = to.value / 2 - from.value / 2;
-        offset = value / 2 - from.value / 2;
-    }
-    double fraction = span != 0.0 ? offset / span : 1.0;
-    // Always clockwise: the step from the earlier row to the later one, in
-    // [0, 360), however large.
-    double step = std::fmod(to.direction_degrees - from.direction_degrees + 360.0, 360.0);
-    double degrees = std::fmod(from.direction_degrees + fraction * step, 360.0);
-    if (degrees < 0.0) degrees += 360.0;
-    if (degrees >= 360.0) degrees -= 360.0;
-    return degrees;
-}
-
-int icon_picture(double value, UINT32 count) {
-    if (count == 0) return 0;
-    double picture = std::trunc(value);
-    if (!(picture > 0.0)) return 0;
-    if (picture >= static_cast<double>(count - 1)) return static_cast<int>(count - 1);
-    return static_cast<int>(picture);
-}
 
 }  // namespace panel_host

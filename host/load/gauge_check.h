@@ -21,10 +21,11 @@ inline constexpr int kMaxFailureEntries = 64;
 inline constexpr int kMaxMouseRows = 256;
 inline constexpr int kMaxNameLength = 255;
 
+// A row of a needle's table as read: the value, and the point on the face
+// the needle points to at that value.
 struct NeedleRow {
     double value = 0.0;
     PIXPOINT point{0, 0};
-    double direction_degrees = 0.0;  // from the pivot, clockwise from +x (y down), [0, 360)
 };
 
 struct CheckedElement {
@@ -82,19 +83,5 @@ struct GaugeCheck {
 
 // Reads and checks the gauge whose header is at `header`, in `image`.
 GaugeCheck check_gauge(GAUGE_HEADER* header, const ImageRange& image);
-
-// Direction of `point` seen from `pivot`, clockwise from +x with y down, in
-// [0, 360).
-double direction_degrees(PIXPOINT pivot, PIXPOINT point);
-
-// The needle direction for a finite value: a value beyond the first or last
-// row is placed at that row; between two rows the needle turns clockwise
-// from the earlier row's direction to the later one's, in proportion to the
-// value, whatever the size of the step. Rows rise or fall in value.
-double needle_direction(const std::vector<NeedleRow>& rows, double value);
-
-// The picture an icon shows for a finite value: truncated toward zero, then
-// held to 0 .. count - 1.
-int icon_picture(double value, UINT32 count);
 
 }  // namespace panel_host

@@ -1,3 +1,5 @@
+// gauge-inspect: what a module file holds (exports, imports, gauge, bitmaps,
+// version) and the packaging check against the build's declarations.
 #include "load/inspector.h"
 
 #include <algorithm>
@@ -8,8 +10,10 @@
 #include <set>
 #include <sstream>
 
-#include "load/pe_image.h"
+#include "common/file_checks.h"
+#include "common/printable.h"
 #include "common/text_file.h"
+#include "load/pe_image.h"
 
 namespace panel_host {
 
@@ -40,14 +44,14 @@ std::string bitmap_text(const PeImage& image) {
 // break must not start a line of its own.
 std::string escaped_list(const std::vector<std::string>& items, const char* separator) {
     std::vector<std::string> escaped;
-    for (const auto& item : items) escaped.push_back(escape_text(item));
+    for (const auto& item : items) escaped.push_back(printable(item));
     return join(escaped, separator);
 }
 
 std::string import_text(const PeImage& image) {
     std::vector<std::string> items;
     for (const auto& i : image.imports)
-        items.push_back(escape_text(i.library) + "(" + escaped_list(i.entries, " ") + ")");
+        items.push_back(printable(i.library) + "(" + escaped_list(i.entries, " ") + ")");
     return join(items, ",");
 }
 
@@ -56,20 +60,19 @@ int describe(const std::vector<std::string>& files, std::ostream& out, std::ostr
     for (const auto& file : files) {
         auto result = read_pe_file(file);
         if (!result.ok()) {
-            err << "gauge-inspect: " << result.error << "\n";
+            err << "gauge-inspect: " << printable_message(result.error) << "\n";
             ++unreadable;
             continue;
         }
         const PeImage& image = result.image;
         auto description = image.version_strings.find("FileDescription");
-        out << padded(escape_text(image.export_name), 28) << " gauge "
-            << padded(image.has_gauge ? escape_text(image.gauge.name) : "(none)", 12) << " header "
-            << image.gauge.header_version << "  exports " << escaped_list(image.exports, ",")
-            << "  imports " << (image.imports.empty() ? "(none)" : import_text(image)) << "  bitmaps "
-            << bitmap_text(image) << "  "
-            << (description != image.version_strings.end() ? "\"" + escape_text(description->second) + "\""
+        out << padded(printable(image.export_name), 28) << " gauge "
+            << padded(image.has_gauge ? printable(image.gauge.name) : "(none)", 12) << " header "
+            << image.gauge.header_version << "  exports " << escaped_list(image.exports, ",") << "  imports "
+            << (image.imports.empty() ? "(none)" : import_text(image)) << "  bitmaps " << bitmap_text(image) << "  "
+            << (description != image.version_strings.end() ? "\"" + printable(description->second) + "\""
                                                            : "\"(no version resource)\"")
-            << " " << escape_text(image.file_version) << "\n";
+            << " " << printable(image.file_version) << "\n";
     }
     return unreadable == 0 ? 0 : 2;
 }
@@ -127,8 +130,7 @@ std::vector<std::string> check(const Declared& declared, const PeImage& image) {
     auto problem = [&](const std::string& what) { problems.push_back(what); };
     if (!image.is_32bit) problem("is not a 32-bit module");
     if (image.export_name != declared.name + ".gau")
-        problem("export directory bears \"" + escape_text(image.export_name) + "\", not \"" + declared.name +
-                ".gau\"");
+        problem("export directory bears \"" + printable(image.export_name) + "\", not \"" + declared.name + ".gau\"");
     std::set<std::string> exports(image.exports.begin(), image.exports.end());
     if (exports != std::set<std::string>{"ImportTable", "Linkage"} || image.exports.size() != 2)
         problem("exports " + escaped_list(image.exports, ",") + " instead of exactly ImportTable,Linkage");
@@ -155,7 +157,7 @@ std::vector<std::string> check(const Declared& declared, const PeImage& image) {
         std::string library = import.library;
         if (lower(library) == "fssound.dll") library = "FSSound.dll";
         if (lower(library) == "kernel32.dll") library = "KERNEL32.dll";
-        actual.push_back(escape_text(library) + "(" + escaped_list(entries, " ") + ")");
+        actual.push_back(printable(library) + "(" + escaped_list(entries, " ") + ")");
     }
     if (join(actual, ",") != expected_imports)
         problem("imports " + (actual.empty() ? std::string("nothing") : join(actual, ",")) + " instead of " +
@@ -168,10 +170,9 @@ std::vector<std::string> check(const Declared& declared, const PeImage& image) {
     } else {
         auto description = image.version_strings.find("FileDescription");
         if (description == image.version_strings.end() || description->second != declared.description)
-            problem("file description is not \"" + escape_text(declared.description) + "\"");
+            problem("file description is not \"" + printable(declared.description) + "\"");
         if (image.file_version != declared.file_version)
-            problem("file version is \"" + escape_text(image.file_version) + "\", not \"" +
-                    declared.file_version + "\"");
+            problem("file version is \"" + printable(image.file_version) + "\", not \"" + declared.file_version + "\"");
         std::vector<unsigned> words;
         parse_version(declared.file_version, words);  // the manifest was checked as it was read
         for (std::size_t i = 0; i < 4; ++i) {
@@ -198,11 +199,7 @@ bool read_manifest(const std::string& path, std::vector<Declared>& modules, std:
         error = path + (line > 0 ? ":" + std::to_string(line) : "") + ": " + what;
         return false;
     };
-    std::error_code status_error;
-    auto status = std::filesystem::status(path, status_error);
-    if (status.type() == std::filesystem::file_type::not_found) return fail(0, "does not exist");
-    if (status.type() == std::filesystem::file_type::directory) return fail(0, "is a directory, not a manifest");
-    if (auto why = unreadable_file(path, kMaxTextFileBytes); !why.empty()) return fail(0, why);
+    if (auto why = unreadable_file(path, "manifest", kMaxTextFileBytes); !why.empty()) return fail(0, why);
     std::ifstream manifest(path, std::ios::binary);
     if (!manifest) return fail(0, "cannot be opened");
     std::string line;
@@ -210,22 +207,21 @@ bool read_manifest(const std::string& path, std::vector<Declared>& modules, std:
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty()) continue;
         auto fields = split(line, '|');
-        if (fields.size() != 6)
-            return fail(number, "expected 6 fields, found " + std::to_string(fields.size()));
+        if (fields.size() != 6) return fail(number, "expected 6 fields, found " + std::to_string(fields.size()));
         Declared declared{fields[0], fields[1], fields[2], fields[3], fields[4], !fields[5].empty(), number};
         if (declared.name.empty() || declared.name.find_first_of("/\\") != std::string::npos)
-            return fail(number, "module name \"" + escape_text(declared.name) + "\" is not a file name");
+            return fail(number, "module name \"" + printable(declared.name) + "\" is not a file name");
         std::vector<unsigned> words;
         if (!parse_version(declared.file_version, words))
-            return fail(number, "file version \"" + escape_text(declared.file_version) +
+            return fail(number, "file version \"" + printable(declared.file_version) +
                                     "\" is not one to four numbers from 0 to 65535 separated by dots");
         if (declared.imports != "" && declared.imports != "FSSound.dll" && declared.imports != "KERNEL32.dll")
-            return fail(number, "imports \"" + escape_text(declared.imports) +
+            return fail(number, "imports \"" + printable(declared.imports) +
                                     "\" are neither nothing, FSSound.dll nor KERNEL32.dll");
         if (!declared.bitmaps.empty())
             for (const auto& item : split(declared.bitmaps, ','))
                 if (!bitmap_form(item))
-                    return fail(number, "bitmap \"" + escape_text(item) +
+                    return fail(number, "bitmap \"" + printable(item) +
                                             "\" is not of the form 0x<hex id>:<width>x<height>:<depth>");
         modules.push_back(declared);
     }
@@ -233,17 +229,15 @@ bool read_manifest(const std::string& path, std::vector<Declared>& modules, std:
     return true;
 }
 
-int check_manifest(const std::string& manifest_path, const std::string& dir, std::ostream& out,
-                   std::ostream& err) {
+int check_manifest(const std::string& manifest_path, const std::string& dir, std::ostream& out, std::ostream& err) {
     std::vector<Declared> modules;
     std::string error;
     if (!read_manifest(manifest_path, modules, error)) {
-        err << "gauge-inspect: " << error << "\n";
+        err << "gauge-inspect: " << printable_message(error) << "\n";
         return 2;
     }
-    std::error_code status_error;
-    if (!std::filesystem::is_directory(dir, status_error)) {
-        err << "gauge-inspect: " << dir << ": is not a folder of modules\n";
+    if (!not_a_folder(dir).empty()) {
+        err << "gauge-inspect: " << printable_message(dir) << ": is not a folder of modules\n";
         return 2;
     }
     int failures = 0, checked = 0;
@@ -253,14 +247,14 @@ int check_manifest(const std::string& manifest_path, const std::string& dir, std
         auto result = read_pe_file(file);
         ++checked;
         if (!result.ok()) {
-            out << "FAIL " << result.error << "\n";
+            out << "FAIL " << printable_message(result.error) << "\n";
             ++failures;
             continue;
         }
         auto problems = check(declared, result.image);
-        for (const auto& p : problems) out << "FAIL " << file << ": " << p << "\n";
+        for (const auto& p : problems) out << "FAIL " << printable_message(file + ": " + p) << "\n";
         if (problems.empty())
-            out << "ok   " << declared.name << " (gauge " << escape_text(result.image.gauge.name) << ")\n";
+            out << "ok   " << declared.name << " (gauge " << printable(result.image.gauge.name) << ")\n";
         failures += problems.empty() ? 0 : 1;
     }
     out << checked << " modules checked, " << failures << " with problems\n";

@@ -1,8 +1,11 @@
+// Opening a module with the platform's loader, finding ImportTable and
+// Linkage inside its image, and writing the host table before any call.
 #include "load/module_loader.h"
 
 #include <cstring>
-#include <filesystem>
 
+#include "common/file_checks.h"
+#include "load/elf_image.h"
 #include "load/pe_image.h"
 
 #if defined(_WIN32)
@@ -33,8 +36,10 @@ std::string system_message_line(const std::string& message, const std::string& s
             }
             if (next == '0') break;  // the message ends here
             ++i;
-            if (next == 'n' || next == 'r' || next == 't') c = ' ';
-            else c = next;  // "%%", "%.", "%!" and the like stand for the character
+            if (next == 'n' || next == 'r' || next == 't')
+                c = ' ';
+            else
+                c = next;  // "%%", "%.", "%!" and the like stand for the character
         }
         if (c == '\r' || c == '\n' || c == '\t') c = ' ';
         if (c == ' ' && (line.empty() || line.back() == ' ')) continue;
@@ -55,13 +60,21 @@ namespace {
 std::string last_error_text(const std::string& subject) {
     char text[512] = {};
     DWORD code = GetLastError();
-    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                  nullptr, code, 0, text, sizeof text, nullptr);
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
+                                  sizeof text, nullptr);
     if (length == 0) return "error " + std::to_string(code);
     return system_message_line(std::string(text, length), subject);
 }
 
 void* open_library(const std::string& path, std::string& why) {
+    // The system loader trusts the file's export and import directories
+    // and faults on damaged ones: the file is read and checked first, as
+    // the inspector checks it, and only a sound one is handed over.
+    auto read = read_pe_file(path);
+    if (!read.ok()) {
+        why = read.problem;
+        return nullptr;
+    }
     // Dependencies (the click-sound library) are searched beside the host
     // program first, as the simulator finds its own libraries.
     UINT old_mode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
@@ -69,13 +82,6 @@ void* open_library(const std::string& path, std::string& why) {
     if (library == nullptr) {
         auto slash = path.find_last_of("/\\");
         why = last_error_text(slash == std::string::npos ? path : path.substr(slash + 1));
-        // The platform names no reason beyond the error's kind; the file
-        // reader says which part of the file is at fault.
-        std::error_code error;
-        if (std::filesystem::is_regular_file(path, error)) {
-            auto read = read_pe_file(path);
-            if (!read.ok()) why += "; " + read.problem;
-        }
     }
     SetErrorMode(old_mode);
     return library;
@@ -100,6 +106,10 @@ ImageRange image_of(void* library) {
 #else
 
 void* open_library(const std::string& path, std::string& why) {
+    // The loader trusts the file's dynamic section and faults on a damaged
+    // one: only a file that passes the checks is handed over.
+    why = elf_file_problem(path);
+    if (!why.empty()) return nullptr;
     // A path without a slash would be searched for; a module is always a file.
     std::string file = path.find('/') == std::string::npos ? "./" + path : path;
     void* library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -163,6 +173,9 @@ std::string module_name_of(const std::string& path) {
 }
 
 LoadResult load_module(const std::string& path, HOST_PANEL_TABLE* table) {
+    // Nothing but a regular file goes to the platform's loader: a pipe
+    // would make it wait for ever.
+    if (auto why = unreadable_file(path, "module file", kMaxModuleFileBytes); !why.empty()) return failure(path, why);
     std::string why;
     void* library = open_library(path, why);
     if (library == nullptr) return failure(path, "not a loadable module (" + why + ")");
@@ -185,8 +198,8 @@ LoadResult load_module(const std::string& path, HOST_PANEL_TABLE* table) {
     if (!module.image.contains(module.linkage, sizeof(GAUGESLINKAGE)))
         return reject("Linkage lies outside the module's image");
     if (module.linkage->ModuleID != GAUGE_MODULE_ID)
-        return reject("Linkage identifier is " + std::to_string(module.linkage->ModuleID) +
-                      ", not " + std::to_string(GAUGE_MODULE_ID));
+        return reject("Linkage identifier is " + std::to_string(module.linkage->ModuleID) + ", not " +
+                      std::to_string(GAUGE_MODULE_ID));
 
     GAUGESIMPORT_ENTRY* panels = nullptr;
     for (auto& entry : module.import_table->entries) {

@@ -1,14 +1,16 @@
+// The file checks of a 32-bit Windows module read byte by byte, without
+// the system loader: headers, sections, exports, imports, resources.
 #include "load/pe_image.h"
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <new>
 #include <stdexcept>
 
 #include "common/bytes.h"
-#include "common/text_file.h"
+#include "common/file_checks.h"
+#include "common/printable.h"
 
 namespace panel_host {
 
@@ -20,7 +22,7 @@ struct Malformed : std::runtime_error {
 };
 
 class Bytes {
-public:
+  public:
     explicit Bytes(const std::vector<std::uint8_t>& data) : data_(data) {}
 
     std::size_t size() const { return data_.size(); }
@@ -40,8 +42,7 @@ public:
     std::uint32_t u32(std::uint64_t at, const char* what) const {
         need(at, 4, what);
         return static_cast<std::uint32_t>(data_[at]) | static_cast<std::uint32_t>(data_[at + 1]) << 8 |
-               static_cast<std::uint32_t>(data_[at + 2]) << 16 |
-               static_cast<std::uint32_t>(data_[at + 3]) << 24;
+               static_cast<std::uint32_t>(data_[at + 2]) << 16 | static_cast<std::uint32_t>(data_[at + 3]) << 24;
     }
     std::string cstring(std::uint64_t at, const char* what, std::size_t limit = 256) const {
         need(at, 1, what);
@@ -59,7 +60,7 @@ public:
                                          data_.begin() + static_cast<std::ptrdiff_t>(at + length));
     }
 
-private:
+  private:
     const std::vector<std::uint8_t>& data_;
 };
 
@@ -72,15 +73,14 @@ struct Section {
 };
 
 class Reader {
-public:
+  public:
     explicit Reader(const std::vector<std::uint8_t>& data) : bytes_(data) {}
 
     PeImage read() {
         if (bytes_.size() < 64 || bytes_.u16(0, "DOS header") != 0x5A4D)
             throw Malformed("not a Windows module (no MZ header)");
         std::uint32_t pe = bytes_.u32(0x3C, "PE header offset");
-        if (bytes_.u32(pe, "PE signature") != 0x00004550)
-            throw Malformed("not a Windows module (no PE signature)");
+        if (bytes_.u32(pe, "PE signature") != 0x00004550) throw Malformed("not a Windows module (no PE signature)");
         std::uint64_t coff = pe + 4;
         std::uint16_t section_count = bytes_.u16(coff + 2, "COFF header");
         std::uint16_t optional_size = bytes_.u16(coff + 16, "COFF header");
@@ -90,8 +90,7 @@ public:
         image_.is_32bit = magic == 0x10B;
         image_base_ = image_.is_32bit ? bytes_.u32(optional + 28, "image base") : 0;
         std::uint64_t directories = optional + (image_.is_32bit ? 96 : 112);
-        std::uint32_t directory_count =
-            bytes_.u32(optional + (image_.is_32bit ? 92 : 108), "directory count");
+        std::uint32_t directory_count = bytes_.u32(optional + (image_.is_32bit ? 92 : 108), "directory count");
         auto directory = [&](std::uint32_t index) -> std::pair<std::uint32_t, std::uint32_t> {
             if (index >= directory_count) return {0, 0};
             return {bytes_.u32(directories + index * 8, "data directory"),
@@ -115,9 +114,9 @@ public:
             // and refuses a file that ends before it does.
             std::uint64_t raw_end = std::uint64_t(s.raw_offset) + s.raw_size;
             if (s.raw_size > 0 && raw_end > bytes_.size())
-                throw Malformed("section " + std::to_string(i + 1) + " (" + escape_text(s.name) +
-                                ") holds bytes " + hex(s.raw_offset) + " to " + hex(raw_end) +
-                                ", past the end of the file at " + hex(bytes_.size()));
+                throw Malformed("section " + std::to_string(i + 1) + " (" + printable(s.name) + ") holds bytes " +
+                                hex(s.raw_offset) + " to " + hex(raw_end) + ", past the end of the file at " +
+                                hex(bytes_.size()));
             sections_.push_back(s);
         }
         read_exports(directory(0).first);
@@ -127,15 +126,14 @@ public:
         return image_;
     }
 
-private:
+  private:
     // File offset of a relative virtual address.
     std::uint64_t at_rva(std::uint32_t rva, const char* what) const {
         for (const auto& s : sections_) {
             std::uint32_t extent = s.virtual_size > s.raw_size ? s.virtual_size : s.raw_size;
             if (rva >= s.virtual_address && rva - s.virtual_address < extent) {
                 std::uint32_t inside = rva - s.virtual_address;
-                if (inside >= s.raw_size)
-                    throw Malformed(std::string(what) + " lies in uninitialised data");
+                if (inside >= s.raw_size) throw Malformed(std::string(what) + " lies in uninitialised data");
                 return static_cast<std::uint64_t>(s.raw_offset) + inside;
             }
         }
@@ -145,8 +143,8 @@ private:
     void read_exports(std::uint32_t rva) {
         if (rva == 0) return;
         std::uint64_t dir = at_rva(rva, "export directory");
-        image_.export_name = bytes_.cstring(at_rva(bytes_.u32(dir + 12, "export directory"), "export name"),
-                                            "export name");
+        image_.export_name =
+            bytes_.cstring(at_rva(bytes_.u32(dir + 12, "export directory"), "export name"), "export name");
         std::uint32_t function_count = bytes_.u32(dir + 20, "export directory");
         std::uint32_t name_count = bytes_.u32(dir + 24, "export directory");
         if (function_count > 4096 || name_count > function_count)
@@ -154,14 +152,13 @@ private:
         std::uint32_t base = bytes_.u32(dir + 16, "export directory");
         std::vector<bool> named(function_count, false);
         std::uint64_t functions = 0;
-        if (function_count > 0)
-            functions = at_rva(bytes_.u32(dir + 28, "export directory"), "export addresses");
+        if (function_count > 0) functions = at_rva(bytes_.u32(dir + 28, "export directory"), "export addresses");
         if (name_count > 0) {
             std::uint64_t names = at_rva(bytes_.u32(dir + 32, "export directory"), "export names");
             std::uint64_t ordinals = at_rva(bytes_.u32(dir + 36, "export directory"), "export ordinals");
             for (std::uint32_t i = 0; i < name_count; ++i) {
-                image_.exports.push_back(bytes_.cstring(
-                    at_rva(bytes_.u32(names + i * 4ull, "export names"), "export name"), "export name"));
+                image_.exports.push_back(
+                    bytes_.cstring(at_rva(bytes_.u32(names + i * 4ull, "export names"), "export name"), "export name"));
                 std::uint16_t index = bytes_.u16(ordinals + i * 2ull, "export ordinals");
                 if (index >= function_count) throw Malformed("export ordinal out of range");
                 named[index] = true;
@@ -192,15 +189,13 @@ private:
                 if (n > 4096) throw Malformed("import lookup table does not end");
                 std::uint64_t value = bytes_.u32(entry, "import lookup table");
                 bool by_ordinal = image_.is_32bit ? (value & 0x80000000u) != 0
-                                                  : (bytes_.u32(entry + 4, "import lookup table") &
-                                                     0x80000000u) != 0;
+                                                  : (bytes_.u32(entry + 4, "import lookup table") & 0x80000000u) != 0;
                 if (value == 0 && !by_ordinal) break;
                 if (by_ordinal) {
                     import.entries.push_back("#" + std::to_string(value & 0xFFFF));
                 } else {
                     import.entries.push_back(bytes_.cstring(
-                        at_rva(static_cast<std::uint32_t>(value & 0x7FFFFFFF), "import name") + 2,
-                        "import name"));
+                        at_rva(static_cast<std::uint32_t>(value & 0x7FFFFFFF), "import name") + 2, "import name"));
                 }
             }
             image_.imports.push_back(import);
@@ -231,8 +226,7 @@ private:
     // The numbered entries of the directory at `at`, on `level` of the tree:
     // the type and id levels lead to directories, the language level to
     // data. Every directory's entries count towards one bound for the file.
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> directory_entries(std::uint64_t at,
-                                                                           const char* level) {
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> directory_entries(std::uint64_t at, const char* level) {
         bool subdirs = std::strcmp(level, "language") != 0;
         std::uint16_t named = bytes_.u16(at + 12, "resource directory");
         std::uint16_t numbered = bytes_.u16(at + 14, "resource directory");
@@ -247,8 +241,8 @@ private:
             std::uint32_t target = bytes_.u32(at + 20 + i * 8ull, "resource entry");
             bool is_dir = (target & 0x80000000u) != 0;
             if (is_dir != subdirs)
-                throw Malformed(std::string("resource entry at ") + hex(at + 16 + i * 8ull) + " on the " +
-                                level + " level " +
+                throw Malformed(std::string("resource entry at ") + hex(at + 16 + i * 8ull) + " on the " + level +
+                                " level " +
                                 (subdirs ? "leads to data, not a directory"
                                          : "leads to a directory: the tree goes deeper than type, id and "
                                            "language"));
@@ -348,7 +342,7 @@ private:
         return 0;
     }
 
-private:
+  private:
     Bytes bytes_;
     PeImage image_;
     std::vector<Section> sections_;
@@ -357,27 +351,9 @@ private:
     std::uint32_t resource_entries_ = 0;  // in every directory read so far
     std::uint64_t resource_bytes_ = 0;    // of the bitmaps gathered so far
     std::map<std::string, std::uint32_t> export_rvas_;
-
 };
 
 }  // namespace
-
-std::string escape_text(std::string_view text) {
-    std::string escaped;
-    for (char c : text) {
-        auto byte = static_cast<unsigned char>(c);
-        if (byte == '\\') {
-            escaped += "\\\\";
-        } else if (byte < 0x20 || byte > 0x7E) {
-            char code[8];
-            std::snprintf(code, sizeof code, "\\x%02X", byte);
-            escaped += code;
-        } else {
-            escaped.push_back(c);
-        }
-    }
-    return escaped;
-}
 
 PeReadResult read_pe_bytes(const std::vector<std::uint8_t>& bytes, const std::string& label) {
     PeReadResult result;
@@ -400,11 +376,7 @@ PeReadResult read_pe_file(const std::string& path) {
         result.error = path + ": " + problem;
         return result;
     };
-    std::error_code error;
-    auto status = std::filesystem::status(path, error);
-    if (status.type() == std::filesystem::file_type::not_found) return fail("does not exist");
-    if (status.type() == std::filesystem::file_type::directory) return fail("is a directory, not a module file");
-    if (auto why = unreadable_file(path, kMaxModuleFileBytes); !why.empty()) return fail(why);
+    if (auto why = unreadable_file(path, "module file", kMaxModuleFileBytes); !why.empty()) return fail(why);
     std::ifstream file(path, std::ios::binary);
     if (!file) return fail("cannot be opened");
     std::vector<std::uint8_t> bytes;

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <map>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace panel_host {
@@ -33,8 +32,8 @@ struct PeGauge {
 
 struct PeImage {
     bool is_32bit = false;
-    std::string export_name;              // the name the export directory bears
-    std::vector<std::string> exports;     // by name
+    std::string export_name;           // the name the export directory bears
+    std::vector<std::string> exports;  // by name
     std::vector<std::uint32_t> export_ordinals_without_name;
     std::vector<PeImport> imports;
     std::vector<PeBitmap> bitmaps;
@@ -62,11 +61,6 @@ inline constexpr std::uint32_t kMaxResourceEntries = 4096;
 inline constexpr std::uint64_t kMaxResourceBytes = 64ull << 20;
 // The largest module file read: four times the bitmaps a module may carry.
 inline constexpr std::uint64_t kMaxModuleFileBytes = 256ull << 20;
-
-// Text read from a module (names, version texts) in a form that prints on
-// one line: a backslash as "\\", control bytes and bytes past 0x7E as
-// "\xNN".
-std::string escape_text(std::string_view text);
 
 // The file is read whole and checked as the platform's loader checks it:
 // every section's data must lie within the file.

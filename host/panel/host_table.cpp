@@ -17,6 +17,26 @@ namespace panel_host {
 
 namespace {
 
+constexpr ElementListEntry kElementListEntries[] = {
+    {24, "ElementListQuery", "query"},
+    {25, "ElementListInstall", "install"},
+    {26, "ElementListInitialize", "initialize"},
+    {27, "ElementListUpdate", "update"},
+    {28, "ElementListGenerate", "generate"},
+    {29, "ElementListPlot", "draw"},
+    {31, "ElementListKill", "kill"},
+};
+
+}  // namespace
+
+const ElementListEntry* element_list_entry(int entry) {
+    for (const auto& known : kElementListEntries)
+        if (known.entry == entry) return &known;
+    return nullptr;
+}
+
+namespace {
+
 std::vector<PanelHost::State*>& panels() {
     static std::vector<PanelHost::State*> list;
     return list;
@@ -52,16 +72,8 @@ bool read_name(PanelHost::State* host, const char* text, std::string& name) {
 }
 
 const char* entry_name(int entry) {
-    switch (entry) {
-        case 24: return "ElementListQuery";
-        case 25: return "ElementListInstall";
-        case 26: return "ElementListInitialize";
-        case 27: return "ElementListUpdate";
-        case 28: return "ElementListGenerate";
-        case 29: return "ElementListPlot";
-        case 31: return "ElementListKill";
-        default: return "an element-list entry";
-    }
+    const ElementListEntry* known = element_list_entry(entry);
+    return known != nullptr ? known->name : "an element-list entry";
 }
 
 // The gauge whose root a module handed to an element-list entry; the pass
@@ -77,7 +89,8 @@ int pass_gauge(int entry, ELEMENT_HEADER* root, PanelHost::State*& host) {
     }
     int gauge = host->gauge_of_root(root);
     if (gauge < 0 || (context.gauge >= 0 && gauge != context.gauge)) {
-        host->problem(context.gauge, std::string(entry_name(entry)) + " was given an element that is not its gauge's root");
+        host->problem(context.gauge,
+                      std::string(entry_name(entry)) + " was given an element that is not its gauge's root");
         return -1;
     }
     return gauge;
@@ -134,7 +147,8 @@ void GAUGE_CALL register_var_by_name(void* address, VAR_TYPE type, const char* n
     }
     std::size_t width = variable_width(type);
     if (width == 0) {
-        host->problem(context.gauge, "RegisterVarByName(\"" + text + "\") with unknown type code " + std::to_string(type));
+        host->problem(context.gauge,
+                      "RegisterVarByName(\"" + text + "\") with unknown type code " + std::to_string(type));
         return;
     }
     // The host reads a published variable for named_variable(); it must be

@@ -41,16 +41,16 @@ struct TrapRecord {
 // What the host made of one element at the last update pass; the image
 // flags and visibility are read from the element as they are now.
 struct ElementView {
-    UINT32 kind = 0;             // ELEMENT_TYPE_...
-    UINT32 bitmap_id = 0;        // the bitmap drawn: for an icon, id + picture
-    double value = 0.0;          // the value shown (x value for a slider)
-    double value_y = 0.0;        // a slider's y value
-    bool visible = false;        // drawn: not ImageHidden
+    UINT32 kind = 0;       // ELEMENT_TYPE_...
+    UINT32 bitmap_id = 0;  // the bitmap drawn: for an icon, id + picture
+    double value = 0.0;    // the value shown (x value for a slider)
+    double value_y = 0.0;  // a slider's y value
+    bool visible = false;  // drawn: not ImageHidden
     UINT32 image_flags = 0;
-    bool failed = false;         // a failure of its table is active
-    double needle_degrees = 0.0; // direction from the pivot, clockwise from the +x axis (y down)
-    int picture = 0;             // an icon's picture index
-    double offset_x = 0.0;       // a slider's displacement in pixels
+    bool failed = false;          // a failure of its table is active
+    double needle_degrees = 0.0;  // direction from the pivot, clockwise from the +x axis (y down)
+    int picture = 0;              // an icon's picture index
+    double offset_x = 0.0;        // a slider's displacement in pixels
     double offset_y = 0.0;
 };
 
@@ -95,7 +95,7 @@ struct LoadOutcome {
 };
 
 class PanelHost {
-public:
+  public:
     explicit PanelHost(HostOptions options = {});
     // Stops a running panel (pre-kill, kill), then unloads every module.
     ~PanelHost();
@@ -106,11 +106,23 @@ public:
     // and registers its gauge, then calls the module's init routine and the
     // gauge's query routine (where they are not 0).
     LoadOutcome load(const std::string& path);
+    // Another instance of a loaded gauge, as a panel that lists the gauge
+    // again runs it: a gauge of its own in panel order, with its own life
+    // cycle, element values, size drawn at, clicks and counts, sharing the
+    // module and everything in it (its records, its variables, the names it
+    // publishes) with the gauge it was made from. Its query routine runs;
+    // the module's init routine ran once, for the first. Refused while the
+    // panel is running or for a gauge not loaded.
+    LoadOutcome add_instance(int gauge);
+    // The gauge an instance was made from, or -1.
+    int instance_of(int gauge) const;
     // Takes one gauge's module out of the panel: a running gauge gets its
     // pre-kill and kill first, then its names are withdrawn, the module's
     // deinit routine runs and the module is unloaded. The other gauges keep
     // their indexes and run on; the unloaded one takes part in nothing more.
-    // False when the gauge is not loaded.
+    // An instance is taken out alone (pre-kill and kill while running); its
+    // module stays. A gauge's instances go out before it. False when the
+    // gauge is not loaded.
     bool unload(int gauge);
     bool loaded(int gauge) const;
     int gauge_count() const;
@@ -177,7 +189,7 @@ public:
     int cursor_at(int gauge, int x, int y) const;
     // What the gauge's last mouse routine returned, if one has run.
     std::optional<SINT32> mouse_result(int gauge) const;
-    UINT32 tooltip(int gauge) const;                // the parent row's help id
+    UINT32 tooltip(int gauge) const;  // the parent row's help id
 
     // Failures by key; elements whose failure table names the key apply its action.
     void set_failure(UINT32 key, bool active);
@@ -192,12 +204,12 @@ public:
     // each, naming the module.
     const std::vector<std::string>& notes() const;
 
-    // The host's inner state, for the host's own parts (panel_state.h).
+    // The host's inner records: defined, and reached, only inside panel/
+    // (panel_state.h). Other layers read a gauge through gauge_view.h.
     struct State;
-    State& state() { return *state_; }
-    const State& state() const { return *state_; }
 
-private:
+  private:
+    friend struct PanelAccess;
     std::unique_ptr<State> state_;
 };
 

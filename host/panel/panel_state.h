@@ -1,7 +1,8 @@
 // The panel host's inner records: what it keeps of each loaded gauge, read
 // and checked once at load, and the state of one panel. Shared by the parts
-// of the host (life cycle, host table, element passes, input); not part of
-// the public interface.
+// of panel/ (the facade, life cycle, host table, element passes, input, the
+// read interface) and private to it: other layers read a gauge through
+// gauge_view.h, and the layer check refuses this header outside panel/.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include "load/bitmap_resources.h"
 #include "load/gauge_check.h"
 #include "load/module_loader.h"
+#include "panel/element_geometry.h"
 #include "panel/panel_host.h"
 
 namespace panel_host {
@@ -29,7 +31,8 @@ struct ElementShown {
 };
 
 struct ElementState {
-    CheckedElement record;  // read at load
+    CheckedElement record;                    // read at load
+    std::vector<CalibrationRow> calibration;  // a needle's rows with their directions
     ElementShown shown;
 };
 
@@ -43,8 +46,12 @@ struct Gauge {
     GaugePasses passes;
     GaugeRoutines routines;
     std::optional<SINT32> mouse_result;  // what the last mouse routine returned
-    int background_width = 0;  // the root's bitmap, once installed; 0 unknown
+    int background_width = 0;            // the root's bitmap, once installed; 0 unknown
     int background_height = 0;
+    // A second instance of a gauge listed again: the gauge whose module it
+    // shares (-1 for a gauge loaded from its own file). It takes no part in
+    // the module's init, deinit and unloading.
+    int instance_of = -1;
 
     // Unloaded gauges keep their index in the panel and take part in nothing.
     bool loaded() const { return module.library != nullptr; }
@@ -92,6 +99,13 @@ struct PanelHost::State {
     std::set<std::string> note_set;
     ExpectedForward forward;
     HeldButton held;
+
+    // The gauge at a panel index, or nullptr past the panel's gauges.
+    bool in_panel(int gauge) const { return gauge >= 0 && static_cast<std::size_t>(gauge) < gauges.size(); }
+    Gauge* gauge_at(int gauge) { return in_panel(gauge) ? &gauges[static_cast<std::size_t>(gauge)] : nullptr; }
+    const Gauge* gauge_at(int gauge) const {
+        return in_panel(gauge) ? &gauges[static_cast<std::size_t>(gauge)] : nullptr;
+    }
 
     void problem(const std::string& line);
     void problem(int gauge, const std::string& what);
@@ -141,6 +155,21 @@ struct PanelHost::State {
     void withdraw_names_of(int gauge);
 };
 
+// A panel's inner records, for the parts of panel/ that are not members of
+// PanelHost (the read interface of gauge_view.h).
+struct PanelAccess {
+    static PanelHost::State& of(PanelHost& host) { return *host.state_; }
+    static const PanelHost::State& of(const PanelHost& host) { return *host.state_; }
+};
+
+// An element as the host keeps it from its record read at load, showing
+// the value 0.
+ElementState element_state_of(const CheckedElement& record);
+
+// What the host made of an element, as PanelHost::element() and the read
+// interface hand it out.
+ElementView view_of(const PanelHost::State& host, const ElementState& element);
+
 // The module the host is calling into: the host runs one call at a time, so
 // a host-table entry knows its caller from this. Nested calls (a header
 // routine calling back into the host, which calls element routines) save
@@ -153,7 +182,7 @@ struct CallContext {
 CallContext& current_call();
 
 class CallingModule {
-public:
+  public:
     CallingModule(PanelHost::State* host, int gauge) : saved_(current_call()) {
         current_call() = CallContext{host, gauge};
     }
@@ -161,7 +190,7 @@ public:
     CallingModule(const CallingModule&) = delete;
     CallingModule& operator=(const CallingModule&) = delete;
 
-private:
+  private:
     CallContext saved_;
 };
 
@@ -171,6 +200,17 @@ inline constexpr VAR_TYPE kVarTypeFloat64 = TYPE_FLOAT64;
 inline constexpr VAR_TYPE kVarTypeSint32 = TYPE_SINT32;
 // Bytes of a published variable of `type`; 0 for a type the host does not know.
 std::size_t variable_width(VAR_TYPE type);
+
+// The element-list entries of the host table (24 to 29 and 31): the name of
+// each, and the header routine that must call it back.
+struct ElementListEntry {
+    int entry = 0;
+    const char* name = "";     // "ElementListGenerate"
+    const char* routine = "";  // "generate"
+};
+
+// The entry's row, or nullptr for any other entry.
+const ElementListEntry* element_list_entry(int entry);
 
 // Fills a host table: the named entries and a trap in every other.
 void fill_host_table(HOST_PANEL_TABLE& table);

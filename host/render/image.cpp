@@ -1,3 +1,5 @@
+// pixman images of the renderer: a bitmap as an image with its transparent
+// colour cleared, and night dimming.
 #include "render/image.h"
 
 #include <algorithm>
@@ -9,7 +11,8 @@
 namespace panel_host {
 
 Image::Image(int width, int height)
-    : width_(width), height_(height),
+    : width_(width),
+      height_(height),
       pixels_(std::make_shared<std::vector<std::uint32_t>>(
           static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0u)) {
     image_ = pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, pixels_->data(), width * 4);
@@ -20,8 +23,10 @@ Image::~Image() {
 }
 
 Image::Image(Image&& other) noexcept
-    : image_(std::exchange(other.image_, nullptr)), width_(std::exchange(other.width_, 0)),
-      height_(std::exchange(other.height_, 0)), pixels_(std::move(other.pixels_)) {}
+    : image_(std::exchange(other.image_, nullptr)),
+      width_(std::exchange(other.width_, 0)),
+      height_(std::exchange(other.height_, 0)),
+      pixels_(std::move(other.pixels_)) {}
 
 Image& Image::operator=(Image&& other) noexcept {
     if (this != &other) {
@@ -101,12 +106,12 @@ ImageResult image_of_bitmap(const Bitmap& bitmap, bool transparent) {
     return result;
 }
 
-Image dimmed(const Image& image) {
+Image dimmed(const Image& image, std::uint32_t tint) {
     Image out(image.width(), image.height());
-    // SRC through a component-alpha mask of (a 1, r g b kNightBrightness):
-    // each colour channel is scaled, the coverage stays.
-    const std::uint16_t level = static_cast<std::uint16_t>(kNightBrightness * 0x101);
-    pixman_color_t colour{level, level, level, 0xFFFF};
+    // SRC through a component-alpha mask of (a 1, r g b of the tint): each
+    // colour channel is scaled, the coverage stays.
+    auto level = [&](int shift) { return static_cast<std::uint16_t>(((tint >> shift) & 0xFF) * 0x101); };
+    pixman_color_t colour{level(16), level(8), level(0), 0xFFFF};
     pixman_image_t* mask = pixman_image_create_solid_fill(&colour);
     pixman_image_set_component_alpha(mask, 1);
     pixman_image_composite32(PIXMAN_OP_SRC, image.get(), mask, out.get(), 0, 0, 0, 0, 0, 0, image.width(),

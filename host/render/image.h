@@ -19,7 +19,7 @@ namespace panel_host {
 inline constexpr int kMaxImageSide = 4096;
 
 class Image {
-public:
+  public:
     Image() = default;
     // A new image of `width` x `height`, every pixel transparent. Both sides
     // must lie in 1 .. kMaxImageSide.
@@ -48,7 +48,7 @@ public:
     // Whether another image shares these pixels.
     bool shared() const { return pixels_ != nullptr && pixels_.use_count() > 1; }
 
-private:
+  private:
     pixman_image_t* image_ = nullptr;
     int width_ = 0;
     int height_ = 0;
@@ -68,10 +68,13 @@ struct ImageResult {
 // bitmap and what the renderer cannot use.
 ImageResult image_of_bitmap(const Bitmap& bitmap, bool transparent);
 
-// The image darkened as the panel is at night: colour multiplied by
-// kNightBrightness / 255, coverage kept.
+// The image darkened as the panel is at night: each colour channel
+// multiplied by the tint's (0xRRGGBB) / 255, coverage kept. The host's own
+// tint is kNightBrightness / 255 on every channel; a panel file may give
+// another ([Color] Night=).
 inline constexpr int kNightBrightness = 96;
-Image dimmed(const Image& image);
+inline constexpr std::uint32_t kNightTint = 0x010101u * kNightBrightness;
+Image dimmed(const Image& image, std::uint32_t tint = kNightTint);
 
 // Pixels that differ between two images of one size (-1 when the sizes differ).
 long long pixels_differing(const Image& a, const Image& b);

@@ -1,3 +1,5 @@
+// The panel author's overlay (overlay.h): mouse boxes, pivots and
+// calibration rows drawn over a finished frame, in 5x7 letters.
 #include "render/overlay.h"
 
 #include <algorithm>
@@ -5,7 +7,7 @@
 #include <cmath>
 #include <map>
 
-#include "panel/panel_state.h"
+#include "panel/gauge_view.h"
 
 namespace panel_host {
 
@@ -62,7 +64,8 @@ void fill(Image& image, const std::vector<pixman_box32_t>& boxes, std::uint32_t 
 
 void outline(Image& image, int x1, int y1, int x2, int y2, std::uint32_t argb) {
     // x2, y2 inclusive.
-    fill(image, {{x1, y1, x2 + 1, y1 + 1}, {x1, y2, x2 + 1, y2 + 1}, {x1, y1 + 1, x1 + 1, y2}, {x2, y1 + 1, x2 + 1, y2}},
+    fill(image,
+         {{x1, y1, x2 + 1, y1 + 1}, {x1, y2, x2 + 1, y2 + 1}, {x1, y1 + 1, x1 + 1, y2}, {x2, y1 + 1, x2 + 1, y2}},
          argb);
 }
 
@@ -108,19 +111,17 @@ void draw_label(Image& image, int x, int y, const std::string& text, std::uint32
 }
 
 void draw_overlay(Image& image, const PanelHost& host, const std::vector<OverlayGauge>& gauges) {
-    const PanelHost::State& state = host.state();
     for (const auto& placed : gauges) {
-        const Gauge& g = state.gauges[static_cast<std::size_t>(placed.gauge)];
-        double sx = double(placed.width) / g.background_width, sy = double(placed.height) / g.background_height;
+        const GaugeView g(host, placed.gauge);
+        double sx = double(placed.width) / g.background_width(), sy = double(placed.height) / g.background_height();
         // A background pixel's centre in frame pixels.
         auto px = [&](double x) { return placed.x + static_cast<int>(std::floor((x + 0.5) * sx)); };
         auto py = [&](double y) { return placed.y + static_cast<int>(std::floor((y + 0.5) * sy)); };
 
         // Calibration rows: a dot at each row's point, its value outward of it.
-        for (const auto& element : g.elements) {
-            const CheckedElement& r = element.record;
-            if (r.kind != ELEMENT_TYPE_NEEDLE) continue;
-            for (const auto& row : r.rows) {
+        for (int i = 0; i < g.element_count(); ++i) {
+            if (g.element(i).kind != ELEMENT_TYPE_NEEDLE) continue;
+            for (const auto& row : g.calibration(i)) {
                 int x = px(row.point.x), y = py(row.point.y);
                 fill(image, {{x - 1, y - 1, x + 2, y + 2}}, kOverlayRowColour);
                 double radians = row.direction_degrees * 3.14159265358979323846 / 180.0;
@@ -132,7 +133,7 @@ void draw_overlay(Image& image, const PanelHost& host, const std::vector<Overlay
             }
         }
         // Mouse boxes: outlined, the cursor's name inside the top-left corner.
-        for (const auto& row : g.record.child_rows) {
+        for (const auto& row : g.mouse_rows()) {
             if (row.box.width <= 0 || row.box.height <= 0) continue;
             int x1 = placed.x + static_cast<int>(std::floor(row.box.x * sx));
             int y1 = placed.y + static_cast<int>(std::floor(row.box.y * sy));
@@ -143,10 +144,10 @@ void draw_overlay(Image& image, const PanelHost& host, const std::vector<Overlay
             draw_label(image, x1 + 2, y1 + 2, name != nullptr ? name : std::to_string(row.cursor), kOverlayBoxColour);
         }
         // Pivots last, over the boxes: a cross two pixels thick on each needle's.
-        for (const auto& element : g.elements) {
-            const CheckedElement& r = element.record;
-            if (r.kind != ELEMENT_TYPE_NEEDLE) continue;
-            int x = px(r.position.x), y = py(r.position.y);
+        for (int i = 0; i < g.element_count(); ++i) {
+            const PlacedElement element = g.element(i);
+            if (element.kind != ELEMENT_TYPE_NEEDLE) continue;
+            int x = px(element.position.x), y = py(element.position.y);
             fill(image, {{x - 6, y - 1, x + 7, y + 1}, {x - 1, y - 6, x + 1, y + 7}}, kOverlayPivotColour);
         }
     }

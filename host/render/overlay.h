@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "render/image.h"
 #include "panel/panel_host.h"
+#include "render/image.h"
 
 namespace panel_host {
 

@@ -1,3 +1,5 @@
+// Pictures made of other pictures: a filled canvas, a picture pasted onto
+// another, the labelled sheet of gauges.
 #include "render/panel_picture.h"
 
 #include <algorithm>

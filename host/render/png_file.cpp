@@ -1,7 +1,8 @@
+// PNG files through libpng: writing, reading back, comparing within a
+// tolerance and the difference picture.
 #include "render/png_file.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,42 +10,20 @@
 
 #include <png.h>
 
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
+#include "common/file_checks.h"
+#include "common/output_file.h"
 
 namespace panel_host {
-
-namespace {
-
-unsigned long process_id() {
-#if defined(_WIN32)
-    return GetCurrentProcessId();
-#else
-    return static_cast<unsigned long>(getpid());
-#endif
-}
-
-// Replaces `to` with `from`, also where `to` exists already.
-bool replace_file(const std::string& from, const std::string& to) {
-#if defined(_WIN32)
-    return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
-#else
-    return std::rename(from.c_str(), to.c_str()) == 0;
-#endif
-}
-
-}  // namespace
 
 std::string write_png(const Image& image, const std::string& path) {
     if (image.empty()) return path + ": there is no picture to write";
     std::vector<png_byte> rgba(static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(image.height()) * 4);
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            image.straight_rgba(x, y, &rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width()) +
-                                             static_cast<std::size_t>(x)) * 4]);
+            image.straight_rgba(x, y,
+                                &rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width()) +
+                                       static_cast<std::size_t>(x)) *
+                                      4]);
     png_image png;
     std::memset(&png, 0, sizeof png);
     png.version = PNG_IMAGE_VERSION;
@@ -52,22 +31,20 @@ std::string write_png(const Image& image, const std::string& path) {
     png.height = static_cast<png_uint_32>(image.height());
     png.format = PNG_FORMAT_RGBA;
 
-    const std::string temporary = path + ".tmp-" + std::to_string(process_id());
-    errno = 0;
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (file == nullptr)
-        return path + ": cannot be written (" + (errno != 0 ? std::strerror(errno) : "cannot create a file there") + ")";
-    int written = png_image_write_to_stdio(&png, file, 0, rgba.data(), 0, nullptr);
-    std::string why = written == 0 ? std::string(png.message) : std::string();
-    png_image_free(&png);
-    bool closed = std::fclose(file) == 0;
-    if (why.empty() && !closed) why = "the file could not be completed (disk full?)";
-    if (why.empty() && !replace_file(temporary, path)) why = "the finished picture could not be renamed to this name";
-    if (!why.empty()) {
-        std::remove(temporary.c_str());
+    // Into memory first: the file is then written whole or not at all.
+    png_alloc_size_t size = 0;
+    if (png_image_write_get_memory_size(png, size, 0, rgba.data(), 0, nullptr) == 0) {
+        std::string why = png.message;
+        png_image_free(&png);
         return path + ": cannot be written (" + why + ")";
     }
-    return {};
+    std::string bytes(size, '\0');
+    int written = png_image_write_to_memory(&png, bytes.data(), &size, 0, rgba.data(), 0, nullptr);
+    std::string why = written == 0 ? std::string(png.message) : std::string();
+    png_image_free(&png);
+    if (!why.empty()) return path + ": cannot be written (" + why + ")";
+    bytes.resize(size);
+    return write_file(path, bytes);
 }
 
 ImageResult read_png(const std::string& path) {
@@ -75,6 +52,10 @@ ImageResult read_png(const std::string& path) {
     png_image png;
     std::memset(&png, 0, sizeof png);
     png.version = PNG_IMAGE_VERSION;
+    if (auto why = unreadable_file(path, "PNG picture", kMaxPictureFileBytes); !why.empty()) {
+        result.error = path + ": " + why;
+        return result;
+    }
     if (png_image_begin_read_from_file(&png, path.c_str()) == 0) {
         result.error = path + ": cannot be read as a PNG picture (" + png.message + ")";
         png_image_free(&png);
@@ -98,8 +79,8 @@ ImageResult read_png(const std::string& path) {
     for (std::size_t i = 0; i < static_cast<std::size_t>(png.width) * png.height; ++i) {
         std::uint32_t a = rgba[i * 4 + 3];
         auto premultiply = [a](std::uint32_t c) { return (c * a + 127) / 255; };
-        bits[i] = a << 24 | premultiply(rgba[i * 4]) << 16 | premultiply(rgba[i * 4 + 1]) << 8 |
-                  premultiply(rgba[i * 4 + 2]);
+        bits[i] =
+            a << 24 | premultiply(rgba[i * 4]) << 16 | premultiply(rgba[i * 4 + 1]) << 8 | premultiply(rgba[i * 4 + 2]);
     }
     result.image = std::move(image);
     return result;

@@ -2,18 +2,24 @@
 // the comparison of a rendered picture with an expected one.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "render/image.h"
 
 namespace panel_host {
 
-// Writes the image to `path`: first to a temporary file beside it, renamed
-// over `path` only once complete, so a failed write never leaves a partial
-// picture under the name. Returns the error ("<path>: why"), empty on success.
+// Writes the image to `path` whole or not at all (common/output_file.h):
+// a failed write never leaves a partial picture under the name, nor takes
+// the old one away. Returns the error ("<path>: why"), empty on success.
 std::string write_png(const Image& image, const std::string& path);
 
-// Reads a PNG file of at most kMaxImageSide on a side.
+// The largest picture file read: far beyond what kMaxImageSide a side
+// compresses to.
+inline constexpr std::uintmax_t kMaxPictureFileBytes = 256u << 20;
+
+// Reads a PNG file of at most kMaxImageSide on a side; only a regular file
+// (common/file_checks.h) is opened.
 ImageResult read_png(const std::string& path);
 
 // How closely a picture must match the expected one: every pixel within

@@ -1,13 +1,17 @@
+// The renderer (renderer.h): each placed gauge drawn into a kept frame of
+// its own through the read interface of its gauge, only what changed
+// repainted, the frames laid on a kept panel, the overlay on a copy.
 #include "render/renderer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <tuple>
 
 #include "common/bytes.h"
+#include "panel/gauge_view.h"
 #include "render/overlay.h"
-#include "panel/panel_state.h"
 
 namespace panel_host {
 
@@ -51,8 +55,16 @@ struct ElementDrawing {
     std::vector<Box> bands;        // the same pixels more closely: boxes within `box`
 };
 
+// The pixels an element touches are those whose centre lies inside its
+// outline, strictly: from the first pixel whose centre lies past the
+// outline's low edge, to before the first whose centre lies on or past its
+// high edge. A centre within a billionth of a pixel of an edge counts as
+// on it, so that rounding in the transform never adds a pixel of slack.
+double first_pixel_after(double edge) { return std::floor(edge - 0.5 + 1e-9) + 1.0; }
+double first_pixel_from(double edge) { return std::ceil(edge - 0.5 - 1e-9); }
+
 // The columns of the convex outline `corners` (in order round it) between
-// rows y1 and y2, widened to whole pixels; false where it does not reach them.
+// rows y1 and y2 (frame coordinates); false where it does not reach them.
 bool columns_within(const double (&corners)[4][2], double y1, double y2, double& left, double& right) {
     left = 1e300;
     right = -1e300;
@@ -83,7 +95,7 @@ struct GaugeFrame {
     std::size_t static_count = 0;  // the leading elements kept in the layer
     std::vector<Look> static_looks;
     Image static_layer;
-    std::vector<Look> looks;  // as last drawn
+    std::vector<Look> looks;              // as last drawn
     std::vector<std::vector<Box>> bands;  // as last drawn
 };
 
@@ -94,7 +106,8 @@ struct Renderer::Kept {
     std::map<std::tuple<int, UINT32, bool, bool>, Image> images;
     Image panel;
     std::vector<std::tuple<int, int, int, int, int>> layout;  // gauge, x, y, width, height
-    bool repaint = false;  // the next frame repaints every pixel
+    bool repaint = false;                                     // the next frame repaints every pixel
+    std::uint32_t night_tint = kNightTint;                    // of the dimmed images kept
 };
 
 namespace {
@@ -104,25 +117,22 @@ struct Pass {
     Renderer::Kept& kept;
     std::string error;
 
-    PanelHost::State& state() { return host.state(); }
-
-    const Image* image_of(int gauge, UINT32 id, bool transparent, bool dim, int element) {
+    const Image* image_of(const GaugeView& g, int gauge, UINT32 id, bool transparent, bool dim, int element) {
         auto key = std::make_tuple(gauge, id, transparent, dim);
         auto found = kept.images.find(key);
         if (found != kept.images.end()) return &found->second;
-        const Gauge& g = state().gauges[static_cast<std::size_t>(gauge)];
-        auto bitmap = g.bitmaps.find(id);
-        const std::string where = g.module_name + ": element " + std::to_string(element) + ": ";
-        if (bitmap == g.bitmaps.end()) {
+        const Bitmap* bitmap = g.bitmap(id);
+        const std::string where = g.module_name() + ": element " + std::to_string(element) + ": ";
+        if (bitmap == nullptr) {
             error = where + "bitmap " + hex(id) + " is missing, so the gauge cannot be drawn";
             return nullptr;
         }
         if (dim) {
-            const Image* plain = image_of(gauge, id, transparent, false, element);
+            const Image* plain = image_of(g, gauge, id, transparent, false, element);
             if (plain == nullptr) return nullptr;
-            return &kept.images.emplace(key, dimmed(*plain)).first->second;
+            return &kept.images.emplace(key, dimmed(*plain, kept.night_tint)).first->second;
         }
-        ImageResult converted = image_of_bitmap(bitmap->second, transparent);
+        ImageResult converted = image_of_bitmap(*bitmap, transparent);
         if (!converted.ok()) {
             error = where + converted.error;
             return nullptr;
@@ -131,35 +141,34 @@ struct Pass {
     }
 
     // The element as it is to be drawn now into a frame of the given scale.
-    ElementDrawing drawing_of(const Gauge& g, std::size_t index, const ElementView& view, bool night, double sx,
-                              double sy, int frame_width, int frame_height) {
+    ElementDrawing drawing_of(const GaugeView& g, const PlacedElement& element, bool night, double sx, double sy,
+                              int frame_width, int frame_height) {
         ElementDrawing d;
-        const CheckedElement& record = g.elements[index].record;
+        const ElementView& view = element.shown;
         Look& look = d.look;
         look.drawn = view.visible;
         look.bitmap = view.bitmap_id;
         look.transparent = (view.image_flags & ImageTransparent) != 0;
         look.dim = night && (view.image_flags & ImageBright) == 0;
         if (!look.drawn) return d;
-        auto bitmap = g.bitmaps.find(look.bitmap);
-        int w = bitmap != g.bitmaps.end() ? bitmap->second.width : 0;
-        int h = bitmap != g.bitmaps.end() ? bitmap->second.height : 0;
+        const Bitmap* bitmap = g.bitmap(look.bitmap);
+        int w = bitmap != nullptr ? bitmap->width : 0;
+        int h = bitmap != nullptr ? bitmap->height : 0;
 
         pixman_f_transform reverse;
         pixman_f_transform_init_identity(&d.forward);
         pixman_f_transform_init_identity(&reverse);
-        if (record.kind == ELEMENT_TYPE_NEEDLE) {
+        if (element.kind == ELEMENT_TYPE_NEEDLE) {
             // The pivot pixel of the needle bitmap onto the pivot pixel of the
             // face, centre onto centre, turned clockwise (y down) to its direction.
             look.needle_degrees = view.needle_degrees;
-            const ELEMENT_HEADER* header = record.header;
             double radians = view.needle_degrees * 3.14159265358979323846 / 180.0;
-            pixman_f_transform_translate(&d.forward, &reverse, -(header->ofs.x + 0.5), -(header->ofs.y + 0.5));
+            pixman_f_transform_translate(&d.forward, &reverse, -(element.pivot.x + 0.5), -(element.pivot.y + 0.5));
             pixman_f_transform_rotate(&d.forward, &reverse, std::cos(radians), std::sin(radians));
-            pixman_f_transform_translate(&d.forward, &reverse, record.position.x + 0.5, record.position.y + 0.5);
+            pixman_f_transform_translate(&d.forward, &reverse, element.position.x + 0.5, element.position.y + 0.5);
         } else {
-            double x = record.position.x, y = record.position.y;
-            if (record.kind == ELEMENT_TYPE_SLIDER) {
+            double x = element.position.x, y = element.position.y;
+            if (element.kind == ELEMENT_TYPE_SLIDER) {
                 look.offset_x = whole_pixels(view.offset_x);
                 look.offset_y = whole_pixels(view.offset_y);
                 x += look.offset_x;
@@ -169,39 +178,36 @@ struct Pass {
         }
         pixman_f_transform_scale(&d.forward, &reverse, sx, sy);
 
-        // Bilinear sampling reaches one pixel past the bitmap's edge.
-        double left = 1e300, top = 1e300, right = -1e300, bottom = -1e300;
-        for (double cx : {-1.0, w + 1.0})
-            for (double cy : {-1.0, h + 1.0}) {
-                pixman_f_vector v{{cx, cy, 1.0}};
-                pixman_f_transform_point(&d.forward, &v);
-                left = std::min(left, v.v[0]);
-                right = std::max(right, v.v[0]);
-                top = std::min(top, v.v[1]);
-                bottom = std::max(bottom, v.v[1]);
-            }
-        auto clamp = [](double v, int limit) { return static_cast<int>(std::clamp(v, 0.0, double(limit))); };
-        d.box = Box{clamp(std::floor(left), frame_width), clamp(std::floor(top), frame_height),
-                    clamp(std::ceil(right), frame_width), clamp(std::ceil(bottom), frame_height)};
-        if (d.box.empty()) return d;
-        if (record.kind != ELEMENT_TYPE_NEEDLE) {
-            d.bands.push_back(d.box);
-            return d;
-        }
-        // The same outline, corner after corner round it.
+        // Bilinear sampling gives a frame pixel colour when its centre maps
+        // to within half a pixel of the bitmap: inside this outline, corner
+        // after corner round it.
         double corners[4][2];
-        const double outline[4][2] = {{-1.0, -1.0}, {w + 1.0, -1.0}, {w + 1.0, h + 1.0}, {-1.0, h + 1.0}};
+        const double outline[4][2] = {{-0.5, -0.5}, {w + 0.5, -0.5}, {w + 0.5, h + 0.5}, {-0.5, h + 0.5}};
+        double left = 1e300, top = 1e300, right = -1e300, bottom = -1e300;
         for (int i = 0; i < 4; ++i) {
             pixman_f_vector v{{outline[i][0], outline[i][1], 1.0}};
             pixman_f_transform_point(&d.forward, &v);
             corners[i][0] = v.v[0];
             corners[i][1] = v.v[1];
+            left = std::min(left, v.v[0]);
+            right = std::max(right, v.v[0]);
+            top = std::min(top, v.v[1]);
+            bottom = std::max(bottom, v.v[1]);
+        }
+        auto clamp = [](double v, int limit) { return static_cast<int>(std::clamp(v, 0.0, double(limit))); };
+        d.box = Box{clamp(first_pixel_after(left), frame_width), clamp(first_pixel_after(top), frame_height),
+                    clamp(first_pixel_from(right), frame_width), clamp(first_pixel_from(bottom), frame_height)};
+        if (d.box.empty()) return d;
+        if (element.kind != ELEMENT_TYPE_NEEDLE) {
+            d.bands.push_back(d.box);
+            return d;
         }
         for (int y1 = d.box.y1; y1 < d.box.y2; y1 += kBandRows) {
             int y2 = std::min(y1 + kBandRows, d.box.y2);
             double band_left, band_right;
-            if (!columns_within(corners, y1, y2, band_left, band_right)) continue;
-            Box band{clamp(std::floor(band_left), frame_width), y1, clamp(std::ceil(band_right), frame_width), y2};
+            if (!columns_within(corners, y1 + 0.5, y2 - 0.5, band_left, band_right)) continue;
+            Box band{clamp(first_pixel_after(band_left), frame_width), y1,
+                     clamp(first_pixel_from(band_right), frame_width), y2};
             if (!band.empty()) d.bands.push_back(band);
         }
         return d;
@@ -233,24 +239,27 @@ struct Pass {
     // Brings one gauge's frame up to date; `damage` receives what was repainted.
     bool draw_gauge(int gauge, int width, int height, bool night, bool repaint, pixman_region32_t* damage,
                     long long& repainted) {
-        const Gauge& g = state().gauges[static_cast<std::size_t>(gauge)];
+        const GaugeView g(host, gauge);
         GaugeFrame& f = kept.gauges[gauge];
-        double sx = double(width) / g.background_width, sy = double(height) / g.background_height;
-        std::size_t count = g.elements.size();
+        double sx = double(width) / g.background_width(), sy = double(height) / g.background_height();
+        std::size_t count = static_cast<std::size_t>(g.element_count());
+        std::vector<PlacedElement> elements;
+        elements.reserve(count);
         std::vector<ElementDrawing> drawings;
         std::vector<const Image*> images;
         for (std::size_t i = 0; i < count; ++i) {
-            auto view = host.element(gauge, static_cast<int>(i));
-            drawings.push_back(drawing_of(g, i, *view, night, sx, sy, width, height));
+            elements.push_back(g.element(static_cast<int>(i)));
+            drawings.push_back(drawing_of(g, elements.back(), night, sx, sy, width, height));
             const Look& look = drawings.back().look;
-            images.push_back(look.drawn ? image_of(gauge, look.bitmap, look.transparent, look.dim, static_cast<int>(i))
-                                        : nullptr);
+            images.push_back(look.drawn
+                                 ? image_of(g, gauge, look.bitmap, look.transparent, look.dim, static_cast<int>(i))
+                                 : nullptr);
             if (!error.empty()) return false;
         }
         // The kept layer: the leading static images that are never erased.
         std::size_t static_count = 0;
-        while (static_count < count && g.elements[static_count].record.kind == ELEMENT_TYPE_STATIC_IMAGE &&
-               (g.elements[static_count].record.header->image_flags & ImageErase) == 0)
+        while (static_count < count && elements[static_count].kind == ELEMENT_TYPE_STATIC_IMAGE &&
+               (elements[static_count].shown.image_flags & ImageErase) == 0)
             ++static_count;
         std::vector<Look> static_looks;
         for (std::size_t i = 0; i < static_count; ++i) static_looks.push_back(drawings[i].look);
@@ -321,15 +330,17 @@ struct Pass {
     }
 };
 
-// The size a placement draws its gauge at.
-std::pair<int, int> size_of(const PanelHost& host, const Placement& p) {
-    int bw = host.background_width(p.gauge), bh = host.background_height(p.gauge);
-    int w = p.width, h = p.height;
+// The size a placement draws its gauge at, in a width no background and
+// no placement within the limits can overflow (a bitmap may say it is
+// 2^31 - 1 wide): the caller refuses what passes the limits.
+std::pair<long long, long long> size_of(const PanelHost& host, const Placement& p) {
+    long long bw = host.background_width(p.gauge), bh = host.background_height(p.gauge);
+    long long w = p.width, h = p.height;
     if (w == 0 && h == 0) return {bw, bh};
     // One side given: the other keeps the background's proportions.
-    if (h == 0) h = bw > 0 ? static_cast<int>(std::lround(double(bh) * w / bw)) : 0;
-    if (w == 0) w = bh > 0 ? static_cast<int>(std::lround(double(bw) * h / bh)) : 0;
-    return {std::max(w, 1), std::max(h, 1)};
+    if (h == 0) h = bw > 0 ? std::llround(double(bh) * double(w) / double(bw)) : 0;
+    if (w == 0) w = bh > 0 ? std::llround(double(bw) * double(h) / double(bh)) : 0;
+    return {std::max(w, 1LL), std::max(h, 1LL)};
 }
 
 Frame draw_with(PanelHost& host, Renderer::Kept& kept, bool resize_generates, const std::vector<Placement>& placements,
@@ -360,9 +371,9 @@ Frame draw_with(PanelHost& host, Renderer::Kept& kept, bool resize_generates, co
                           "; a gauge is placed at 0 to " + std::to_string(kMaxImageSide) + " on each axis");
         for (const auto& earlier : layout)
             if (std::get<0>(earlier) == p.gauge) return refuse(name + ": the gauge is placed twice in one frame");
-        panel_width = std::max(panel_width, p.x + w);
-        panel_height = std::max(panel_height, p.y + h);
-        layout.emplace_back(p.gauge, p.x, p.y, w, h);
+        panel_width = std::max(panel_width, p.x + static_cast<int>(w));
+        panel_height = std::max(panel_height, p.y + static_cast<int>(h));
+        layout.emplace_back(p.gauge, p.x, p.y, static_cast<int>(w), static_cast<int>(h));
     }
     if (panel_width > kMaxImageSide || panel_height > kMaxImageSide)
         return refuse("panel: the gauges placed reach " + std::to_string(panel_width) + "x" +
@@ -375,12 +386,19 @@ Frame draw_with(PanelHost& host, Renderer::Kept& kept, bool resize_generates, co
         std::pair<int, int> before = last != kept.drawn_size.end()
                                          ? last->second
                                          : std::pair{host.background_width(gauge), host.background_height(gauge)};
-        if (resize_generates && before != std::pair{w, h} && host.running())
-            host.state().generate_one(gauge, kGeneratePhaseResize);
+        if (resize_generates && before != std::pair{w, h} && host.running()) generate_for_new_size(host, gauge);
         kept.drawn_size[gauge] = {w, h};
     }
 
     bool night = options.night || host.token(kPanelLightToken) == 1.0;
+    if (options.night_tint != kept.night_tint) {
+        // Every dimmed picture kept is of the old tint: all is drawn afresh.
+        for (auto it = kept.images.begin(); it != kept.images.end();)
+            it = std::get<3>(it->first) ? kept.images.erase(it) : std::next(it);
+        kept.gauges.clear();
+        kept.panel = Image();
+        kept.night_tint = options.night_tint;
+    }
     Pass pass{host, kept, {}};
     pixman_region32_t panel_damage;
     pixman_region32_init(&panel_damage);

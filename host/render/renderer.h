@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "render/image.h"
 #include "panel/panel_host.h"
+#include "render/image.h"
 
 namespace panel_host {
 
@@ -34,6 +34,9 @@ struct FrameOptions {
     // calibration row's point with its value (drawn over the frame, never
     // kept in it).
     bool overlay = false;
+    // What night does to the elements that are not bright: each channel
+    // multiplied by the tint's (0xRRGGBB) / 255.
+    std::uint32_t night_tint = kNightTint;
 };
 
 struct Frame {
@@ -41,8 +44,8 @@ struct Frame {
     // the panel before drawing into it again while a frame still holds
     // them): read it, or draw on image.copy().
     Image image;
-    std::string error;          // one line naming the gauge, the element or the bitmap; no image then
-    long long repainted = 0;    // pixels of the gauges' frames repainted for this frame
+    std::string error;        // one line naming the gauge, the element or the bitmap; no image then
+    long long repainted = 0;  // pixels of the gauges' frames repainted for this frame
     bool ok() const { return error.empty(); }
 };
 
@@ -50,7 +53,7 @@ struct Frame {
 inline constexpr SINT32 kPanelLightToken = LIGHT_TOKEN;
 
 class Renderer {
-public:
+  public:
     // `resize_generates`: a gauge drawn at a size other than the last one
     // gets its generate routine run first (phase kGeneratePhaseResize).
     explicit Renderer(PanelHost& host, bool resize_generates = true);
@@ -73,7 +76,7 @@ public:
 
     struct Kept;
 
-private:
+  private:
     PanelHost& host_;
     bool resize_generates_;
     std::unique_ptr<Kept> kept_;

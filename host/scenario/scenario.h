@@ -5,8 +5,10 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "panel/panel_host.h"
+#include "scenario/tokens.h"
 
 namespace panel_host {
 
@@ -45,6 +47,19 @@ ScenarioResult run_scenario(const std::string& text, const std::string& file, co
 // stop it before its first step, "file:line: what is wrong", or empty. Lines
 // that read other files (`panel FILE`) read them, as a run would.
 std::string check_scenario(const std::string& text, const std::string& file);
+
+// A line of a run made of values rather than read from a text (the
+// command line's drawing): its words, each one word whatever it holds, and
+// what names the line in messages.
+struct ScenarioLine {
+    std::vector<Word> words;
+    std::string where;
+};
+
+// Runs such lines, every one read before any runs, as a scenario in the
+// working directory.
+ScenarioResult run_scenario_lines(const std::vector<ScenarioLine>& lines, const ScenarioOptions& options,
+                                  std::ostream& out);
 
 // Reads and runs the scenario file at `path`.
 ScenarioResult run_scenario_file(const std::string& path, const ScenarioOptions& options, std::ostream& out);

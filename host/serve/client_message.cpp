@@ -69,13 +69,13 @@ bool switch_word(const std::vector<std::string_view>& words, ClientMessage& m) {
     return true;
 }
 
-} // namespace
+}  // namespace
 
 bool plain_name(std::string_view name) {
     if (name.empty() || name.size() > 64 || name[0] == '.') return false;
     for (char c : name) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-                  c == '-' || c == '.';
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+                  c == '.';
         if (!ok) return false;
     }
     return true;
@@ -85,8 +85,8 @@ ParsedMessage parse_client_message(std::string_view text) {
     ParsedMessage parsed;
     ClientMessage& m = parsed.message;
     if (text.size() > kMaxClientMessage) {
-        parsed.error = "message of " + std::to_string(text.size()) + " bytes, more than " +
-                       std::to_string(kMaxClientMessage);
+        parsed.error =
+            "message of " + std::to_string(text.size()) + " bytes, more than " + std::to_string(kMaxClientMessage);
         return parsed;
     }
     for (char c : text)
@@ -152,4 +152,4 @@ ParsedMessage parse_client_message(std::string_view text) {
     return parsed;
 }
 
-} // namespace panel_host
+}  // namespace panel_host

@@ -28,19 +28,19 @@ inline constexpr double kMaxRate = 60.0;
 struct ClientMessage {
     enum class Kind { Hello, Down, Up, Hover, Hold, Release, Night, Pause, Step, Rate, Save, Fly };
     Kind kind = Kind::Hello;
-    std::string gauge; // hello gauge: the module's name
-    int width = 0;     // hello gauge WxH; 0: its size on the panel
+    std::string gauge;  // hello gauge: the module's name
+    int width = 0;      // hello gauge WxH; 0: its size on the panel
     int height = 0;
     int x = 0;
     int y = 0;
     SINT32 token = 0;
-    double value = 0.0; // hold; rate
-    bool on = false;    // night, pause
+    double value = 0.0;  // hold; rate
+    bool on = false;     // night, pause
 };
 
 struct ParsedMessage {
     ClientMessage message;
-    std::string error; // what is wrong with the message, as the client is told
+    std::string error;  // what is wrong with the message, as the client is told
     bool ok() const { return error.empty(); }
 };
 
@@ -50,4 +50,4 @@ ParsedMessage parse_client_message(std::string_view text);
 // '_', '-' and '.', not beginning with '.'.
 bool plain_name(std::string_view name);
 
-} // namespace panel_host
+}  // namespace panel_host

@@ -17,8 +17,7 @@ const std::uint32_t* row_of(const Image& image, int y) {
 
 bool tile_differs(const Image& a, const Image& b, int x, int y, int width, int height) {
     for (int row = y; row < y + height; ++row)
-        if (std::memcmp(row_of(a, row) + x, row_of(b, row) + x, static_cast<std::size_t>(width) * 4) != 0)
-            return true;
+        if (std::memcmp(row_of(a, row) + x, row_of(b, row) + x, static_cast<std::size_t>(width) * 4) != 0) return true;
     return false;
 }
 
@@ -36,15 +35,13 @@ void straight(std::uint32_t pixel, char* out) {
     std::uint32_t a = pixel >> 24;
     std::uint32_t rgb[3] = {(pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF};
     for (int i = 0; i < 3; ++i) {
-        std::uint32_t c = a == 255 ? rgb[i]
-                          : a == 0 ? 0
-                                   : std::min<std::uint32_t>(255, (rgb[i] * 255 + a / 2) / a);
+        std::uint32_t c = a == 255 ? rgb[i] : a == 0 ? 0 : std::min<std::uint32_t>(255, (rgb[i] * 255 + a / 2) / a);
         out[i] = static_cast<char>(c);
     }
     out[3] = static_cast<char>(a);
 }
 
-} // namespace
+}  // namespace
 
 std::vector<PixelRect> changed_rects(const Image& before, const Image& after) {
     if (after.empty()) return {};
@@ -55,8 +52,8 @@ std::vector<PixelRect> changed_rects(const Image& before, const Image& after) {
         int height = std::min(kTileSide, after.height() - y);
         int run_start = -1;
         for (int x = 0;; x += kTileSide) {
-            bool differs = x < after.width() &&
-                           tile_differs(before, after, x, y, std::min(kTileSide, after.width() - x), height);
+            bool differs =
+                x < after.width() && tile_differs(before, after, x, y, std::min(kTileSide, after.width() - x), height);
             if (differs && run_start < 0) run_start = x;
             if (!differs && run_start >= 0) {
                 rects.push_back(PixelRect{run_start, y, std::min(x, after.width()) - run_start, height});
@@ -70,12 +67,11 @@ std::vector<PixelRect> changed_rects(const Image& before, const Image& after) {
 
 void copy_rects(Image& into, const Image& from, const std::vector<PixelRect>& rects) {
     for (const auto& r : rects)
-        pixman_image_composite32(PIXMAN_OP_SRC, from.get(), nullptr, into.get(), r.x, r.y, 0, 0, r.x, r.y,
-                                 r.width, r.height);
+        pixman_image_composite32(PIXMAN_OP_SRC, from.get(), nullptr, into.get(), r.x, r.y, 0, 0, r.x, r.y, r.width,
+                                 r.height);
 }
 
-std::string frame_message(const Image& picture, const std::vector<PixelRect>& rects, std::uint32_t update,
-                          bool full) {
+std::string frame_message(const Image& picture, const std::vector<PixelRect>& rects, std::uint32_t update, bool full) {
     std::size_t bytes = kFrameHeaderBytes;
     for (const auto& r : rects) bytes += kRectHeaderBytes + static_cast<std::size_t>(r.width) * r.height * 4;
     std::string out;
@@ -102,4 +98,4 @@ std::string frame_message(const Image& picture, const std::vector<PixelRect>& re
     return out;
 }
 
-} // namespace panel_host
+}  // namespace panel_host

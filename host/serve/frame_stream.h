@@ -40,7 +40,6 @@ std::vector<PixelRect> changed_rects(const Image& before, const Image& after);
 void copy_rects(Image& into, const Image& from, const std::vector<PixelRect>& rects);
 
 // The frame message of the picture's rectangles.
-std::string frame_message(const Image& picture, const std::vector<PixelRect>& rects, std::uint32_t update,
-                          bool full);
+std::string frame_message(const Image& picture, const std::vector<PixelRect>& rects, std::uint32_t update, bool full);
 
-} // namespace panel_host
+}  // namespace panel_host

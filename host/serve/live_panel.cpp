@@ -60,7 +60,7 @@ std::string copy_modules(const std::string& from, const std::string& to) {
     return error ? from + ": " + error.message() : std::string();
 }
 
-} // namespace
+}  // namespace
 
 const std::vector<Slider>& sliders() {
     static const std::vector<Slider> table = {
@@ -159,8 +159,8 @@ std::unique_ptr<LivePanel> LivePanel::open(const LiveSetup& setup, std::string& 
     p.record_.push_back("aircraft " + number_word(setup.updates_per_second));
     p.host_->set_key_handler([&p](const KeyEvent& event) {
         std::string module = event.gauge >= 0 ? p.host_->module_name(event.gauge) : std::string("(host)");
-        p.note_line("update " + std::to_string(p.updates_) + ": " + module + " key " +
-                    std::to_string(event.event) + ":" + std::to_string(event.value));
+        p.note_line("update " + std::to_string(p.updates_) + ": " + module + " key " + std::to_string(event.event) +
+                    ":" + std::to_string(event.value));
         p.aircraft_->key_event(event);
     });
     p.host_->start();
@@ -182,9 +182,8 @@ std::unique_ptr<LivePanel> LivePanel::open(const LiveSetup& setup, std::string& 
     p.panel_height_ = std::max(p.panel_height_, 1);
     for (const auto& placed : p.placed_) {
         GaugeBox box = gauge_box(*p.host_, placed);
-        p.placements_.push_back(Placement{placed.gauge,
-                                          box.x + p.window_x_[static_cast<std::size_t>(placed.window)], box.y,
-                                          box.width, box.height});
+        p.placements_.push_back(Placement{placed.gauge, box.x + p.window_x_[static_cast<std::size_t>(placed.window)],
+                                          box.y, box.width, box.height});
     }
     if (setup.watch) p.watch_files();
     p.take_sounds_and_events();
@@ -232,6 +231,9 @@ void LivePanel::one_update() {
         record_line("token " + std::to_string(token) + " " + number_word(value));
     }
     aircraft_->step();
+    // And again after it, so the gauges read the held value even where the
+    // model works a value of its own out from it (a speed on the ground).
+    for (const auto& [token, value] : held_values_) host_->set_token(token, value);
     host_->update();
     ++updates_;
     ++revision_;
@@ -271,6 +273,9 @@ int LivePanel::check_modules() {
             file.changed = false;
             reload(i);
             ++reloaded;
+            // The module's other listings came back with it.
+            for (std::size_t j = i + 1; j < module_files_.size(); ++j)
+                if (module_files_[j].path == file.path) module_files_[j] = ModuleFile{file.path, stamp, false};
         }
     }
     return reloaded;
@@ -283,8 +288,9 @@ void LivePanel::reload(std::size_t i) {
     // after it in panel order are loaded again too, so that the order stays
     // the panel file's (the tank selector binds the fuel switch's selpos on
     // pre-initialize, in panel order). The tokens and the model carry on.
+    // (A module's first listing takes its other listings' instances with it.)
     for (std::size_t j = i; j < placed_.size(); ++j)
-        if (placed_[j].gauge >= 0) host_->unload(placed_[j].gauge);
+        if (placed_[j].gauge >= 0 && host_->loaded(placed_[j].gauge)) host_->unload(placed_[j].gauge);
     holder_ = -1;
     host_->stop();
     std::error_code error;
@@ -292,7 +298,7 @@ void LivePanel::reload(std::size_t i) {
     fs::path copy = fs::path(shadow_dir_) / source.filename();
     fs::copy_file(source, copy, fs::copy_options::overwrite_existing, error);
     fs::path bitmaps = source.parent_path() / (placed_[i].line.module + ".bitmaps");
-    std::error_code absent; // a module without bitmap files beside it (win32) is no error
+    std::error_code absent;  // a module without bitmap files beside it (win32) is no error
     if (!error && fs::is_directory(bitmaps, absent)) {
         fs::remove_all(copy.parent_path() / bitmaps.filename(), error);
         fs::copy(bitmaps, copy.parent_path() / bitmaps.filename(), fs::copy_options::recursive, error);
@@ -301,9 +307,15 @@ void LivePanel::reload(std::size_t i) {
     for (std::size_t j = i; j < placed_.size(); ++j) {
         PlacedGauge& placed = placed_[j];
         std::string path = (fs::path(shadow_dir_) / (placed.line.module + module_suffix())).string();
+        // A module listed again (its instance in another window) is left
+        // out until the panel is loaded again: its first listing's new
+        // module is not yet given instances here.
+        bool again = false;
+        for (std::size_t k = 0; k < j && !again; ++k) again = placed_[k].line.module == placed.line.module;
         LoadOutcome outcome =
             j == i && error ? LoadOutcome{-1, source.string() + ": cannot be copied: " + error.message()}
-                            : host_->load(path);
+            : again ? LoadOutcome{-1, "it is listed again; its instance comes back when the panel is loaded again"}
+                    : host_->load(path);
         if (outcome.ok() && host_->gauge_name(outcome.gauge) != placed.line.gauge) {
             outcome.error = module_files_[j].path + ": its gauge is \"" + host_->gauge_name(outcome.gauge) +
                             "\", the panel file names \"" + placed.line.gauge + "\"";
@@ -321,12 +333,10 @@ void LivePanel::reload(std::size_t i) {
     host_->start();
     for (std::size_t j = i; j < placed_.size(); ++j) {
         GaugeBox box = gauge_box(*host_, placed_[j]);
-        placements_[j] =
-            Placement{placed_[j].gauge, box.x + window_x_[static_cast<std::size_t>(placed_[j].window)], box.y,
-                      box.width, box.height};
+        placements_[j] = Placement{placed_[j].gauge, box.x + window_x_[static_cast<std::size_t>(placed_[j].window)],
+                                   box.y, box.width, box.height};
     }
-    if (placed_[i].gauge >= 0)
-        note_line(line + "loaded " + placed_[i].line.module + " again: its file changed");
+    if (placed_[i].gauge >= 0) note_line(line + "loaded " + placed_[i].line.module + " again: its file changed");
     // The renderers keep each gauge's layers by its index.
     views_.clear();
     ++revision_;
@@ -351,9 +361,7 @@ void LivePanel::tick() {
     take_sounds_and_events();
 }
 
-void LivePanel::step() {
-    one_update();
-}
+void LivePanel::step() { one_update(); }
 
 void LivePanel::fly() {
     aircraft_->fly();
@@ -368,9 +376,7 @@ void LivePanel::set_night(bool night) {
     ++revision_;
 }
 
-bool LivePanel::night() const {
-    return host_->token(kPanelLightToken) == 1.0;
-}
+bool LivePanel::night() const { return host_->token(kPanelLightToken) == 1.0; }
 
 bool LivePanel::queue(const PointerInput& input) {
     if (inputs_.size() >= kMaxQueuedInputs) {
@@ -410,9 +416,7 @@ bool LivePanel::hold_value(SINT32 token, double value) {
     return true;
 }
 
-void LivePanel::release_value(SINT32 token) {
-    held_values_.erase(token);
-}
+void LivePanel::release_value(SINT32 token) { held_values_.erase(token); }
 
 std::optional<std::pair<int, PIXPOINT>> LivePanel::locate(const ViewKey& view, int x, int y) const {
     if (view.gauge < 0) {
@@ -421,14 +425,12 @@ std::optional<std::pair<int, PIXPOINT>> LivePanel::locate(const ViewKey& view, i
             if (x < p->x || y < p->y || x >= p->x + p->width || y >= p->y + p->height) continue;
             int bw = host_->background_width(p->gauge), bh = host_->background_height(p->gauge);
             if (bw <= 0 || bh <= 0) return std::nullopt;
-            return std::make_pair(p->gauge,
-                                  PIXPOINT{static_cast<SINT32>((long long)(x - p->x) * bw / p->width),
-                                           static_cast<SINT32>((long long)(y - p->y) * bh / p->height)});
+            return std::make_pair(p->gauge, PIXPOINT{static_cast<SINT32>((long long)(x - p->x) * bw / p->width),
+                                                     static_cast<SINT32>((long long)(y - p->y) * bh / p->height)});
         }
         return std::nullopt;
     }
-    if (x < 0 || y < 0 || x >= view.width || y >= view.height || !host_->loaded(view.gauge))
-        return std::nullopt;
+    if (x < 0 || y < 0 || x >= view.width || y >= view.height || !host_->loaded(view.gauge)) return std::nullopt;
     int bw = host_->background_width(view.gauge), bh = host_->background_height(view.gauge);
     if (bw <= 0 || bh <= 0) return std::nullopt;
     return std::make_pair(view.gauge, PIXPOINT{static_cast<SINT32>((long long)x * bw / view.width),
@@ -526,8 +528,7 @@ bool LivePanel::draw(const ViewKey& view, ViewPicture& v, bool full) {
             const PanelWindow& window = layout_.windows[w];
             std::uint32_t rgb = window_colour(window, night());
             int x1 = std::max(r.x, window_x_[w]), y1 = std::max(r.y, 0);
-            int x2 = std::min(r.x + r.width, window_x_[w] + window.width),
-                y2 = std::min(r.y + r.height, window.height);
+            int x2 = std::min(r.x + r.width, window_x_[w] + window.width), y2 = std::min(r.y + r.height, window.height);
             if (x1 >= x2 || y1 >= y2) continue;
             pixman_color_t colour{static_cast<std::uint16_t>(((rgb >> 16) & 0xFF) * 0x101),
                                   static_cast<std::uint16_t>(((rgb >> 8) & 0xFF) * 0x101),
@@ -535,11 +536,10 @@ bool LivePanel::draw(const ViewKey& view, ViewPicture& v, bool full) {
             pixman_box32_t box{x1, y1, x2, y2};
             pixman_image_fill_boxes(PIXMAN_OP_SRC, v.picture.get(), &colour, 1, &box);
         }
-        int w = std::min(r.width, frame.image.width() - r.x),
-            h = std::min(r.height, frame.image.height() - r.y);
+        int w = std::min(r.width, frame.image.width() - r.x), h = std::min(r.height, frame.image.height() - r.y);
         if (w > 0 && h > 0)
-            pixman_image_composite32(PIXMAN_OP_OVER, frame.image.get(), nullptr, v.picture.get(), r.x, r.y, 0,
-                                     0, r.x, r.y, w, h);
+            pixman_image_composite32(PIXMAN_OP_OVER, frame.image.get(), nullptr, v.picture.get(), r.x, r.y, 0, 0, r.x,
+                                     r.y, w, h);
     }
     return true;
 }
@@ -549,13 +549,9 @@ void LivePanel::forget_views(const std::vector<ViewKey>& keep) {
         v = std::find(keep.begin(), keep.end(), v->first) == keep.end() ? views_.erase(v) : std::next(v);
 }
 
-std::vector<std::string> LivePanel::take_log() {
-    return std::exchange(new_lines_, {});
-}
+std::vector<std::string> LivePanel::take_log() { return std::exchange(new_lines_, {}); }
 
-std::vector<std::string> LivePanel::take_sounds() {
-    return std::exchange(new_sounds_, {});
-}
+std::vector<std::string> LivePanel::take_sounds() { return std::exchange(new_sounds_, {}); }
 
 std::string LivePanel::scenario(const std::string& picture_file) const {
     std::ostringstream text;
@@ -566,4 +562,4 @@ std::string LivePanel::scenario(const std::string& picture_file) const {
     return text.str();
 }
 
-} // namespace panel_host
+}  // namespace panel_host

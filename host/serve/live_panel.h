@@ -26,9 +26,9 @@
 namespace panel_host {
 
 struct LiveSetup {
-    std::string panel_file; // a panel configuration file
-    std::string module_dir; // where its modules are
-    std::string sound_dir;  // the dist tree's SOUND/, whose WAV files the pages play
+    std::string panel_file;  // a panel configuration file
+    std::string module_dir;  // where its modules are
+    std::string sound_dir;   // the dist tree's SOUND/, whose WAV files the pages play
     HostOptions host_options;
     // Panel updates a second of model time: the simulator's rate.
     double updates_per_second = 18.0;
@@ -72,7 +72,7 @@ const Slider* find_slider(SINT32 token);
 std::string tooltip_text(UINT32 help_id);
 
 struct HoverAnswer {
-    int cursor = -1; // the row's Cursor... value; CursorNone outside every box
+    int cursor = -1;  // the row's Cursor... value; CursorNone outside every box
     std::string tooltip;
 };
 
@@ -82,7 +82,7 @@ struct PointerInput {
     ViewKey view;
     int x = 0;
     int y = 0;
-    int client = 0; // who sent it: only the client holding a button releases it
+    int client = 0;  // who sent it: only the client holding a button releases it
 };
 
 // Bounds of what the clients may queue between two updates.
@@ -199,15 +199,15 @@ class LivePanel {
     PanelLayout layout_;
     std::vector<PlacedGauge> placed_;
     std::vector<Placement> placements_;
-    std::vector<int> window_x_; // each window's left edge in the panel picture
+    std::vector<int> window_x_;  // each window's left edge in the panel picture
     int panel_width_ = 0;
     int panel_height_ = 0;
 
     struct ViewPicture {
         std::unique_ptr<Renderer> renderer;
         Image picture;
-        Image gauges_seen; // the renderer's frame the panel's picture was composed from
-        int drawn_at = -1; // the revision it shows
+        Image gauges_seen;  // the renderer's frame the panel's picture was composed from
+        int drawn_at = -1;  // the revision it shows
         bool night = false;
         long long changes = 0;
         std::string error;
@@ -226,20 +226,20 @@ class LivePanel {
     struct ModuleFile {
         std::string path;
         FileStamp stamp;
-        bool changed = false; // seen changing at the last check
+        bool changed = false;  // seen changing at the last check
     };
     std::vector<ModuleFile> module_files_;
-    std::string shadow_dir_; // where watched modules run from
+    std::string shadow_dir_;  // where watched modules run from
     void watch_files();
-    std::map<int, int> moved_; // old gauge index -> new, of the gauges loaded again
+    std::map<int, int> moved_;  // old gauge index -> new, of the gauges loaded again
     void reload(std::size_t placed);
 
     bool paused_ = false;
     int updates_ = 0;
-    int revision_ = 0; // counts what changes a picture: updates, day and night
+    int revision_ = 0;  // counts what changes a picture: updates, day and night
     std::deque<PointerInput> inputs_;
     long long dropped_inputs_ = 0;
-    int holder_ = -1; // the client whose button is down
+    int holder_ = -1;  // the client whose button is down
     std::map<SINT32, double> held_values_;
 
     std::deque<std::string> backlog_;
@@ -253,4 +253,4 @@ class LivePanel {
     void record_line(const std::string& line);
 };
 
-} // namespace panel_host
+}  // namespace panel_host

@@ -39,7 +39,7 @@ bool is_folder(const std::string& path) {
     return std::filesystem::is_directory(path, error);
 }
 
-} // namespace
+}  // namespace
 
 int serve_command(const std::vector<std::string>& args, std::ostream& out) {
     std::string dist = GAUGE_DEFAULT_DIST_DIR;
@@ -71,8 +71,7 @@ int serve_command(const std::vector<std::string>& args, std::ostream& out) {
         }
         if (arg == "--record") server.record_file = value;
         if (arg == "--port") {
-            if (!whole(value, 0, 65535, number))
-                return usage(out, "--port " + value + ": expected 0 to 65535");
+            if (!whole(value, 0, 65535, number)) return usage(out, "--port " + value + ": expected 0 to 65535");
             server.port = static_cast<int>(number);
         }
         if (arg == "--rate") {
@@ -116,4 +115,4 @@ int serve_command(const std::vector<std::string>& args, std::ostream& out) {
     return run_server(*live, server, out);
 }
 
-} // namespace panel_host
+}  // namespace panel_host

@@ -11,4 +11,4 @@ namespace panel_host {
 // what is wrong with an option or what cannot be loaded or bound.
 int serve_command(const std::vector<std::string>& args, std::ostream& out);
 
-} // namespace panel_host
+}  // namespace panel_host

@@ -27,8 +27,7 @@ std::string word_after(const std::string& line, const std::string& key) {
 
 unsigned number_after(const std::string& line, const std::string& key) {
     std::string text = word_after(line, key);
-    if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos)
-        return 0;
+    if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos) return 0;
     return static_cast<unsigned>(std::stoul(text));
 }
 
@@ -44,7 +43,7 @@ bool succeeded(const std::string& line) {
     return arrow != std::string::npos && line.compare(arrow + 3, std::string::npos, "0") != 0;
 }
 
-} // namespace
+}  // namespace
 
 void SoundCalls::open(const std::string& sound_dir) {
     sound_dir_ = sound_dir;
@@ -71,8 +70,7 @@ SoundCalls::~SoundCalls() {
     std::remove(log_path_.c_str());
 }
 
-std::string SoundCalls::wav_of(const std::string& line, std::map<unsigned, std::string>& handles,
-                               unsigned& loads) {
+std::string SoundCalls::wav_of(const std::string& line, std::map<unsigned, std::string>& handles, unsigned& loads) {
     // The stand-in numbers the handles it hands out 0x101, 0x102, ... in the
     // order of the loads that succeed; its log names the handle passed in.
     if (line.rfind("FSSound SoundLoad ", 0) == 0) {
@@ -83,8 +81,7 @@ std::string SoundCalls::wav_of(const std::string& line, std::map<unsigned, std::
         auto found = handles.find(number_after(line, "handle="));
         return found != handles.end() ? found->second : std::string();
     }
-    if (line.rfind("GaugeSound GaugePlaySound ", 0) == 0)
-        return file_name(word_after(line, "GaugePlaySound "));
+    if (line.rfind("GaugeSound GaugePlaySound ", 0) == 0) return file_name(word_after(line, "GaugePlaySound "));
     return {};
 }
 
@@ -117,4 +114,4 @@ std::vector<SoundCall> SoundCalls::read() {
     return calls;
 }
 
-} // namespace panel_host
+}  // namespace panel_host

@@ -12,8 +12,8 @@
 namespace panel_host {
 
 struct SoundCall {
-    std::string line; // the library's log line
-    std::string wav;  // the WAV it plays (a file name in the sound folder), or empty
+    std::string line;  // the library's log line
+    std::string wav;   // the WAV it plays (a file name in the sound folder), or empty
 };
 
 class SoundCalls {
@@ -30,8 +30,7 @@ class SoundCalls {
 
     // What one log line plays, given the handles loaded so far (updated by
     // a load line). Empty for a call that plays nothing.
-    static std::string wav_of(const std::string& line, std::map<unsigned, std::string>& handles,
-                              unsigned& loads);
+    static std::string wav_of(const std::string& line, std::map<unsigned, std::string>& handles, unsigned& loads);
 
   private:
     std::string log_path_;
@@ -43,4 +42,4 @@ class SoundCalls {
     unsigned loads_ = 0;
 };
 
-} // namespace panel_host
+}  // namespace panel_host

@@ -7,12 +7,12 @@
 namespace panel_host {
 
 struct WebPage {
-    std::string_view name;         // the file's name in host/serve/web/
-    std::string_view content_type; // as the response names it
+    std::string_view name;          // the file's name in host/serve/web/
+    std::string_view content_type;  // as the response names it
     std::string_view body;
 };
 
 // The page of that file name, or null.
 const WebPage* find_web_page(std::string_view name);
 
-} // namespace panel_host
+}  // namespace panel_host

@@ -88,9 +88,9 @@ class WsClient : public std::enable_shared_from_this<WsClient> {
     void close_now();
 
     int id() const { return id_; }
-    bool greeted = false; // has said hello: has a view
+    bool greeted = false;  // has said hello: has a view
     ViewKey view;
-    bool needs_full = true; // its next frame is a full one
+    bool needs_full = true;  // its next frame is a full one
     long long dropped_frames = 0;
 
   private:
@@ -149,8 +149,8 @@ class Server {
         if (!error) acceptor_.bind(endpoint, error);
         if (!error) acceptor_.listen(asio::socket_base::max_listen_connections, error);
         if (error) {
-            out_ << "gauge-host serve: cannot listen on " << options_.address << " port " << options_.port
-                 << ": " << error.message() << "\n";
+            out_ << "gauge-host serve: cannot listen on " << options_.address << " port " << options_.port << ": "
+                 << error.message() << "\n";
             return 2;
         }
         port_ = acceptor_.local_endpoint().port();
@@ -159,8 +159,7 @@ class Server {
         out_ << "gauge-host serve: the panel is at http://" << shown << ":" << port_ << "/" << std::endl;
         if (!loopback_)
             out_ << "gauge-host serve: warning: listening on " << options_.address
-                 << ", not only the loopback: anyone who reaches this address can operate the panel"
-                 << std::endl;
+                 << ", not only the loopback: anyone who reaches this address can operate the panel" << std::endl;
         signals_.add(SIGINT);
         signals_.add(SIGTERM);
         signals_.async_wait([this](beast::error_code, int) { stop(); });
@@ -322,8 +321,7 @@ class Server {
 // ---------------------------------------------------------------------------
 
 void WsClient::accept(http::request<http::string_body> request) {
-    websocket::stream_base::timeout timeouts =
-        websocket::stream_base::timeout::suggested(beast::role_type::server);
+    websocket::stream_base::timeout timeouts = websocket::stream_base::timeout::suggested(beast::role_type::server);
     timeouts.idle_timeout = kIdleTimeout;
     timeouts.keep_alive_pings = true;
     ws_.set_option(timeouts);
@@ -350,8 +348,8 @@ void WsClient::read() {
             // Read whole, so that the connection closes cleanly with the
             // reason rather than reset over unread bytes.
             self->server_.note("client " + std::to_string(self->id_) + " sent a message of " +
-                               std::to_string(text.size()) + " bytes, over " +
-                               std::to_string(kMaxClientMessage) + ", and was let go");
+                               std::to_string(text.size()) + " bytes, over " + std::to_string(kMaxClientMessage) +
+                               ", and was let go");
             self->gone_ = true;
             self->server_.remove(self);
             self->ws_.async_close(websocket::close_code::too_big, [self](beast::error_code) {});
@@ -412,57 +410,54 @@ void HttpSession::read() {
     parser_->header_limit(kMaxRequestHeaderBytes);
     parser_->body_limit(kMaxRequestBodyBytes);
     stream_.expires_after(kRequestTimeout);
-    http::async_read(
-        stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code error, std::size_t) {
-            if (error) {
-                beast::error_code ignored;
-                self->stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+    http::async_read(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code error, std::size_t) {
+        if (error) {
+            beast::error_code ignored;
+            self->stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+            return;
+        }
+        http::request<http::string_body> request = self->parser_->release();
+        if (websocket::is_upgrade(request) && request.target() == "/live") {
+            if (!self->server_.origin_allowed(request)) {
+                self->server_.on_accept_refused("origin " + std::string(request[http::field::origin]) + " for host " +
+                                                std::string(request[http::field::host]));
+                auto response =
+                    std::make_shared<http::response<http::string_body>>(http::status::forbidden, request.version());
+                response->set(http::field::content_type, "text/plain");
+                response->body() = "a page of another origin may not operate this panel\n";
+                response->keep_alive(false);
+                response->prepare_payload();
+                self->response_ = response;
+                http::async_write(self->stream_, *response, [self](beast::error_code, std::size_t) {
+                    beast::error_code ignored;
+                    self->stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+                });
                 return;
             }
-            http::request<http::string_body> request = self->parser_->release();
-            if (websocket::is_upgrade(request) && request.target() == "/live") {
-                if (!self->server_.origin_allowed(request)) {
-                    self->server_.on_accept_refused("origin " + std::string(request[http::field::origin]) +
-                                                    " for host " + std::string(request[http::field::host]));
-                    auto response = std::make_shared<http::response<http::string_body>>(
-                        http::status::forbidden, request.version());
-                    response->set(http::field::content_type, "text/plain");
-                    response->body() = "a page of another origin may not operate this panel\n";
-                    response->keep_alive(false);
-                    response->prepare_payload();
-                    self->response_ = response;
-                    http::async_write(self->stream_, *response, [self](beast::error_code, std::size_t) {
-                        beast::error_code ignored;
-                        self->stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
-                    });
-                    return;
-                }
-                if (!self->server_.room_for_client()) {
-                    self->server_.on_accept_refused("already " + std::to_string(kMaxClients) + " clients");
-                    return;
-                }
-                self->stream_.expires_never();
-                std::make_shared<WsClient>(self->stream_.release_socket(), self->server_,
-                                           self->server_.new_client_id())
-                    ->accept(std::move(request));
+            if (!self->server_.room_for_client()) {
+                self->server_.on_accept_refused("already " + std::to_string(kMaxClients) + " clients");
                 return;
             }
-            self->answer(request);
-        });
+            self->stream_.expires_never();
+            std::make_shared<WsClient>(self->stream_.release_socket(), self->server_, self->server_.new_client_id())
+                ->accept(std::move(request));
+            return;
+        }
+        self->answer(request);
+    });
 }
 
 void HttpSession::answer(http::request<http::string_body>& request) {
     response_ = std::make_shared<http::response<http::string_body>>(server_.handle(request));
     bool keep = response_->keep_alive();
-    http::async_write(stream_, *response_,
-                      [self = shared_from_this(), keep](beast::error_code error, std::size_t) {
-                          if (error || !keep) {
-                              beast::error_code ignored;
-                              self->stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
-                              return;
-                          }
-                          self->read();
-                      });
+    http::async_write(stream_, *response_, [self = shared_from_this(), keep](beast::error_code error, std::size_t) {
+        if (error || !keep) {
+            beast::error_code ignored;
+            self->stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+            return;
+        }
+        self->read();
+    });
 }
 
 // The query's value of `key` ("gauge=X&size=WxH"), or empty.
@@ -502,11 +497,8 @@ http::response<http::string_body> Server::handle(const http::request<http::strin
         response.prepare_payload();
         return response;
     };
-    auto text = [&](http::status status, const std::string& why) {
-        return reply(status, "text/plain", why + "\n");
-    };
-    if (!host_allowed(request[http::field::host]))
-        return text(http::status::misdirected_request, "not this host");
+    auto text = [&](http::status status, const std::string& why) { return reply(status, "text/plain", why + "\n"); };
+    if (!host_allowed(request[http::field::host])) return text(http::status::misdirected_request, "not this host");
     if (request.method() != http::verb::get && request.method() != http::verb::head)
         return text(http::status::method_not_allowed, "only GET and HEAD");
     // A page of another site may link to the panel, but not load its
@@ -519,8 +511,7 @@ http::response<http::string_body> Server::handle(const http::request<http::strin
     std::string_view target = request.target();
     auto question = target.find('?');
     std::string_view path = target.substr(0, question);
-    std::string_view query =
-        question == std::string_view::npos ? std::string_view() : target.substr(question + 1);
+    std::string_view query = question == std::string_view::npos ? std::string_view() : target.substr(question + 1);
     auto page = [&](std::string_view name) {
         const WebPage* found = find_web_page(name);
         if (found == nullptr) return text(http::status::not_found, "no such page");
@@ -531,10 +522,8 @@ http::response<http::string_body> Server::handle(const http::request<http::strin
     if (path.rfind("/gauge/", 0) == 0) {
         auto size = parse_size(query_value(query, "size"));
         std::string name(path.substr(7));
-        if (!plain_name(name) || !size)
-            return text(http::status::bad_request, "expected /gauge/MODULE[?size=WxH]");
-        if (!panel_.gauge_view(name, size->first, size->second))
-            return text(http::status::not_found, "no such gauge");
+        if (!plain_name(name) || !size) return text(http::status::bad_request, "expected /gauge/MODULE[?size=WxH]");
+        if (!panel_.gauge_view(name, size->first, size->second)) return text(http::status::not_found, "no such gauge");
         return page("panel.html");
     }
     if (path.rfind("/sound/", 0) == 0) {
@@ -557,8 +546,7 @@ http::response<http::string_body> Server::handle(const http::request<http::strin
         std::string gauge = query_value(query, "gauge");
         if (!gauge.empty()) {
             auto size = parse_size(query_value(query, "size"));
-            auto found = plain_name(gauge) && size ? panel_.gauge_view(gauge, size->first, size->second)
-                                                   : std::nullopt;
+            auto found = plain_name(gauge) && size ? panel_.gauge_view(gauge, size->first, size->second) : std::nullopt;
             if (!found) return text(http::status::not_found, "no such gauge or size");
             view = *found;
         }
@@ -570,9 +558,9 @@ http::response<http::string_body> Server::handle(const http::request<http::strin
         if (picture.empty()) return text(http::status::internal_server_error, error);
         auto stamp = Clock::now().time_since_epoch().count();
         std::error_code ignored;
-        auto file = (std::filesystem::temp_directory_path(ignored) /
-                     ("gauge-host-serve-" + std::to_string(stamp) + ".png"))
-                        .string();
+        auto file =
+            (std::filesystem::temp_directory_path(ignored) / ("gauge-host-serve-" + std::to_string(stamp) + ".png"))
+                .string();
         std::string failure = write_png(picture, file);
         if (!failure.empty()) return text(http::status::internal_server_error, failure);
         std::ifstream in(file, std::ios::binary);
@@ -592,9 +580,8 @@ http::response<http::string_body> Server::handle(const http::request<http::strin
 void Server::on_message(WsClient& client, const std::string& text, bool binary) {
     auto refuse = [&](const std::string& why) {
         ++malformed_;
-        client.send(
-            std::make_shared<const std::string>("{\"t\":\"error\",\"what\":" + json_string(why) + "}"), false,
-            false);
+        client.send(std::make_shared<const std::string>("{\"t\":\"error\",\"what\":" + json_string(why) + "}"), false,
+                    false);
     };
     if (binary) return refuse("a binary message: the server reads text commands");
     ParsedMessage parsed = parse_client_message(text);
@@ -613,8 +600,7 @@ void Server::on_message(WsClient& client, const std::string& text, bool binary) 
             for (const auto& other : clients_)
                 if (other->greeted && other.get() != &client) views.insert(other->view);
             if (views.count(*view) == 0 && views.size() >= kMaxViews)
-                return refuse("already " + std::to_string(kMaxViews) +
-                              " views at once: a page of one of their sizes");
+                return refuse("already " + std::to_string(kMaxViews) + " views at once: a page of one of their sizes");
             client.view = *view;
             client.greeted = true;
             client.needs_full = true;
@@ -627,49 +613,36 @@ void Server::on_message(WsClient& client, const std::string& text, bool binary) 
         case Kind::Up:
             // A press the queue has no room for is counted, and reported
             // with the next update.
-            if (panel_.queue(
-                    PointerInput{m.kind == Kind::Down ? PointerInput::Kind::Down : PointerInput::Kind::Up,
-                                 client.view, m.x, m.y, client.id()}))
+            if (panel_.queue(PointerInput{m.kind == Kind::Down ? PointerInput::Kind::Down : PointerInput::Kind::Up,
+                                          client.view, m.x, m.y, client.id()}))
                 hurry();
             return;
         case Kind::Hover: {
             HoverAnswer answer = panel_.hover(client.view, m.x, m.y);
-            client.send(std::make_shared<const std::string>(
-                            "{\"t\":\"hover\",\"cursor\":" + std::to_string(answer.cursor) +
-                            ",\"tooltip\":" + json_string(answer.tooltip) + "}"),
-                        false, false);
+            client.send(
+                std::make_shared<const std::string>("{\"t\":\"hover\",\"cursor\":" + std::to_string(answer.cursor) +
+                                                    ",\"tooltip\":" + json_string(answer.tooltip) + "}"),
+                false, false);
             return;
         }
         case Kind::Hold:
             if (!panel_.hold_value(m.token, m.value))
-                return refuse("token " + std::to_string(m.token) +
-                              " has no slider, or the value is out of its range");
+                return refuse("token " + std::to_string(m.token) + " has no slider, or the value is out of its range");
             return;
-        case Kind::Release:
-            panel_.release_value(m.token);
-            return;
-        case Kind::Night:
-            panel_.set_night(m.on);
-            return;
-        case Kind::Pause:
-            panel_.set_paused(m.on);
-            return;
+        case Kind::Release: panel_.release_value(m.token); return;
+        case Kind::Night: panel_.set_night(m.on); return;
+        case Kind::Pause: panel_.set_paused(m.on); return;
         case Kind::Step:
             if (panel_.paused()) panel_.step();
             return;
         case Kind::Rate:
-            period_ =
-                std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / m.value));
+            period_ = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / m.value));
             options_.updates_per_second = m.value;
             next_tick_ = Clock::now() + period_;
             schedule();
             return;
-        case Kind::Save:
-            save_record();
-            return;
-        case Kind::Fly:
-            panel_.fly();
-            return;
+        case Kind::Save: save_record(); return;
+        case Kind::Fly: panel_.fly(); return;
     }
 }
 
@@ -728,14 +701,12 @@ void Server::send_frames() {
             if (!client->greeted || !(client->view == view)) continue;
             if (client->needs_full) {
                 if (!full)
-                    full = std::make_shared<const std::string>(frame_message(
-                        picture, {PixelRect{0, 0, picture.width(), picture.height()}}, update, true));
+                    full = std::make_shared<const std::string>(
+                        frame_message(picture, {PixelRect{0, 0, picture.width(), picture.height()}}, update, true));
                 client->needs_full = false;
                 client->send(full, true, true);
             } else if (!rects.empty()) {
-                if (!change)
-                    change =
-                        std::make_shared<const std::string>(frame_message(picture, rects, update, false));
+                if (!change) change = std::make_shared<const std::string>(frame_message(picture, rects, update, false));
                 client->send(change, true, true);
             }
         }
@@ -758,8 +729,8 @@ std::string Server::state_json() const {
          << ",\"night\":" << (panel_.night() ? "true" : "false")
          << ",\"rate\":" << json_number(options_.updates_per_second) << ",\"clients\":" << clients_.size()
          << ",\"dropped_inputs\":" << panel_.dropped_inputs() << ",\"refused\":" << refused_
-         << ",\"malformed\":" << malformed_
-         << ",\"running\":" << (panel_.aircraft().state().running ? "true" : "false") << ",\"tokens\":{";
+         << ",\"malformed\":" << malformed_ << ",\"running\":" << (panel_.aircraft().state().running ? "true" : "false")
+         << ",\"tokens\":{";
     std::map<SINT32, double> tokens = panel_.aircraft().tokens();
     for (const auto& slider : sliders()) tokens[slider.token] = panel_.host().token(slider.token);
     tokens[kPanelLightToken] = panel_.host().token(kPanelLightToken);
@@ -821,7 +792,7 @@ void Server::save_record() {
         out_ << "gauge-host serve: recorded " << options_.record_file << " and " << picture_path << std::endl;
 }
 
-} // namespace
+}  // namespace
 
 bool listen_address(const std::string& address) {
     beast::error_code error;
@@ -834,4 +805,4 @@ int run_server(LivePanel& panel, const ServerOptions& options, std::ostream& out
     return server.run();
 }
 
-} // namespace panel_host
+}  // namespace panel_host

@@ -12,8 +12,8 @@
 namespace panel_host {
 
 struct ServerOptions {
-    std::string address = "127.0.0.1"; // loopback unless told otherwise
-    int port = 8018;                   // 0: any free port (the line printed names it)
+    std::string address = "127.0.0.1";  // loopback unless told otherwise
+    int port = 8018;                    // 0: any free port (the line printed names it)
     double updates_per_second = 18.0;
     // Where `save` and the end of the session write the session as a
     // scenario (and its last picture beside it); empty: not recorded.
@@ -40,4 +40,4 @@ bool listen_address(const std::string& address);
 // address cannot be bound (`out` says why).
 int run_server(LivePanel& panel, const ServerOptions& options, std::ostream& out);
 
-} // namespace panel_host
+}  // namespace panel_host

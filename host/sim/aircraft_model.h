@@ -1,8 +1,12 @@
-// A small model of the aircraft behind the panel: the key events the gauges
-// send act on the simulator values they read. Engine (throttle, mixture,
-// magnetos, the hand crank's starting events), fuel supply and the two
-// tanks, the engine's pressures, the clock, the altimeter's setting knob and
-// a short flight profile for airspeed, altitude and heading.
+// The aircraft behind the panel: a physical model of a light single-engine,
+// water-cooled piston aircraft with a fixed-pitch propeller. The gauges' key
+// events act on its controls (throttle, mixture, magnetos, the hand crank's
+// starting steps, the fuel cock and tank, the clock, the altimeter's
+// setting); once per panel update it advances the engine (sim/engine.h),
+// the fuel from the tanks through the line and the carburettor, the flight
+// (sim/flight.h) and the clock by one step of model time, and writes the
+// simulator values the gauges read. Its figures are in
+// sim/aircraft_figures.h.
 //
 // It sits behind the host's simulation interface only: it is the key
 // handler, and once per panel update step() writes the tokens it owns with
@@ -16,6 +20,8 @@
 #include <vector>
 
 #include "panel/panel_host.h"
+#include "sim/engine.h"
+#include "sim/flight.h"
 
 namespace panel_host {
 
@@ -24,14 +30,14 @@ namespace sim_token {
 inline constexpr SINT32 Hour = 3;             // 0 to 23
 inline constexpr SINT32 Minute = 4;           // 0 to 59
 inline constexpr SINT32 Second = 5;           // 0 to 59
-inline constexpr SINT32 Airspeed = 61;        // knots
-inline constexpr SINT32 Altitude = 74;        // feet, as the altimeter's setting shows it
+inline constexpr SINT32 Airspeed = 61;        // knots, indicated
+inline constexpr SINT32 Altitude = 74;        // feet, as the altimeter reads it with its setting
 inline constexpr SINT32 Heading = 83;         // degrees, 0 to 360
 inline constexpr SINT32 RightTank = 303;      // US gallons
 inline constexpr SINT32 LeftTank = 304;       // US gallons
 inline constexpr SINT32 EngineSpeed = 390;    // rpm
 inline constexpr SINT32 Throttle = 392;       // lever position, 0 closed to 1 open
-inline constexpr SINT32 Mixture = 393;        // lever position, 0 cut-off to 1 rich
+inline constexpr SINT32 Mixture = 393;        // lever position, 0 cut-off to 1 full rich
 inline constexpr SINT32 MagnetoM2 = 399;      // 0 off, 1 on
 inline constexpr SINT32 MagnetoM1 = 400;      // 0 off, 1 on
 inline constexpr SINT32 StartPosition = 401;  // 0: the switch is never in a start position here
@@ -41,20 +47,20 @@ inline constexpr SINT32 FuelPressure = 425;   // gauge units: 2048 per 0.1 kg/cm
 
 // The key events the model answers.
 namespace sim_event {
-inline constexpr UINT32 ThrottleUp = 65598;       // +0.05 of the lever's travel
-inline constexpr UINT32 ThrottleDown = 65602;     // -0.05
-inline constexpr UINT32 MagnetoDown = 65634;      // one position down: both, M2, M1, off
-inline constexpr UINT32 MagnetoUp = 65635;        // one position up
-inline constexpr UINT32 HourBack = 65657;         // hours only, wrapping the day
+inline constexpr UINT32 ThrottleUp = 65598;    // +0.05 of the lever's travel
+inline constexpr UINT32 ThrottleDown = 65602;  // -0.05
+inline constexpr UINT32 MagnetoDown = 65634;   // one position down: both, M2, M1, off
+inline constexpr UINT32 MagnetoUp = 65635;     // one position up
+inline constexpr UINT32 HourBack = 65657;      // hours only, wrapping the day
 inline constexpr UINT32 HourForward = 65658;
-inline constexpr UINT32 MinuteBack = 65659;       // minutes only, wrapping within the hour
+inline constexpr UINT32 MinuteBack = 65659;  // minutes only, wrapping within the hour
 inline constexpr UINT32 MinuteForward = 65660;
-inline constexpr UINT32 MixtureUp = 65775;        // +0.05, richer
-inline constexpr UINT32 MixtureDown = 65777;      // -0.05, leaner
-inline constexpr UINT32 AltimeterDown = 65883;    // setting -1 hPa: the altimeter reads 27.6 ft lower
-inline constexpr UINT32 AltimeterUp = 65884;      // setting +1 hPa
-inline constexpr UINT32 CrankTurnsEngine = 65931; // one crank step of the starting phase turns the engine over
-inline constexpr UINT32 CrankSpark = 65932;       // the starting magneto's spark with the step
+inline constexpr UINT32 MixtureUp = 65775;         // +0.05, richer
+inline constexpr UINT32 MixtureDown = 65777;       // -0.05, leaner
+inline constexpr UINT32 AltimeterDown = 65883;     // setting -1 hPa: the altimeter reads about 27 ft lower
+inline constexpr UINT32 AltimeterUp = 65884;       // setting +1 hPa
+inline constexpr UINT32 CrankTurnsEngine = 65931;  // one crank step of the starting phase turns the engine over
+inline constexpr UINT32 CrankSpark = 65932;        // the starting magneto's spark with the step
 inline constexpr UINT32 FuelClosed = 65955;
 inline constexpr UINT32 FuelLeftTank = 65957;
 inline constexpr UINT32 FuelRightTank = 65958;
@@ -62,45 +68,104 @@ inline constexpr UINT32 FuelRightTank = 65958;
 
 enum class FuelSupply { Closed, Left, Right };
 
+// Where the flight that fly() begins has got to.
+enum class FlightPhase {
+    None,     // fly() not called: the aircraft stays where it stands, or flies as set
+    Waiting,  // brakes on until the engine runs with the throttle three quarters open
+    Roll,     // the take-off roll; the nose comes up at the rotation speed
+    Climb,    // at the best-rate speed up to the cruising height, turning onto the course
+    Cruise,   // level at the cruising height, or down at the descent speed when the power will not hold it
+};
+
+// The cruise, level and steady at the cruising height: its last such
+// moment.
+struct CruiseFigures {
+    bool cruised = false;
+    double indicated_kmh = 0.0;
+    double true_kmh = 0.0;
+    double altitude_m = 0.0;
+    double rpm = 0.0;
+    double fuel_l_per_h = 0.0;
+};
+
+// What the flight has shown, for the summary.
+struct FlightRecord {
+    int takeoff_update = -1;   // the step of the lift-off, counted from 1; -1 not yet
+    double takeoff_kmh = 0.0;  // indicated airspeed at the lift-off
+    double roll_m = 0.0;       // the take-off roll's length
+    double roll_s = 0.0;
+    double climb_from_s = -1.0, climb_from_m = 0.0;  // model time and height where the climb's mean begins
+    double climb_to_s = -1.0, climb_to_m = 0.0;
+    double steady_s = 0.0;  // level and steady at the cruising height for so long
+    double last_rpm = 0.0;  // the engine's speed at the step before
+    CruiseFigures cruise;
+};
+
+// The flight's figures with their units.
+struct FlightFigures {
+    bool took_off = false;
+    int takeoff_update = -1;
+    double takeoff_kmh = 0.0;  // indicated
+    double takeoff_roll_m = 0.0;
+    bool climbed = false;
+    double climb_rate_m_per_s = 0.0;  // mean, from 100 m above the field to the cruising height
+    double climb_from_m = 0.0, climb_to_m = 0.0;
+    CruiseFigures cruise;
+    double left_used_l = 0.0, right_used_l = 0.0;
+};
+
 struct AircraftState {
+    // The pilot's controls.
     double throttle = 0.0;  // 0 .. 1
     double mixture = 1.0;   // 0 .. 1
     int magnetos = 0;       // 0 off, 1 M1, 2 M2, 3 both
+
+    // Fuel: the tanks as the simulator counts them, in US gallons; the line
+    // from the cock through the pump and the carburettor's float chamber,
+    // in litres.
     FuelSupply supply = FuelSupply::Closed;
     double left_tank_gal = 0.0;
     double right_tank_gal = 0.0;
     double left_used_gal = 0.0;
     double right_used_gal = 0.0;
+    double line_l = figures::line_volume_l;
+    double float_chamber_l = figures::float_chamber_volume_l;
+    double fuel_pressure_kg_cm2 = 0.0;
 
-    double engine_rpm = 0.0;
-    bool running = false;
-    int starter_steps = 0;          // 65931 received since the engine last stopped
+    Engine engine;
+    bool running = false;   // the engine fires
+    int starter_steps = 0;  // 65931 received since the engine last stopped
     double cranked_seconds_ago = 1e9;
-    int started_at_update = -1;     // the update of the last start, -1 never
-    int starter_steps_to_start = 0; // the 65931 it took
+    int started_at_update = -1;      // the update of the last start, -1 never
+    int starter_steps_to_start = 0;  // the 65931 it took
 
-    double time_of_day_s = 0.0;     // seconds since midnight
-    double altimeter_offset_ft = 0.0;
-    double airspeed_kt = 0.0;
-    double altitude_ft = 0.0;       // true altitude
-    double heading_deg = 0.0;
-    bool flying = false;            // the profile has begun
-    double flight_s = 0.0;          // seconds into the profile
-    double roll_heading_deg = 0.0;  // the heading at the start of the roll
+    Flight flight;
+    Autopilot autopilot;
+    FlightPhase phase = FlightPhase::None;
+    double runway_heading_deg = 0.0;
+    FlightRecord record;
 
-    int updates = 0;                // steps so far
-    std::map<UINT32, int> events;   // key events received, by number
+    double time_of_day_s = 0.0;  // seconds since midnight
+    double altimeter_setting_hpa = figures::sea_level_pressure_pa / 100.0;
+
+    int updates = 0;               // steps so far
+    double model_time_s = 0.0;     // their time
+    std::map<UINT32, int> events;  // key events received, by number
 };
 
 struct AircraftOptions {
-    double updates_per_second = 6.0;
+    // Panel updates per second of model time: the simulator updates its
+    // gauges 18 times a second, and the gauges' per-update behaviour (the
+    // coolant needle's creep, the crank's steps, a held button's repeats)
+    // runs at that pace.
+    double updates_per_second = 18.0;
 };
 
 class AircraftModel {
-public:
+  public:
     // Reads its starting state from the host's current tokens (tanks, clock,
-    // levers, magnetos, heading), so a scenario sets the scene before it
-    // attaches the model.
+    // levers, magnetos, heading, airspeed, altitude), so a scenario sets the
+    // scene before it attaches the model.
     explicit AircraftModel(PanelHost& host, AircraftOptions options = {});
     AircraftModel(const AircraftModel&) = delete;
     AircraftModel& operator=(const AircraftModel&) = delete;
@@ -109,23 +174,32 @@ public:
     void attach();
     void key_event(const KeyEvent& event);
     // One panel update's worth of time: adopts tokens set from outside,
-    // advances engine, fuel, clock and flight, writes its tokens.
+    // advances engine, fuel, flight and clock, writes its tokens.
     void step();
-    // Begins the flight profile: the take-off roll starts once the engine
-    // runs with the throttle at least three quarters open.
+    // Begins the flight: brakes on until the engine runs with the throttle
+    // at least three quarters open, then the take-off, the climb to the
+    // cruising height and the cruise, flown by the autopilot.
     void fly();
+    // Puts the aircraft in level flight at a height and indicated speed,
+    // for the autopilot or a test to fly on from.
+    void fly_level(double altitude_m, double indicated_kmh);
+    void set_autopilot(const Autopilot& autopilot);
 
     const AircraftState& state() const { return state_; }
+    double seconds_per_update() const { return 1.0 / options_.updates_per_second; }
+    // The air where the aircraft is.
+    Air air() const;
     // The model's tokens as it last wrote them.
     std::map<SINT32, double> tokens() const;
     // A few lines describing the state, for print.
     std::vector<std::string> describe() const;
+    FlightFigures flight_figures() const;
 
-private:
+  private:
     void adopt_outside_tokens();
     void advance_engine(double dt);
     void advance_fuel(double dt);
-    void advance_flight(double dt);
+    void advance_phase(double dt);
     void write_tokens();
 
     PanelHost& host_;
@@ -136,5 +210,7 @@ private:
 
 // Shown in print and in summaries.
 const char* supply_name(FuelSupply supply);
+// The figures as lines of text, each with its units.
+std::vector<std::string> flight_figure_lines(const FlightFigures& figures);
 
 }  // namespace panel_host

@@ -1,5 +1,11 @@
+// A panel file's gauges loaded onto a panel in panel order, each placed
+// and sized where its window puts it; a gauge listed again an instance of
+// the module loaded, a gauge that is not there left out.
 #include "sim/panel_loader.h"
 
+#include <algorithm>
+#include <cctype>
+#include <climits>
 #include <filesystem>
 
 namespace panel_host {
@@ -12,27 +18,61 @@ const char* module_suffix() {
 #endif
 }
 
+namespace {
+
+std::string lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+bool same_name(const std::string& a, const std::string& b) { return lower(a) == lower(b); }
+
+}  // namespace
+
+std::string find_module(const std::string& module_dir, const std::string& module) {
+    std::string path = find_in_folder(module_dir, module + module_suffix());
+    std::error_code error;
+    return !path.empty() && std::filesystem::is_regular_file(path, error) ? path : "";
+}
+
 PanelLoad load_panel(PanelHost& host, const PanelLayout& layout, const std::string& module_dir) {
     PanelLoad load;
     for (std::size_t w = 0; w < layout.windows.size(); ++w) {
         for (const PanelGauge& line : layout.windows[w].gauges) {
             const std::string where = layout.file + ":" + std::to_string(line.line) + ": ";
-            const std::string path = module_dir + "/" + line.module + module_suffix();
-            std::error_code error;
-            if (!std::filesystem::is_regular_file(path, error)) {
-                load.error = where + "no module " + line.module + " in " + module_dir;
-                return load;
+            auto left_out = [&](const std::string& why) {
+                load.reported.push_back(where + why + "; the gauge is left out and the rest of the panel loads");
+            };
+            auto holds = [&](int gauge) {
+                if (same_name(host.gauge_name(gauge), line.gauge)) return true;
+                left_out("module " + line.module + " holds gauge '" + host.gauge_name(gauge) + "', not '" + line.gauge +
+                         "'");
+                return false;
+            };
+            // A module the panel holds already: the platform would hand
+            // back the same image, so the gauge runs as another instance.
+            int first = -1;
+            for (int g = 0; g < host.gauge_count() && first < 0; ++g)
+                if (host.loaded(g) && host.instance_of(g) < 0 && same_name(host.module_name(g), line.module)) first = g;
+            LoadOutcome outcome;
+            if (first >= 0) {
+                if (!holds(first)) continue;
+                outcome = host.add_instance(first);
+            } else {
+                const std::string path = find_module(module_dir, line.module);
+                if (path.empty()) {
+                    left_out("no module " + line.module + " in " + module_dir);
+                    continue;
+                }
+                outcome = host.load(path);
+                if (outcome.ok() && !holds(outcome.gauge)) {
+                    host.unload(outcome.gauge);
+                    continue;
+                }
             }
-            LoadOutcome outcome = host.load(path);
             if (!outcome.ok()) {
                 load.reported.push_back(where + outcome.error);
                 continue;
-            }
-            if (host.gauge_name(outcome.gauge) != line.gauge) {
-                load.error = where + "module " + line.module + " holds gauge '" + host.gauge_name(outcome.gauge) +
-                             "', not '" + line.gauge + "'";
-                host.unload(outcome.gauge);
-                return load;
             }
             load.placed.push_back(PlacedGauge{outcome.gauge, static_cast<int>(w), line});
         }
@@ -40,27 +80,41 @@ PanelLoad load_panel(PanelHost& host, const PanelLayout& layout, const std::stri
     return load;
 }
 
-GaugeBox gauge_box(const PanelHost& host, const PlacedGauge& placed) {
-    int background_width = host.background_width(placed.gauge);
-    int background_height = host.background_height(placed.gauge);
-    GaugeBox box{placed.line.x, placed.line.y, placed.line.width, placed.line.height};
-    if (background_width <= 0 || background_height <= 0) return GaugeBox{box.x, box.y, 0, 0};
+namespace {
+
+// A gauge's box in a width its arithmetic cannot overflow: a bitmap may say
+// it is 2^31 - 1 wide, and a height is scaled from it.
+struct WideBox {
+    long long x = 0, y = 0, width = 0, height = 0;
+};
+
+WideBox wide_box(const PanelHost& host, const PlacedGauge& placed) {
+    long long background_width = host.background_width(placed.gauge);
+    long long background_height = host.background_height(placed.gauge);
+    WideBox box{placed.line.x, placed.line.y, placed.line.width, placed.line.height};
+    if (background_width <= 0 || background_height <= 0) return WideBox{box.x, box.y, 0, 0};
     if (box.width == 0) box.width = background_width;
-    if (box.height == 0)
-        box.height = static_cast<int>(static_cast<long long>(background_height) * box.width / background_width);
+    if (box.height == 0) box.height = background_height * box.width / background_width;
     return box;
+}
+
+}  // namespace
+
+GaugeBox gauge_box(const PanelHost& host, const PlacedGauge& placed) {
+    WideBox box = wide_box(host, placed);
+    auto narrow = [](long long side) { return static_cast<int>(std::min<long long>(side, INT_MAX)); };
+    return GaugeBox{narrow(box.x), narrow(box.y), narrow(box.width), narrow(box.height)};
 }
 
 std::string check_placement(const PanelHost& host, const PanelLayout& layout, const std::vector<PlacedGauge>& placed) {
     for (const PlacedGauge& p : placed) {
-        GaugeBox box = gauge_box(host, p);
+        WideBox box = wide_box(host, p);
         const PanelWindow& window = layout.windows[static_cast<std::size_t>(p.window)];
         if (box.x + box.width > window.width || box.y + box.height > window.height)
             return layout.file + ":" + std::to_string(p.line.line) + ": " + p.line.module + "!" + p.line.gauge +
                    " fills " + std::to_string(box.x) + "," + std::to_string(box.y) + " to " +
                    std::to_string(box.x + box.width) + "," + std::to_string(box.y + box.height) +
-                   ", outside its window (" + std::to_string(window.width) + "x" + std::to_string(window.height) +
-                   ")";
+                   ", outside its window (" + std::to_string(window.width) + "x" + std::to_string(window.height) + ")";
     }
     return {};
 }

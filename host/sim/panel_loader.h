@@ -1,13 +1,14 @@
 // Puts a panel file's gauges on a panel host: each module loaded from the
 // gauge folder in panel order, its gauge checked against the name the line
-// gives, and where each gauge stands on its window.
+// gives, a gauge listed again run as another instance, and where each
+// gauge stands on its window.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "sim/panel_file.h"
 #include "panel/panel_host.h"
+#include "sim/panel_file.h"
 
 namespace panel_host {
 
@@ -27,11 +28,12 @@ struct GaugeBox {
 
 struct PanelLoad {
     std::vector<PlacedGauge> placed;
-    // Gauges whose module would not load, "file:line: <the loader's line>";
-    // the rest of the panel loads and runs without them.
+    // Gauges left out, "file:line: why": a module not in the folder, a
+    // gauge its module does not hold, a module that would not load. The
+    // rest of the panel loads and runs without them, as in the simulator.
     std::vector<std::string> reported;
-    // What stops the panel: a module not in the folder, a gauge not in its
-    // module. "file:line: what is wrong".
+    // What stops the panel, "file:line: what is wrong"; nothing of a panel
+    // file's own does.
     std::string error;
     bool ok() const { return error.empty(); }
 };
@@ -40,9 +42,17 @@ struct PanelLoad {
 // natively.
 const char* module_suffix();
 
-// Loads the gauges of every window, in panel order, from `module_dir`. On
-// an error the gauges loaded so far stay loaded.
+// Loads the gauges of every window, in panel order, from `module_dir`.
+// Module and gauge names match whatever their letter case, as the
+// simulator's file lookup does. A gauge listed again (in the same window or
+// another, or a module the host holds already) runs as another instance of
+// the loaded module (PanelHost::add_instance). On an error the gauges
+// loaded so far stay loaded.
 PanelLoad load_panel(PanelHost& host, const PanelLayout& layout, const std::string& module_dir);
+
+// The module file `module` names in `module_dir` on this target, found
+// whatever its letter case; empty when there is none.
+std::string find_module(const std::string& module_dir, const std::string& module);
 
 // The box a gauge fills: the width the line gives, else its background's;
 // the height the line gives, else the background's scaled with the width.

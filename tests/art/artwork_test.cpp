@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "load/bitmap_resources.h"
 #include "gauge_panel.h"
+#include "load/bitmap_resources.h"
 #include "load/module_loader.h"
 #include "recording_host.h"
 
@@ -36,7 +36,7 @@ constexpr double kPi = 3.14159265358979323846;
 
 // Each module's bitmaps once, loaded from the module itself.
 class Modules {
-public:
+  public:
     ~Modules() {
         for (auto& [name, module] : loaded_) panel_host::unload_module(module);
     }
@@ -50,7 +50,7 @@ public:
         return bitmaps_[key] = load.bitmap;
     }
 
-private:
+  private:
     panel_host::LoadedModule& loaded(const std::string& name) {
         auto found = loaded_.find(name);
         if (found != loaded_.end()) return found->second;
@@ -88,36 +88,62 @@ struct Declared {
 
 // The bitmaps of every shipped module, as each gauge declares them.
 const std::vector<Declared> kDeclared = {
-    {"Kesk_Ravik_spd_100", 0x1000, 385, 385, 8}, {"Kesk_Ravik_spd_100", 0x1002, 240, 31, 8},
-    {"Kesk_Ravik_spd_100", 0x1008, 240, 31, 8},  {"Kesk_Ravik_spd_100", 0x1004, 200, 31, 8},
-    {"Kesk_Ravik_spd_100", 0x2000, 200, 31, 8},  {"Kesk_Ravik_spd_100", 0x1006, 200, 31, 8},
+    {"Kesk_Ravik_spd_100", 0x1000, 385, 385, 8},
+    {"Kesk_Ravik_spd_100", 0x1002, 240, 31, 8},
+    {"Kesk_Ravik_spd_100", 0x1008, 240, 31, 8},
+    {"Kesk_Ravik_spd_100", 0x1004, 200, 31, 8},
+    {"Kesk_Ravik_spd_100", 0x2000, 200, 31, 8},
+    {"Kesk_Ravik_spd_100", 0x1006, 200, 31, 8},
     {"Kesk_Ravik_spd_100", 0x2002, 200, 31, 8},
-    {"Kesk_Ravik_alt_100", 0x1000, 400, 460, 24}, {"Kesk_Ravik_alt_100", 0x1002, 241, 33, 24},
-    {"Kesk_Ravik_alt_100", 0x1004, 241, 33, 24},  {"Kesk_Ravik_alt_100", 0x1006, 400, 460, 8},
+    {"Kesk_Ravik_alt_100", 0x1000, 400, 460, 24},
+    {"Kesk_Ravik_alt_100", 0x1002, 241, 33, 24},
+    {"Kesk_Ravik_alt_100", 0x1004, 241, 33, 24},
+    {"Kesk_Ravik_alt_100", 0x1006, 400, 460, 8},
     {"Kesk_Ravik_alt_100", 0x1008, 160, 30, 8},
-    {"Kesk_Ravik_clk_100", 0x1000, 359, 359, 8}, {"Kesk_Ravik_clk_100", 0x1002, 121, 31, 8},
-    {"Kesk_Ravik_clk_100", 0x1004, 102, 31, 8},  {"Kesk_Ravik_clk_100", 0x1006, 49, 23, 8},
-    {"Zo_Compass", 0x100, 347, 282, 8}, {"Zo_Compass", 0x1100, 119, 31, 8},
-    {"Kesk_Ravik_rpm_100", 0x1000, 365, 365, 8}, {"Kesk_Ravik_rpm_100", 0x1003, 365, 365, 8},
-    {"Kesk_Ravik_rpm_100", 0x1006, 210, 35, 8},  {"Kesk_Ravik_rpm_100", 0x1009, 210, 35, 8},
-    {"Kesk_Ravik_oilpress_100", 0x1000, 259, 259, 8}, {"Kesk_Ravik_oilpress_100", 0x1003, 115, 35, 8},
-    {"Kesk_Ravik_fuelpre_100", 0x1000, 259, 259, 8},  {"Kesk_Ravik_fuelpre_100", 0x1003, 115, 35, 8},
-    {"Kesk_Ravik_cw_100", 0x1000, 335, 335, 8}, {"Kesk_Ravik_cw_100", 0x1003, 150, 39, 8},
-    {"Kesk_Ravik_thr_100", 0x1000, 109, 105, 24}, {"Kesk_Ravik_thr_100", 0x1003, 110, 110, 24},
-    {"Kesk_Ravik_Mix_100", 0x1000, 109, 105, 24}, {"Kesk_Ravik_Mix_100", 0x1003, 110, 110, 24},
-    {"Kesk_Ravik_magsw_100", 0x1000, 355, 355, 8}, {"Kesk_Ravik_magsw_100", 0x2000, 355, 278, 8},
-    {"Kesk_Ravik_magsw_100", 0x2001, 355, 278, 8}, {"Kesk_Ravik_magsw_100", 0x2002, 355, 278, 8},
+    {"Kesk_Ravik_clk_100", 0x1000, 359, 359, 8},
+    {"Kesk_Ravik_clk_100", 0x1002, 121, 31, 8},
+    {"Kesk_Ravik_clk_100", 0x1004, 102, 31, 8},
+    {"Kesk_Ravik_clk_100", 0x1006, 49, 23, 8},
+    {"Zo_Compass", 0x100, 347, 282, 8},
+    {"Zo_Compass", 0x1100, 119, 31, 8},
+    {"Kesk_Ravik_rpm_100", 0x1000, 365, 365, 8},
+    {"Kesk_Ravik_rpm_100", 0x1003, 365, 365, 8},
+    {"Kesk_Ravik_rpm_100", 0x1006, 210, 35, 8},
+    {"Kesk_Ravik_rpm_100", 0x1009, 210, 35, 8},
+    {"Kesk_Ravik_oilpress_100", 0x1000, 259, 259, 8},
+    {"Kesk_Ravik_oilpress_100", 0x1003, 115, 35, 8},
+    {"Kesk_Ravik_fuelpre_100", 0x1000, 259, 259, 8},
+    {"Kesk_Ravik_fuelpre_100", 0x1003, 115, 35, 8},
+    {"Kesk_Ravik_cw_100", 0x1000, 335, 335, 8},
+    {"Kesk_Ravik_cw_100", 0x1003, 150, 39, 8},
+    {"Kesk_Ravik_thr_100", 0x1000, 109, 105, 24},
+    {"Kesk_Ravik_thr_100", 0x1003, 110, 110, 24},
+    {"Kesk_Ravik_Mix_100", 0x1000, 109, 105, 24},
+    {"Kesk_Ravik_Mix_100", 0x1003, 110, 110, 24},
+    {"Kesk_Ravik_magsw_100", 0x1000, 355, 355, 8},
+    {"Kesk_Ravik_magsw_100", 0x2000, 355, 278, 8},
+    {"Kesk_Ravik_magsw_100", 0x2001, 355, 278, 8},
+    {"Kesk_Ravik_magsw_100", 0x2002, 355, 278, 8},
     {"Kesk_Ravik_magsw_100", 0x2003, 355, 278, 8},
-    {"Kesk_Ravik_stupmag_100", 0x1000, 355, 355, 8}, {"Kesk_Ravik_stupmag_100", 0x1003, 116, 42, 8},
-    {"Kesk_stupmag_velt_100", 0x1000, 355, 355, 8},  {"Kesk_stupmag_velt_100", 0x1003, 116, 42, 8},
-    {"Kesk_Ravik_fs_100", 0x1000, 385, 285, 8}, {"Kesk_Ravik_fs_100", 0x2000, 385, 285, 8},
-    {"Kesk_Ravik_fs_100", 0x2001, 385, 285, 8}, {"Kesk_Ravik_fs_100", 0x2002, 385, 285, 8},
-    {"Kesk_Ravik_ts_100", 0x1000, 385, 285, 8}, {"Kesk_Ravik_ts_100", 0x2000, 385, 285, 8},
+    {"Kesk_Ravik_stupmag_100", 0x1000, 355, 355, 8},
+    {"Kesk_Ravik_stupmag_100", 0x1003, 116, 42, 8},
+    {"Kesk_stupmag_velt_100", 0x1000, 355, 355, 8},
+    {"Kesk_stupmag_velt_100", 0x1003, 116, 42, 8},
+    {"Kesk_Ravik_fs_100", 0x1000, 385, 285, 8},
+    {"Kesk_Ravik_fs_100", 0x2000, 385, 285, 8},
+    {"Kesk_Ravik_fs_100", 0x2001, 385, 285, 8},
+    {"Kesk_Ravik_fs_100", 0x2002, 385, 285, 8},
+    {"Kesk_Ravik_ts_100", 0x1000, 385, 285, 8},
+    {"Kesk_Ravik_ts_100", 0x2000, 385, 285, 8},
     {"Kesk_Ravik_ts_100", 0x2001, 385, 285, 8},
-    {"Kesk_Ravik_fuelanr_100", 0x1000, 365, 365, 8}, {"Kesk_Ravik_fuelanr_100", 0x1003, 144, 39, 8},
-    {"Kesk_Ravik_fuelanr_100", 0x1006, 144, 39, 8},  {"Kesk_Ravik_fuelanr_100", 0x1009, 365, 365, 8},
-    {"Kesk_Ravik_fuelanl_100", 0x1000, 365, 365, 8}, {"Kesk_Ravik_fuelanl_100", 0x1003, 144, 39, 8},
-    {"Kesk_Ravik_fuelanl_100", 0x1006, 144, 39, 8},  {"Kesk_Ravik_fuelanl_100", 0x1009, 365, 365, 8},
+    {"Kesk_Ravik_fuelanr_100", 0x1000, 365, 365, 8},
+    {"Kesk_Ravik_fuelanr_100", 0x1003, 144, 39, 8},
+    {"Kesk_Ravik_fuelanr_100", 0x1006, 144, 39, 8},
+    {"Kesk_Ravik_fuelanr_100", 0x1009, 365, 365, 8},
+    {"Kesk_Ravik_fuelanl_100", 0x1000, 365, 365, 8},
+    {"Kesk_Ravik_fuelanl_100", 0x1003, 144, 39, 8},
+    {"Kesk_Ravik_fuelanl_100", 0x1006, 144, 39, 8},
+    {"Kesk_Ravik_fuelanl_100", 0x1009, 365, 365, 8},
 };
 
 std::string name_of(const Declared& d) {
@@ -312,8 +338,8 @@ TEST(Artwork, EachFaceHasItsMarksWhereTheNeedlePointsForTheTableRows) {
          pick({HOUR_DIAL_ROWS(TEST_DIAL_ROW)}, {0, 3, 7, 11, 15}), 105, 130},
         {"Kesk_Ravik_clk_100", ClockFaceBitmap, SecondDialPivotX, SecondDialPivotY,
          pick({SECOND_DIAL_ROWS(TEST_DIAL_ROW)}, {0, 2, 4}), 27, 38},
-        {"Zo_Compass", CompassFaceBitmap, CompassPivotX, CompassPivotY,
-         pick({COMPASS_DIAL_ROWS(TEST_DIAL_ROW)}, {0}), 95, 122},
+        {"Zo_Compass", CompassFaceBitmap, CompassPivotX, CompassPivotY, pick({COMPASS_DIAL_ROWS(TEST_DIAL_ROW)}, {0}),
+         95, 122},
         {"Kesk_Ravik_rpm_100", RpmFaceBitmap, RpmPivotX, RpmPivotY,
          pick({RPM_DIAL_ROWS(TEST_DIAL_ROW)}, {0, 1, 4, 8, 11, 14, 15}), 130, 160},
         {"Kesk_Ravik_oilpress_100", PressureFaceBitmap, PressurePivotX, PressurePivotY,
@@ -337,8 +363,11 @@ TEST(Artwork, EachFaceHasItsMarksWhereTheNeedlePointsForTheTableRows) {
     // And not everywhere: between the marks of 450 and 500 rpm the
     // tachometer's scale is bare.
     const Bitmap& rpm = modules().bitmap("Kesk_Ravik_rpm_100", RpmFaceBitmap);
-    const double a = (3 * std::atan2(84.0 - RpmPivotY, 259.0 - RpmPivotX) + 5 * std::atan2(129.0 - RpmPivotY, 291.0 - RpmPivotX)) / 8;
-    EXPECT_FALSE(mark_along(rpm, RpmPivotX, RpmPivotY, {RpmPivotX + std::cos(a) * 100, RpmPivotY + std::sin(a) * 100, 0}, 136, 160));
+    const double a =
+        (3 * std::atan2(84.0 - RpmPivotY, 259.0 - RpmPivotX) + 5 * std::atan2(129.0 - RpmPivotY, 291.0 - RpmPivotX)) /
+        8;
+    EXPECT_FALSE(mark_along(rpm, RpmPivotX, RpmPivotY,
+                            {RpmPivotX + std::cos(a) * 100, RpmPivotY + std::sin(a) * 100, 0}, 136, 160));
 }
 
 TEST(Artwork, RoundFacesLeaveTheirCornersTransparentAndPaintTheirCentre) {

@@ -23,8 +23,8 @@ std::vector<std::uint8_t> dib(int depth, const std::uint32_t (&colours)[4], bool
     put32(bytes, 40);
     put32(bytes, 2);
     put32(bytes, top_down ? std::uint32_t(-2) : 2u);
-    bytes.push_back(1), bytes.push_back(0);                                    // planes
-    bytes.push_back(static_cast<std::uint8_t>(depth)), bytes.push_back(0);     // bit count
+    bytes.push_back(1), bytes.push_back(0);                                 // planes
+    bytes.push_back(static_cast<std::uint8_t>(depth)), bytes.push_back(0);  // bit count
     // Compression, image size, resolution, colours used (4 in a palette), important colours.
     for (int i = 0; i < 6; ++i) put32(bytes, i == 4 && depth == 8 ? 4 : 0);
     auto bgr = [&](std::uint32_t c) {
@@ -33,7 +33,7 @@ std::vector<std::uint8_t> dib(int depth, const std::uint32_t (&colours)[4], bool
     };
     if (depth == 8)
         for (auto c : colours) bgr(c), bytes.push_back(0);  // palette: entry i is pixel i's colour
-    const int order[2][2] = {{2, 3}, {0, 1}};  // bottom row first
+    const int order[2][2] = {{2, 3}, {0, 1}};               // bottom row first
     for (int r = 0; r < 2; ++r) {
         const int* row = top_down ? order[1 - r] : order[r];
         std::size_t start = bytes.size();

@@ -88,7 +88,9 @@ TEST(GaugeCheck, AWellFormedGaugeIsReadWhole) {
     ASSERT_EQ(check.gauge.elements.size(), 3u);
     EXPECT_EQ(check.gauge.elements[0].failures.size(), 1u);
     EXPECT_EQ(check.gauge.elements[1].rows.size(), 3u);
-    EXPECT_DOUBLE_EQ(check.gauge.elements[1].rows[1].direction_degrees, 90.0);
+    EXPECT_EQ(check.gauge.elements[1].rows[1].value, 10.0);
+    EXPECT_EQ(check.gauge.elements[1].rows[1].point.x, 50);
+    EXPECT_EQ(check.gauge.elements[1].rows[1].point.y, 90);
     EXPECT_EQ(check.gauge.child_rows.size(), 1u);
 }
 
@@ -128,7 +130,10 @@ TEST(GaugeCheck, EachFaultIsOneLineNamingWhatAndWhere) {
          [](Image& m) { m.needle.nonlinearity_table_size = 40; }},
         {"element 1 (needle): its table has 4294967295 rows, more than 1024",
          [](Image& m) { m.needle.nonlinearity_table_size = 0xFFFFFFFFu; }},
-        {"element 1 (needle): its table row 1 points at the pivot", [](Image& m) { m.rows[1].pt = {50, 50}; }},
+        {"element 1 (needle): its table row 1 points at the pivot",
+         [](Image& m) {
+             m.rows[1].pt = {50, 50};
+         }},
         {"element 1 (needle): its table row 2 has a value that is not a number",
          [](Image& m) { m.rows[2].value = NAN; }},
         {"element 1 (needle): its table values neither rise nor fall", [](Image& m) { m.rows[2].value = 5.0; }},
@@ -185,34 +190,6 @@ TEST(GaugeCheck, AChainLongerThanTheBoundIsRefused) {
     auto begin = reinterpret_cast<std::uintptr_t>(chain.get());
     auto check = check_gauge(&chain->header, ImageRange{begin, begin + sizeof(Chain)});
     EXPECT_EQ(check.error, "the element chain is longer than 256 elements");
-}
-
-TEST(NeedleGeometry, StepsTurnClockwiseWhateverTheirSize) {
-    using panel_host::NeedleRow;
-    auto row = [](double value, double degrees) { return NeedleRow{value, {0, 0}, degrees}; };
-    struct Case {
-        std::vector<NeedleRow> rows;
-        double value;
-        double degrees;
-    };
-    const Case cases[] = {
-        {{row(0, 350), row(10, 10)}, 5, 0},          // across 0 degrees
-        {{row(0, 10), row(10, 350)}, 5, 180},        // 340 degrees clockwise, not 20 back
-        {{row(0, 90), row(10, 90)}, 5, 90},          // no turn
-        {{row(5, 30)}, 100, 30},                     // one row: always there
-        {{row(0, 0), row(10, 90), row(10, 180), row(20, 270)}, 10, 90},  // equal values: the first row reached
-        {{row(0, 0), row(10, 90), row(10, 180), row(20, 270)}, 15, 225},
-        // Rows so far apart that their difference overflows: the needle
-        // still turns in proportion, never to a direction that is not a
-        // number (the record fuzzer's rule).
-        {{row(-1e308, 0), row(1e308, 90)}, 0, 45},
-        {{row(-1e308, 0), row(1e308, 90)}, 0.9e308, 85.5},
-        {{row(1e308, 0), row(-1e308, 90)}, -0.9e308, 85.5},  // falling
-        {{row(-1.7e308, 0), row(1.7e308, 180)}, 1.7e308 / 2, 135},
-    };
-    for (const auto& c : cases)
-        EXPECT_NEAR(panel_host::needle_direction(c.rows, c.value), c.degrees, 1e-9) << c.value;
-    EXPECT_DOUBLE_EQ(panel_host::direction_degrees({0, 0}, {0, -5}), 270.0) << "y points down";
 }
 
 }  // namespace

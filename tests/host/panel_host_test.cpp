@@ -5,8 +5,8 @@
 
 #include <cmath>
 #include <map>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fixture_events.h"
@@ -44,7 +44,7 @@ int count_event(const PanelHost& host, UINT32 event) {
 
 // The dials fixture, started: element i reads token 1000 + i.
 class DialsTest : public ::testing::Test {
-protected:
+  protected:
     explicit DialsTest(HostOptions options = {}) : host(options) {}
     void SetUp() override {
         dials = load(host, "host_dials");
@@ -70,15 +70,27 @@ TEST_F(DialsTest, NeedlesTurnClockwiseBetweenRowsRisingFallingAndPastHalfATurn) 
     };
     const Case cases[] = {
         // Rising table 0 / 10 / 20 at 0, 90, 180 degrees.
-        {1, 0.0, 0.0}, {1, 5.0, 45.0}, {1, 10.0, 90.0}, {1, 15.0, 135.0}, {1, 20.0, 180.0},
-        {1, -5.0, 0.0},   // before the first row: at the first row
-        {1, 25.0, 180.0}, // past the last row: at the last row
+        {1, 0.0, 0.0},
+        {1, 5.0, 45.0},
+        {1, 10.0, 90.0},
+        {1, 15.0, 135.0},
+        {1, 20.0, 180.0},
+        {1, -5.0, 0.0},    // before the first row: at the first row
+        {1, 25.0, 180.0},  // past the last row: at the last row
         // Falling table 300 / 200 / 100 at the same directions.
-        {2, 300.0, 0.0}, {2, 250.0, 45.0}, {2, 200.0, 90.0}, {2, 150.0, 135.0}, {2, 100.0, 180.0},
-        {2, 400.0, 0.0}, {2, 50.0, 180.0},
+        {2, 300.0, 0.0},
+        {2, 250.0, 45.0},
+        {2, 200.0, 90.0},
+        {2, 150.0, 135.0},
+        {2, 100.0, 180.0},
+        {2, 400.0, 0.0},
+        {2, 50.0, 180.0},
         // One step of about 357 degrees clockwise from 270: half the values
         // lie about half a turn on, not a degree or so anticlockwise.
-        {3, 0.0, 270.0}, {3, 90.0, 359.2843987}, {3, 180.0, 88.5687974}, {3, 270.0, 177.8531961},
+        {3, 0.0, 270.0},
+        {3, 90.0, 359.2843987},
+        {3, 180.0, 88.5687974},
+        {3, 270.0, 177.8531961},
         {3, 360.0, 267.1375948},
         // The routine's result is shown: twice the refreshed variable.
         {4, 25.0, 45.0},
@@ -114,8 +126,8 @@ TEST_F(DialsTest, IconPictureIsTheTruncatedValueHeldToItsPictures) {
         double value;
         int picture;
     };
-    const Case cases[] = {{0.0, 0}, {1.0, 1}, {2.0, 2}, {1.9, 1}, {2.999, 2}, {3.0, 2},
-                          {4.0, 2}, {-0.5, 0}, {-3.0, 0}, {1e300, 2}};
+    const Case cases[] = {{0.0, 0}, {1.0, 1}, {2.0, 2},  {1.9, 1},  {2.999, 2},
+                          {3.0, 2}, {4.0, 2}, {-0.5, 0}, {-3.0, 0}, {1e300, 2}};
     for (const auto& c : cases) {
         show(6, c.value);
         EXPECT_EQ(at(6).picture, c.picture) << c.value;
@@ -198,14 +210,18 @@ TEST_F(DialsTest, AClickReachesExactlyOneRoutineTheFirstInTableOrder) {
         int cursor;
     };
     const Case cases[] = {
-        {10, 10, 1, CursorHand}, {55, 10, 1, CursorHand},  // A and B overlap at x 50 .. 59: A is first
-        {59, 39, 1, CursorHand}, {60, 10, 2, CursorUpArrow}, {99, 39, 2, CursorUpArrow},
+        {10, 10, 1, CursorHand},
+        {55, 10, 1, CursorHand},  // A and B overlap at x 50 .. 59: A is first
+        {59, 39, 1, CursorHand},
+        {60, 10, 2, CursorUpArrow},
+        {99, 39, 2, CursorUpArrow},
         // C takes no left click: D, in the same box, answers, and the cursor is
         // the one of the row a click reaches.
         {60, 40, 4, CursorHand},
         {10, 79, 4, CursorHand},
         {100, 10, 0, CursorNone},  // the zero parent box is the whole gauge: 100 x 80
-        {10, 80, 0, CursorNone}, {-1, 10, 0, CursorNone},
+        {10, 80, 0, CursorNone},
+        {-1, 10, 0, CursorNone},
     };
     for (const auto& c : cases) {
         host.clear_key_events();
@@ -223,14 +239,13 @@ TEST_F(DialsTest, AClickReachesExactlyOneRoutineTheFirstInTableOrder) {
 TEST(PanelHost, RepeatWhileHeldCallsAtTheConfiguredRateAndStopsOnRelease) {
     struct Case {
         int delay, interval;
-        int x;            // row A repeats, row B does not
+        int x;  // row A repeats, row B does not
         int held_updates;
-        int calls;        // the press's call and the repeats
+        int calls;  // the press's call and the repeats
     };
     const Case cases[] = {
-        {4, 2, 10, 3, 1}, {4, 2, 10, 4, 2}, {4, 2, 10, 5, 2}, {4, 2, 10, 9, 4},
-        {1, 1, 10, 5, 6}, {3, 5, 10, 12, 3}, {4, 2, 70, 10, 1},
-        {0, -3, 10, 3, 4},  // a delay or interval below 1 counts as 1
+        {4, 2, 10, 3, 1},  {4, 2, 10, 4, 2},  {4, 2, 10, 5, 2},  {4, 2, 10, 9, 4}, {1, 1, 10, 5, 6},
+        {3, 5, 10, 12, 3}, {4, 2, 70, 10, 1}, {0, -3, 10, 3, 4},  // a delay or interval below 1 counts as 1
     };
     for (const auto& c : cases) {
         PanelHost host(HostOptions{c.delay, c.interval});
@@ -292,8 +307,8 @@ TEST(PanelHost, ServicesRunStepByStepInPanelOrder) {
     host.update();
     host.stop();
     const UINT32 d = DIALS_SERVICE_EVENT, p = PROBE_SERVICE_EVENT;
-    EXPECT_EQ(events_of(host), (std::vector<UINT32>{d + 3, p + 3, d + 4, p + 4, d + 6, p + 6, d + 10, p + 10,
-                                                    d + 12, p + 12}));
+    EXPECT_EQ(events_of(host),
+              (std::vector<UINT32>{d + 3, p + 3, d + 4, p + 4, d + 6, p + 6, d + 10, p + 10, d + 12, p + 12}));
 }
 
 // Every routine at its time, as one sequence: the logging probe reports each
@@ -307,12 +322,20 @@ TEST(PanelHost, TheLifeCycleCallsEveryRoutineAtItsTimeInOrder) {
     ASSERT_TRUE(host.unload(probe));
     const UINT32 r = PROBE_ROUTINE_EVENT, s = PROBE_SERVICE_EVENT;
     const std::vector<std::pair<UINT32, UINT32>> expected = {
-        {r + 2, 0}, {r + 4, 0},                               // load: init, query
-        {r + 5, 1}, {s + 3, 0}, {s + 4, 0}, {r + 6, 0},       // start: install (a handle), post-install,
-        {r + 8, panel_host::kGeneratePhaseStart},             //   pre-initialize, initialize, generate
-        {s + 6, 0}, {r + 7, 0}, {s + 10, 0}, {r + 9, 0},      // update: pre-update, update, pre-draw, draw
-        {s + 12, 0}, {r + 10, 0},                             // stop: pre-kill, kill
-        {r + 3, 0},                                           // unload: deinit
+        {r + 2, 0},
+        {r + 4, 0},  // load: init, query
+        {r + 5, 1},
+        {s + 3, 0},
+        {s + 4, 0},
+        {r + 6, 0},                                // start: install (a handle), post-install,
+        {r + 8, panel_host::kGeneratePhaseStart},  //   pre-initialize, initialize, generate
+        {s + 6, 0},
+        {r + 7, 0},
+        {s + 10, 0},
+        {r + 9, 0},  // update: pre-update, update, pre-draw, draw
+        {s + 12, 0},
+        {r + 10, 0},  // stop: pre-kill, kill
+        {r + 3, 0},   // unload: deinit
     };
     std::vector<std::pair<UINT32, UINT32>> actual;
     for (const auto& e : host.key_events()) actual.emplace_back(e.event, e.value);
@@ -323,9 +346,8 @@ TEST(PanelHost, TheLifeCycleCallsEveryRoutineAtItsTimeInOrder) {
               std::vector<int>({1, 1, 1, 1, 1, 1, 1}))
         << "each routine's call reached its pass";
     auto routines = host.routines(probe);
-    EXPECT_EQ(std::vector<int>({routines.init, routines.deinit, routines.query, routines.install,
-                                routines.initialize, routines.update, routines.generate, routines.draw,
-                                routines.kill}),
+    EXPECT_EQ(std::vector<int>({routines.init, routines.deinit, routines.query, routines.install, routines.initialize,
+                                routines.update, routines.generate, routines.draw, routines.kill}),
               std::vector<int>({1, 1, 1, 1, 1, 1, 1, 1, 1}));
     EXPECT_EQ(routines.services, (std::map<SINT32, int>{{3, 1}, {4, 1}, {6, 1}, {10, 1}, {12, 1}}));
     EXPECT_TRUE(host.problems().empty()) << host.problems().front();
@@ -386,8 +408,11 @@ TEST(PanelHost, CursorIsThatOfTheRowAClickReachesAndTheRoutinesResultIsKept) {
     };
     // The cursor-only row (0,0 30x30) comes first; the click row (0,0 20x20)
     // answers inside its box.
-    const Case cases[] = {{5, 5, true, CursorHand}, {19, 19, true, CursorHand}, {25, 25, false, CursorUpArrow},
-                          {20, 5, false, CursorUpArrow}, {35, 35, false, CursorNone}};
+    const Case cases[] = {{5, 5, true, CursorHand},
+                          {19, 19, true, CursorHand},
+                          {25, 25, false, CursorUpArrow},
+                          {20, 5, false, CursorUpArrow},
+                          {35, 35, false, CursorNone}};
     for (const auto& c : cases) {
         host.clear_key_events();
         host.click(probe, c.x, c.y);
@@ -407,8 +432,8 @@ TEST(PanelHost, OneModuleUnloadsWhileTheOthersRunOn) {
     ASSERT_TRUE(host.named_variable("shared"));
     host.clear_key_events();
     ASSERT_TRUE(host.unload(probe));
-    EXPECT_EQ(events_of(host), (std::vector<UINT32>{PROBE_SERVICE_EVENT + 12, PROBE_ROUTINE_EVENT + 10,
-                                                    PROBE_ROUTINE_EVENT + 3}))
+    EXPECT_EQ(events_of(host),
+              (std::vector<UINT32>{PROBE_SERVICE_EVENT + 12, PROBE_ROUTINE_EVENT + 10, PROBE_ROUTINE_EVENT + 3}))
         << "pre-kill, kill, deinit";
     ASSERT_TRUE(host.unload(owner));
     EXPECT_FALSE(host.named_variable("shared")) << "nothing points into an unloaded module";
@@ -543,7 +568,7 @@ TEST(PanelHost, MalformedModulesAreRefusedWithOneLineAndTheOthersRunOn) {
         {"host_loop", "the element chain loops: element 9 is element 2 again"},
         {"host_no_rows", "element 3 (needle): its table has 0 rows"},
         {"probe_no_linkage", "exports no Linkage"},
-        {"no_such_module", "not a loadable module"},
+        {"no_such_module", "does not exist"},
     };
     PanelHost host;
     int dials = load(host, "host_dials");

@@ -3,16 +3,27 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <vector>
 #include <string>
+#include <vector>
 
-#include "scenario/scenario.h"
 #include "common/text_file.h"
+#include "render/png_file.h"
+#include "scenario/scenario.h"
+#include "work_folder.h"
 
 namespace {
+
+using test_support::contents;
+using test_support::fresh_folder;
+using test_support::names_in;
+
+std::string repeated(const std::string& line, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += line;
+    return text;
+}
 
 panel_host::ScenarioResult run(const std::string& text, std::string* output = nullptr) {
     panel_host::ScenarioOptions options;
@@ -25,10 +36,10 @@ panel_host::ScenarioResult run(const std::string& text, std::string* output = nu
 
 TEST(Scenario, ErrorsNameTheFileTheLineAndWhatIsWrong) {
     struct Case {
-        const char* text;
-        const char* error;  // expected start of the error
+        std::string text;
+        std::string error;  // expected start of the error
     };
-    const Case cases[] = {
+    const std::vector<Case> cases = {
         {"frobnicate 1", "panel.scn:1: unknown command 'frobnicate'"},
         {"# a comment\n\ntoken x 5", "panel.scn:3: bad number 'x' for a token"},
         {"token 61 fast", "panel.scn:1: bad number 'fast' for a token value"},
@@ -61,9 +72,34 @@ TEST(Scenario, ErrorsNameTheFileTheLineAndWhatIsWrong) {
         {"snapshot day", "panel.scn:1: snapshot draws the panel's gauges: a `panel` line first"},
         {"sheet gauges.png", "panel.scn:1: no snapshot to put on a sheet"},
         {"sheet gauges.gif", "panel.scn:1: a picture file ends in .png"},
-        {"panel no_such.cfg", "panel.scn:1: panel ./no_such.cfg: cannot be read: there is no such file"},
+        {"panel no_such.cfg", "panel.scn:1: panel no_such.cfg: does not exist"},
         {"load d no_such_module", "panel.scn:1: "},
         {"load d host_loop", "panel.scn:1: "},
+        // A number that does not fit its type is refused, never wrapped:
+        // 4294967295 was x = -1, 1e400 infinity.
+        {"load d host_dials\nclick d 4294967295 0",
+         "panel.scn:2: number '4294967295' for x is out of range (-2147483648 to 2147483647)"},
+        {"token 2147483648 1", "panel.scn:1: number '2147483648' for a token is out of range"},
+        {"token 61 1e400", "panel.scn:1: number '1e400' for a token value is too large for a double"},
+        {"token 61 -1e400", "panel.scn:1: number '-1e400' for a token value is too large for a double"},
+        {"token 61 1e-400", "panel.scn:1: number '1e-400' for a token value is too small for a double"},
+        {"token 61 4.9e-324", "panel.scn:1: number '4.9e-324' for a token value is too small for a double"},
+        {"token \" 61\" 5", "panel.scn:1: bad number ' 61' for a token"},
+        {"token 61 \" 5\"", "panel.scn:1: bad number ' 5' for a token value"},
+        {"fail 0x100000000", "panel.scn:1: number '0x100000000' for a failure key is out of range (0 to 4294967295"},
+        {"expect events -1", "panel.scn:1: number '-1' for a key event is out of range (0 to 4294967295"},
+        {"update 99999999999999999999",
+         "panel.scn:1: number '99999999999999999999' for an update count is out of range"},
+        // A run's whole work is bounded, whatever each line asks.
+        {repeated("expect events 1*100000\n", 11),
+         "panel.scn:11: the run would expect more than 1000000 key events, the bound on a whole run"},
+        {repeated("update 100000\n", 11), "panel.scn:11: the run would run more than 1000000 updates, the bound"},
+        {"load d host_dials\nframes f 1\nupdate 9999\nupdate 2",
+         "panel.scn:4: the run would draw more than 10000 pictures (frames, renders, expected pictures and sheets)"},
+        {"frames a 2\nframes b 3", "panel.scn:2: one `frames` line per run"},
+        // Outside bytes are shown, never sent to the terminal.
+        {"frob\x1B[2J", "panel.scn:1: unknown command 'frob\\x1B[2J'"},
+        {"\xEF\xBB\xBFload d host_dials", "panel.scn:1: unknown command '\\xEF\\xBB\\xBFload'"},
     };
     for (const auto& c : cases) {
         std::string output;
@@ -101,6 +137,14 @@ TEST(Scenario, ASoundLogThatCannotBeWrittenStopsTheRunBeforeItStarts) {
     }
 }
 
+// The edges of each type read as the numbers they are.
+TEST(Scenario, NumbersAtTheEdgesOfTheirTypesAreRead) {
+    for (const char* text : {"token 2147483647 1.7976931348623157e308", "token -2147483648 -2.2250738585072014e-308",
+                             "token 61 inf", "token 61 -inf", "token 61 nan", "token 61 0e999", "fail 0xFFFFFFFF",
+                             "fail 4294967295", "expect events 4294967295:4294967295", "update 100000"})
+        EXPECT_EQ(panel_host::check_scenario(text, "panel.scn"), "") << text;
+}
+
 // Checking a text reads it as a run would, and runs nothing: a load of a
 // module that is not there is no error until it runs.
 TEST(Scenario, ACheckReadsTheWholeTextAndRunsNothing) {
@@ -111,18 +155,18 @@ TEST(Scenario, ACheckReadsTheWholeTextAndRunsNothing) {
 
 TEST(Scenario, FailedAssertionsNameTheLineAndWhatDifferedAndTheRunGoesOn) {
     std::string output;
-    auto result = run(
-        "load d host_dials\n"
-        "start\n"
-        "token 1001 5\n"
-        "update\n"
-        "expect d 1 value 6\n"                 // fails
-        "expect d 1 needle 45\n"               // passes
-        "expect d 7 visible\n"                 // fails
-        "clear events\n"
-        "click d 10 10\n"
-        "expect events 0x12002\n",             // fails: row A sent 0x12001
-        &output);
+    auto result =
+        run("load d host_dials\n"
+            "start\n"
+            "token 1001 5\n"
+            "update\n"
+            "expect d 1 value 6\n"    // fails
+            "expect d 1 needle 45\n"  // passes
+            "expect d 7 visible\n"    // fails
+            "clear events\n"
+            "click d 10 10\n"
+            "expect events 0x12002\n",  // fails: row A sent 0x12001
+            &output);
     EXPECT_TRUE(result.error.empty()) << result.error;
     EXPECT_EQ(result.assertions, 4);
     EXPECT_EQ(result.failures, 3);
@@ -144,20 +188,20 @@ TEST(Scenario, CrLfLineEndsAreLines) {
 // tolerance.
 TEST(Scenario, ValuesCompareExactlyUnlessAToleranceIsWritten) {
     std::string output;
-    auto result = run(
-        "load p probe_a\n"
-        "start\n"
-        "token 61 0.1\n"
-        "update\n"
-        "expect p 1 value 0.1852\n"                 // fails: 0.1 x 1.852 is 0.18520000000000003
-        "expect p 1 value 0.18520000000000003\n"    // passes
-        "expect p 1 value 0.1852 ~1e-15\n"          // passes
-        "print p\n"
-        "token 61 0\n"
-        "update\n"
-        "expect p 1 needle 269.99999\n"             // fails: outside the default 1e-6 degrees
-        "expect p 1 needle 270.0000005\n",          // passes
-        &output);
+    auto result =
+        run("load p probe_a\n"
+            "start\n"
+            "token 61 0.1\n"
+            "update\n"
+            "expect p 1 value 0.1852\n"               // fails: 0.1 x 1.852 is 0.18520000000000003
+            "expect p 1 value 0.18520000000000003\n"  // passes
+            "expect p 1 value 0.1852 ~1e-15\n"        // passes
+            "print p\n"
+            "token 61 0\n"
+            "update\n"
+            "expect p 1 needle 269.99999\n"     // fails: outside the default 1e-6 degrees
+            "expect p 1 needle 270.0000005\n",  // passes
+            &output);
     EXPECT_EQ(result.assertions, 5);
     EXPECT_EQ(result.failures, 2) << output;
     EXPECT_NE(output.find("panel.scn:5: p element 1 value is 0.18520000000000003, expected 0.1852 (exactly)"),
@@ -171,29 +215,29 @@ TEST(Scenario, ValuesCompareExactlyUnlessAToleranceIsWritten) {
 
 TEST(Scenario, CountsResultsNotesAndNamedVariablesCanBeAsserted) {
     std::string output;
-    auto result = run(
-        "load b host_binder\n"
-        "load o host_owner\n"
-        "load p probe_log\n"
-        "start\n"
-        "update 3\n"
-        "expect p passes query 1 install 1 initialize 1 update 3 generate 1 plot 3 kill 0\n"
-        "expect p routines init 1 query 1 install 1 initialize 1 update 3 generate 1 draw 3 kill 0 deinit 0\n"
-        "expect p services post-install 1 pre-initialize 1 pre-update 3 pre-draw 3 pre-kill 0 6 3\n"
-        "expect p passes update 4\n"                  // fails
-        "click p 5 5\n"
-        "expect p returned 7\n"
-        "expect p returned 0\n"                       // fails
-        "expect note \"host_binder: InitializeVarByName(\\\"shared\\\") found no gauge\"\n"
-        "expect no-notes\n"                           // fails
-        "var shared 42\n"
-        "expect variable shared 42\n"
-        "var level 0.25\n"
-        "expect variable level 0.25\n"
-        "stop\n"
-        "expect p routines kill 1\n"
-        "expect p services pre-kill 1\n",
-        &output);
+    auto result =
+        run("load b host_binder\n"
+            "load o host_owner\n"
+            "load p probe_log\n"
+            "start\n"
+            "update 3\n"
+            "expect p passes query 1 install 1 initialize 1 update 3 generate 1 plot 3 kill 0\n"
+            "expect p routines init 1 query 1 install 1 initialize 1 update 3 generate 1 draw 3 kill 0 deinit 0\n"
+            "expect p services post-install 1 pre-initialize 1 pre-update 3 pre-draw 3 pre-kill 0 6 3\n"
+            "expect p passes update 4\n"  // fails
+            "click p 5 5\n"
+            "expect p returned 7\n"
+            "expect p returned 0\n"  // fails
+            "expect note \"host_binder: InitializeVarByName(\\\"shared\\\") found no gauge\"\n"
+            "expect no-notes\n"  // fails
+            "var shared 42\n"
+            "expect variable shared 42\n"
+            "var level 0.25\n"
+            "expect variable level 0.25\n"
+            "stop\n"
+            "expect p routines kill 1\n"
+            "expect p services pre-kill 1\n",
+            &output);
     EXPECT_TRUE(result.error.empty()) << result.error;
     EXPECT_EQ(result.failures, 3) << output;
     EXPECT_NE(output.find("panel.scn:9: p passes: update ran 3 times, expected 4"), std::string::npos) << output;
@@ -214,10 +258,10 @@ TEST(Scenario, ALogRecordsEveryKeyEventWithItsUpdateAndAppearsWhenTheRunEnds) {
     EXPECT_EQ(result.exit_code(), 0) << out.str();
     auto lines = panel_host::read_lines(work + "/events.log");
     const std::vector<std::string> expected = {
-        "update 0: host_dials key 69635:0",  "update 0: host_dials key 69636:0",   // post-install, pre-initialize
-        "update 0: host_dials key 69638:0",  "update 0: host_dials key 69642:0",   // the first update's
-        "update 1: host_dials key 69638:0",  "update 1: host_dials key 69642:0",   // pre-update and pre-draw
-        "update 2: host_dials key 73729:0",                                        // the click
+        "update 0: host_dials key 69635:0", "update 0: host_dials key 69636:0",  // post-install, pre-initialize
+        "update 0: host_dials key 69638:0", "update 0: host_dials key 69642:0",  // the first update's
+        "update 1: host_dials key 69638:0", "update 1: host_dials key 69642:0",  // pre-update and pre-draw
+        "update 2: host_dials key 73729:0",                                      // the click
     };
     EXPECT_EQ(lines, expected);
     EXPECT_NE(out.str().find("key events sent: host_dials 7;"), std::string::npos) << out.str();
@@ -228,38 +272,136 @@ TEST(Scenario, ALogRecordsEveryKeyEventWithItsUpdateAndAppearsWhenTheRunEnds) {
     std::ostringstream refused;
     result = panel_host::run_scenario("log plain.txt/events.log\n", "panel.scn", options, refused);
     EXPECT_EQ(result.exit_code(), 2);
-    EXPECT_EQ(result.error.rfind("panel.scn:1: cannot write ", 0), 0u) << result.error;
+    EXPECT_EQ(result.error, "panel.scn:1: " + work + "/plain.txt/events.log: cannot be written (its folder " + work +
+                                "/plain.txt is not a folder)");
     std::remove((work + "/stopped.log").c_str());
     result = panel_host::run_scenario("log stopped.log\nload d no_such_module\n", "panel.scn", options, refused);
     EXPECT_EQ(result.exit_code(), 2);
     EXPECT_TRUE(panel_host::read_lines(work + "/stopped.log").empty());
 }
 
-TEST(Scenario, AFileThatCannotBeReadSaysWhy) {
-    const std::string work = GAUGE_TEST_WORK_DIR;
-    // A file larger than any scenario, without its bytes (sparse).
-    const std::string large = work + "/large.scn";
-    std::ofstream(large, std::ios::binary).close();
-    std::filesystem::resize_file(large, (16u << 20) + 1);
-    struct Case {
-        std::string path;
-        std::string error;
-    };
-    const std::vector<Case> cases = {
-        {work, work + ": is a folder, not a scenario file"},
-        {work + "/missing.scn", work + "/missing.scn: cannot be read: there is no such file"},
-        {large, large + ": is 16777217 bytes, larger than the 16 MiB this reader takes"},
-#if !defined(_WIN32)
-        // A device is read without end: refused before it is read.
-        {"/dev/zero", "/dev/zero: is not a regular file (a device or a pipe), so it cannot be read to an end"},
-#endif
-    };
-    for (const auto& c : cases) {
+const std::string kPipe = std::string(GAUGE_SPECIAL_DIR) + "/pipe.png";
+const std::string kZero = std::string(GAUGE_SPECIAL_DIR) + "/zero.png";
+
+std::string quoted(const std::string& path) { return "\"" + path + "\""; }
+
+// A panel file of the dials fixture alone, in `folder`.
+std::string dials_panel(const std::string& folder, const std::string& gauges = "gauge00=host_dials!dials, 0, 0\n") {
+    std::string path = folder + "/dials.cfg";
+    std::ofstream(path, std::ios::binary) << "[Window Titles]\nWindow00=Main\n\n[Window00]\nsize_mm=300,200\n"
+                                          << gauges;
+    return path;
+}
+
+// A pipe or a device where a file is read or written is refused before it
+// is opened: the tools used to wait for ever, or read /dev/zero to the end
+// of memory.
+TEST(Scenario, APipeOrADeviceIsNeverOpened) {
+    const std::string not_regular = ": is not a regular file (a device or a pipe), so it cannot be read to an end";
+    const std::string not_written = ": cannot be written (a device or a pipe stands there, not a file)";
+    for (const std::string& special : {kPipe, kZero}) {
+        SCOPED_TRACE(special);
+        struct Case {
+            std::string text;
+            std::string error;
+        };
+        const std::vector<Case> cases = {
+            {"load d " + quoted(special), "panel.scn:1: " + special + not_regular},
+            {"panel " + quoted(special), "panel.scn:1: panel " + special + not_regular},
+            {"load d host_dials\nstart\nrender " + quoted(special), "panel.scn:3: " + special + not_written},
+            {"log " + quoted(special), "panel.scn:1: " + special + not_written},
+        };
+        for (const auto& c : cases) {
+            auto result = run(c.text);
+            EXPECT_EQ(result.exit_code(), 2) << c.text;
+            EXPECT_EQ(result.error, c.error);
+        }
+        // An expected picture that is no file fails the assertion, naming it.
+        std::string output;
+        auto picture = run("load d host_dials\nstart\nexpect picture " + quoted(special), &output);
+        EXPECT_EQ(picture.exit_code(), 1);
+        EXPECT_NE(output.find("panel.scn:3: " + special + not_regular), std::string::npos) << output;
+
         std::ostringstream out;
-        auto result = panel_host::run_scenario_file(c.path, {}, out);
-        EXPECT_EQ(result.exit_code(), 2) << c.path;
-        EXPECT_EQ(result.error, c.error);
+        EXPECT_EQ(panel_host::run_scenario_file(special, {}, out).error, special + not_regular);
+        panel_host::ScenarioOptions options;
+        options.sound_log = special;
+        auto sound = panel_host::run_scenario("start\n", "panel.scn", options, out);
+        EXPECT_EQ(sound.error,
+                  special + ": cannot be written as the sound log: a device or a pipe stands there, not a file");
     }
+}
+
+// A log is put in place only when the run ends well; a log that cannot be
+// written whole fails the run, naming it, and the log that stood there
+// stays.
+TEST(Scenario, ALogIsWrittenWholeOrTheRunFails) {
+    const std::string folder = fresh_folder("logs");
+    panel_host::ScenarioOptions options;
+    options.module_dir = GAUGE_MODULE_DIR;
+    options.output_dir = folder;
+    std::ostringstream out;
+    auto result = panel_host::run_scenario("log .\n", "panel.scn", options, out);
+    EXPECT_EQ(result.error, "panel.scn:1: " + folder + "/.: cannot be written (a folder stands there)");
+    std::ofstream(folder + "/events.log", std::ios::binary) << "an earlier run's log\n";
+    result = panel_host::run_scenario("load d host_dials\nlog events.log\nstart\nload e no_such_module\n", "panel.scn",
+                                      options, out);
+    EXPECT_EQ(result.exit_code(), 2);
+    EXPECT_EQ(contents(folder + "/events.log"), "an earlier run's log\n");
+    EXPECT_EQ(names_in(folder), std::vector<std::string>{"events.log"}) << "no temporary is left";
+#if !defined(_WIN32)
+    // A full disk: a limit on the size of the files this process writes
+    // stands in for it.
+    ASSERT_TRUE(test_support::with_file_size_limit(2048, [&] {
+        result = panel_host::run_scenario("load d host_dials\nlog events.log\nstart\nupdate 200\n", "panel.scn",
+                                          options, out);
+    }));
+    EXPECT_EQ(result.exit_code(), 2);
+    EXPECT_EQ(result.error.rfind("panel.scn:2: " + folder + "/events.log: cannot be written (", 0), 0u) << result.error;
+    EXPECT_EQ(contents(folder + "/events.log"), "an earlier run's log\n");
+    EXPECT_EQ(names_in(folder), std::vector<std::string>{"events.log"});
+#endif
+}
+
+// `frames` replaces only the frames of its own naming: other pictures in
+// the folder (the run's own renders too) stay; an earlier run's frames past
+// this run's last go once the run has ended well, and not when it fails.
+TEST(Scenario, FramesReplaceOnlyFramesOfTheirOwnNaming) {
+    const std::string folder = fresh_folder("frames");
+    const std::string panel = dials_panel(folder);
+    for (const char* name : {"frame_00000.png", "frame_00099.png", "other.png", "frame_1.png"})
+        std::ofstream(folder + "/" + name, std::ios::binary) << "not this run's\n";
+    panel_host::ScenarioOptions options;
+    options.module_dir = GAUGE_MODULE_DIR;
+    options.output_dir = folder;
+    std::ostringstream out;
+    const std::string run_text = "panel " + quoted(panel) + "\nstart\nrender day.png\nframes . 1\nupdate 2\n";
+    auto not_a_folder =
+        panel_host::run_scenario("panel " + quoted(panel) + "\nframes other.png 1\n", "panel.scn", options, out);
+    EXPECT_EQ(not_a_folder.error, "panel.scn:2: cannot write frames into " + folder + "/other.png: it is not a folder");
+    auto failed = panel_host::run_scenario(run_text + "load x no_such_module\n", "panel.scn", options, out);
+    EXPECT_EQ(failed.exit_code(), 2);
+    EXPECT_EQ(names_in(folder), (std::vector<std::string>{"day.png", "dials.cfg", "frame_00000.png", "frame_00001.png",
+                                                          "frame_00099.png", "frame_1.png", "other.png"}));
+    auto passed = panel_host::run_scenario(run_text + "summary\n", "panel.scn", options, out);
+    EXPECT_EQ(passed.exit_code(), 0) << out.str();
+    EXPECT_EQ(names_in(folder), (std::vector<std::string>{"day.png", "dials.cfg", "frame_00000.png", "frame_00001.png",
+                                                          "frame_1.png", "other.png"}));
+    EXPECT_EQ(contents(folder + "/other.png"), "not this run's\n");
+    EXPECT_TRUE(panel_host::read_png(folder + "/frame_00000.png").ok());
+    EXPECT_NE(out.str().find("wrote " + folder + "/day.png"), std::string::npos) << out.str();
+}
+
+// A module listed twice runs as a second instance, and a window with no
+// gauge is drawn as its board alone: neither is an error of the panel.
+TEST(Scenario, APanelsSecondListingAndEmptyWindowAreDrawn) {
+    const std::string folder = fresh_folder("panels");
+    const std::string twice = dials_panel(folder, "gauge00=host_dials!dials, 0, 0\ngauge01=host_dials!dials, 120, 0\n");
+    auto listed_twice = run("panel " + quoted(twice) + "\nstart\nupdate 1\n");
+    EXPECT_EQ(listed_twice.exit_code(), 0) << listed_twice.error;
+    const std::string empty = dials_panel(folder, "");
+    auto nothing = run("panel " + quoted(empty) + "\nstart\nrender nothing.png\n");
+    EXPECT_EQ(nothing.exit_code(), 0) << nothing.error;
 }
 
 }  // namespace

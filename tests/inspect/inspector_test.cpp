@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/printable.h"
 #include "load/inspector.h"
 #include "load/module_loader.h"
 #include "load/pe_image.h"
@@ -48,15 +49,17 @@ TEST(Inspector, UnreadableInputIsOneLineAndStatusTwo) {
     };
     const std::vector<Case> cases = {
         {{large_module}, large_module + ": is 268435457 bytes, larger than the 256 MiB this reader takes"},
-        {{"--check", large_manifest, dir}, large_manifest + ": is 16777217 bytes, larger than the 16 MiB this reader takes"},
+        {{"--check", large_manifest, dir},
+         large_manifest + ": is 16777217 bytes, larger than the 16 MiB this reader takes"},
 #if !defined(_WIN32)
         // A device is read without end: refused before it is read.
         {{"/dev/zero"}, "/dev/zero: is not a regular file (a device or a pipe), so it cannot be read to an end"},
-        {{"--check", "/dev/zero", dir}, "/dev/zero: is not a regular file (a device or a pipe), so it cannot be read to an end"},
+        {{"--check", "/dev/zero", dir},
+         "/dev/zero: is not a regular file (a device or a pipe), so it cannot be read to an end"},
 #endif
-        {{dir}, dir + ": is a directory, not a module file"},
+        {{dir}, dir + ": is a folder, not a module file"},
         {{dir + "/missing.gau"}, dir + "/missing.gau: does not exist"},
-        {{"--check", dir, dir}, dir + ": is a directory, not a manifest"},
+        {{"--check", dir, dir}, dir + ": is a folder, not a manifest"},
         {{"--check", dir + "/missing.manifest", dir}, dir + "/missing.manifest: does not exist"},
         {{"--check", manifest, manifest}, manifest + ": is not a folder of modules"},
     };
@@ -91,7 +94,8 @@ TEST(Inspector, MalformedManifestLinesAreNamed) {
          "bitmap \"0x10z0:40x40:8\" is not of the form 0x<hex id>:<width>x<height>:<depth>"},
         {"probe_sound|d|1.0||0x1000:40x40:8,0x1001:4-0x40:8|",
          "bitmap \"0x1001:4-0x40:8\" is not of the form 0x<hex id>:<width>x<height>:<depth>"},
-        {"probe_sound|d|1.0|FSSound|0x1000:40x40:8|", "imports \"FSSound\" are neither nothing, FSSound.dll nor KERNEL32.dll"},
+        {"probe_sound|d|1.0|FSSound|0x1000:40x40:8|",
+         "imports \"FSSound\" are neither nothing, FSSound.dll nor KERNEL32.dll"},
         {"probe_sound|d|1.\x1b[2J0||0x1000:40x40:8|",
          "file version \"1.\\x1B[2J0\" is not one to four numbers from 0 to 65535 separated by dots"},
         {"probe_sound|d|1.0|", "expected 6 fields, found 4"},
@@ -119,10 +123,10 @@ TEST(Inspector, ManifestLinesMayEndInCrLf) {
 }
 
 TEST(Inspector, ModuleTextIsEscaped) {
-    EXPECT_EQ(panel_host::escape_text("probe"), "probe");
-    EXPECT_EQ(panel_host::escape_text(std::string("a\nb\rc\0d", 7)), "a\\x0Ab\\x0Dc\\x00d");
-    EXPECT_EQ(panel_host::escape_text("\x1b[1m\x7f\xff"), "\\x1B[1m\\x7F\\xFF");
-    EXPECT_EQ(panel_host::escape_text("a\\x0A"), "a\\\\x0A");  // a backslash cannot pass for an escape
+    EXPECT_EQ(panel_host::printable("probe"), "probe");
+    EXPECT_EQ(panel_host::printable(std::string("a\nb\rc\0d", 7)), "a\\x0Ab\\x0Dc\\x00d");
+    EXPECT_EQ(panel_host::printable("\x1b[1m\x7f\xff"), "\\x1B[1m\\x7F\\xFF");
+    EXPECT_EQ(panel_host::printable("a\\x0A"), "a\\\\x0A");  // a backslash cannot pass for an escape
 }
 
 // The system's message texts become one line, with each insert naming the

@@ -104,8 +104,8 @@ void put32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value
 }
 
 struct Layout {
-    std::size_t optional = 0;       // the optional header
-    std::size_t sections = 0;       // the section table
+    std::size_t optional = 0;  // the optional header
+    std::size_t sections = 0;  // the section table
     std::size_t section_count = 0;
 
     std::size_t section(std::size_t index) const { return sections + 40 * index; }
@@ -138,8 +138,8 @@ std::string write_module(const std::string& name, const std::vector<std::uint8_t
     std::string dir = std::string(GAUGE_TEST_WORK_DIR) + "/fixtures";
     std::filesystem::create_directories(dir);
     std::string path = dir + "/" + name;
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return path;
 }
 
@@ -160,8 +160,7 @@ TEST(PeImage, SectionDataPastTheEndOfTheFileIsNamed) {
               "cut.gau: section " + std::to_string(layout.section_count) + " (.reloc)" + where);
     // One byte short is as bad as a whole section.
     std::vector<std::uint8_t> short_by_one(bytes.begin(), bytes.begin() + raw_offset + raw_size - 1);
-    EXPECT_NE(read_pe_bytes(short_by_one, "cut.gau").error.find(" past the end of the file at "),
-              std::string::npos);
+    EXPECT_NE(read_pe_bytes(short_by_one, "cut.gau").error.find(" past the end of the file at "), std::string::npos);
     std::vector<std::uint8_t> whole(bytes.begin(), bytes.begin() + raw_offset + raw_size);
     EXPECT_TRUE(read_pe_bytes(whole, "whole.gau").ok()) << read_pe_bytes(whole, "whole.gau").error;
 
@@ -170,17 +169,13 @@ TEST(PeImage, SectionDataPastTheEndOfTheFileIsNamed) {
     EXPECT_EQ(read_pe_bytes(cut, "cut.gau").error,
               "cut.gau: section " + std::to_string(layout.section_count) + " (.re\\x0Aoc)" + where);
 
-    // The host's loader refuses the file through the platform, and says why
-    // in one line that holds no unfilled insert.
+    // The host's loader refuses the file before the platform's loader sees
+    // it, with the reader's line.
     std::vector<std::uint8_t> refused(bytes.begin(), bytes.begin() + raw_offset);
     auto path = write_module("cut.gau", refused);
     auto load = panel_host::load_module(path, nullptr);
-    ASSERT_FALSE(load.ok());
-    EXPECT_EQ(load.error.rfind(path + ": not a loadable module (", 0), 0u) << load.error;
-    EXPECT_NE(load.error.find("; section " + std::to_string(layout.section_count) + " (.reloc)" + where + ")"),
-              std::string::npos)
-        << load.error;
-    EXPECT_EQ(load.error.find('%'), std::string::npos) << load.error;
+    EXPECT_EQ(load.error, path + ": not a loadable module (section " + std::to_string(layout.section_count) +
+                              " (.reloc)" + where + ")");
     EXPECT_EQ(load.error.find('\n'), std::string::npos) << load.error;
 }
 
@@ -191,7 +186,7 @@ TEST(PeImage, SectionDataPastTheEndOfTheFileIsNamed) {
 // language directory leads to itself.
 struct Tree {
     std::vector<std::uint8_t> bytes;
-    std::size_t id_directory = 0;    // file offsets
+    std::size_t id_directory = 0;  // file offsets
     std::size_t language_entry = 0;
 };
 
@@ -219,7 +214,8 @@ Tree module_with_tree(std::uint32_t types, std::uint32_t ids, std::uint32_t bitm
             put32(bytes, begin + at + 20 + 8 * i, target);
         }
     };
-    directory(0, types, [&](std::uint32_t) { return std::pair<std::uint32_t, std::uint32_t>(2, 0x80000000u | id_dir); });
+    directory(0, types,
+              [&](std::uint32_t) { return std::pair<std::uint32_t, std::uint32_t>(2, 0x80000000u | id_dir); });
     directory(id_dir, ids, [&](std::uint32_t i) {
         return std::pair<std::uint32_t, std::uint32_t>(0x1000 + i, 0x80000000u | language_dir);
     });
@@ -228,13 +224,13 @@ Tree module_with_tree(std::uint32_t types, std::uint32_t ids, std::uint32_t bitm
     });
     put32(bytes, begin + data_entry, static_cast<std::uint32_t>(rva + bitmap));
     put32(bytes, begin + data_entry + 4, bitmap_bytes);
-    put32(bytes, begin + bitmap, 40);       // the bitmap header's size
-    put32(bytes, begin + bitmap + 4, 16);   // width
-    put32(bytes, begin + bitmap + 8, 16);   // height
-    bytes[begin + bitmap + 12] = 1;         // planes
-    bytes[begin + bitmap + 14] = 8;         // bits per pixel
+    put32(bytes, begin + bitmap, 40);      // the bitmap header's size
+    put32(bytes, begin + bitmap + 4, 16);  // width
+    put32(bytes, begin + bitmap + 8, 16);  // height
+    bytes[begin + bitmap + 12] = 1;        // planes
+    bytes[begin + bitmap + 14] = 8;        // bits per pixel
 
-    put32(bytes, last + 8, static_cast<std::uint32_t>(size));  // virtual size
+    put32(bytes, last + 8, static_cast<std::uint32_t>(size));   // virtual size
     put32(bytes, last + 16, static_cast<std::uint32_t>(size));  // raw size
     put32(bytes, last + 20, static_cast<std::uint32_t>(begin));
     put32(bytes, layout.optional + 96 + 2 * 8, rva);  // the resource directory
@@ -256,9 +252,8 @@ TEST(PeImage, ResourceWalkIsBounded) {
 
     // The entries of every directory read count, however often it is read.
     auto wide = module_with_tree(1, 5000, 64);
-    EXPECT_EQ(read_pe_bytes(wide.bytes, "tree.gau").error,
-              "tree.gau: resource directory at " + hex(wide.id_directory) +
-                  " brings the resource tree past 4096 entries");
+    EXPECT_EQ(read_pe_bytes(wide.bytes, "tree.gau").error, "tree.gau: resource directory at " + hex(wide.id_directory) +
+                                                               " brings the resource tree past 4096 entries");
     auto repeated = module_with_tree(40, 100, 64);
     EXPECT_NE(read_pe_bytes(repeated.bytes, "tree.gau").error.find(" brings the resource tree past 4096 entries"),
               std::string::npos);
@@ -279,9 +274,9 @@ TEST(PeImage, ResourceWalkIsBounded) {
 TEST(PeImage, ModuleTextsPrintEscaped) {
     auto bytes = probe_bytes();
     ASSERT_FALSE(bytes.empty());
-    replace_once(bytes, std::string("probe\0", 6), std::string("pr\nbe\0", 6));    // the gauge name
-    replace_once(bytes, "probe_sound.gau", "probe_\x1bound.gau");                    // the export name
-    replace_once(bytes, "FSSound.dll", "FS\tound.dll");                              // the imported library
+    replace_once(bytes, std::string("probe\0", 6), std::string("pr\nbe\0", 6));        // the gauge name
+    replace_once(bytes, "probe_sound.gau", "probe_\x1bound.gau");                      // the export name
+    replace_once(bytes, "FSSound.dll", "FS\tound.dll");                                // the imported library
     replace_once(bytes, std::string("F\0l\0i\0g", 7), std::string("F\0\r\0i\0g", 7));  // the description
     auto path = write_module("probe_sound.gau", bytes);
 
@@ -303,8 +298,9 @@ TEST(PeImage, ModuleTextsPrintEscaped) {
               1);
     const std::string report = checked.str();
     EXPECT_EQ(report, "FAIL " + path + ": export directory bears \"probe_\\x1Bound.gau\", not \"probe_sound.gau\"\n" +
-                          "FAIL " + path + ": imports FS\\x09ound.dll(#1 #7 #11 #14) instead of FSSound.dll(#1 #7 #11 #14)\n" +
-                          "FAIL " + path + ": file description is not \"Flight Simulator 2000/2002 Gauge\"\n" +
+                          "FAIL " + path +
+                          ": imports FS\\x09ound.dll(#1 #7 #11 #14) instead of FSSound.dll(#1 #7 #11 #14)\n" + "FAIL " +
+                          path + ": file description is not \"Flight Simulator 2000/2002 Gauge\"\n" +
                           "1 modules checked, 1 with problems\n");
 }
 

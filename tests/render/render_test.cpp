@@ -3,6 +3,7 @@
 // overlay, incremental frames against full redraws, and bad input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -11,10 +12,10 @@
 #include <string>
 
 #include "panel/panel_host.h"
-#include "render/png_file.h"
 #include "render/overlay.h"
-#include "render_fixture.h"
+#include "render/png_file.h"
 #include "render/renderer.h"
+#include "render_fixture.h"
 #include "scenario/scenario.h"
 
 namespace panel_host {
@@ -31,10 +32,12 @@ Rgba at(const Image& image, int x, int y) {
 const Rgba kFace{RENDER_FACE_GREY, RENDER_FACE_GREY, RENDER_FACE_GREY, 255};
 const Rgba kWhite{255, 255, 255, 255};
 
-std::string module_path(const std::string& name) { return std::string(GAUGE_MODULE_DIR "/") + name + GAUGE_MODULE_SUFFIX; }
+std::string module_path(const std::string& name) {
+    return std::string(GAUGE_MODULE_DIR "/") + name + GAUGE_MODULE_SUFFIX;
+}
 
 class RenderTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         LoadOutcome outcome = host.load(module_path("render_dial"));
         ASSERT_TRUE(outcome.ok()) << outcome.error;
@@ -82,10 +85,68 @@ TEST_F(RenderTest, ANeedleAtARowsValueCoversThatRowsPointAndNotItsNeighbours) {
                 if (&row == &shown)
                     EXPECT_EQ(at(image, x, y), kWhite) << "value " << shown.value << " scale " << scale;
                 else
-                    EXPECT_EQ(at(image, x, y), kFace) << "value " << shown.value << ", row " << row.value << " scale "
-                                                      << scale;
+                    EXPECT_EQ(at(image, x, y), kFace)
+                        << "value " << shown.value << ", row " << row.value << " scale " << scale;
             }
         }
+    }
+}
+
+// The fixture's needle is opaque to its edges: 26 x 3 white pixels, its
+// pivot pixel (1, 1) on the face's (32, 24). Pointing east or west it
+// covers exactly 26 x 3 pixels of the face, south the 25 rows of them that
+// lie on it: its last column and rows drawn, the pixels just past them
+// not. A move repaints exactly the pixels it leaves and those it reaches,
+// without a pixel of slack round them.
+TEST_F(RenderTest, ANeedleIsDrawnToItsEdgesAndRepaintedOverNoMoreThanItCovers) {
+    struct Position {
+        double value;
+        int first_x, first_y, last_x, last_y;  // the face pixels it covers
+    };
+    const Position east{0.0, 31, 23, 56, 25}, south{10.0, 31, 23, 33, 47}, west{20.0, 8, 23, 33, 25};
+    struct Move {
+        const Position& from;
+        const Position& to;
+        long long repainted;  // the two strips, less what they share
+    };
+    const Move moves[] = {{east, west, 78 + 78 - 9}, {west, south, 78 + 75 - 9}, {south, east, 75 + 78 - 9}};
+    for (const Move& move : moves) {
+        SCOPED_TRACE(::testing::Message() << "value " << move.from.value << " to " << move.to.value);
+        show(move.from.value);
+        ASSERT_TRUE(renderer.draw({Placement{gauge, 0, 0, 0, 0}}).ok());
+        show(move.to.value);
+        Frame frame = renderer.draw({Placement{gauge, 0, 0, 0, 0}});
+        ASSERT_TRUE(frame.ok()) << frame.error;
+        EXPECT_EQ(frame.repainted, move.repainted);
+        const Position& p = move.to;
+        for (int y = p.first_y - 1; y <= std::min(p.last_y + 1, RENDER_FACE_HEIGHT - 1); ++y)
+            for (int x = p.first_x - 1; x <= p.last_x + 1; ++x) {
+                bool covered = x >= p.first_x && x <= p.last_x && y >= p.first_y && y <= p.last_y;
+                EXPECT_EQ(at(frame.image, x, y), covered ? kWhite : kFace) << "(" << x << ", " << y << ")";
+            }
+    }
+}
+
+// An icon's or a slider's box is its bitmap's pixels, placed: the icon's
+// new picture repaints its 6 x 6, the slider's move by a row the 4 x 5 it
+// leaves and reaches.
+TEST_F(RenderTest, AnIconOrSliderIsRepaintedOverItsPixelsAndNoMore) {
+    struct Change {
+        const char* what;
+        double picture, slider;
+        long long repainted;
+    };
+    const Change changes[] = {{"the icon's second picture", 1, 0, 6 * 6},
+                              {"the icon's first picture again", 0, 0, 6 * 6},
+                              {"the slider a row up", 0, 0.1, 4 * 5},
+                              {"the slider back", 0, 0, 4 * 5}};
+    show(20.0);
+    ASSERT_TRUE(renderer.draw({Placement{gauge, 0, 0, 0, 0}}).ok());
+    for (const Change& change : changes) {
+        show(20.0, change.picture, change.slider);
+        Frame frame = renderer.draw({Placement{gauge, 0, 0, 0, 0}});
+        ASSERT_TRUE(frame.ok()) << frame.error;
+        EXPECT_EQ(frame.repainted, change.repainted) << change.what;
     }
 }
 
@@ -118,9 +179,10 @@ TEST_F(RenderTest, IconPicturesAndSliderDisplacement) {
 }
 
 // While the panel light is exactly 1 (or with --night) every element but
-// the bright ones is darkened; the bright patch keeps its colour.
+// the bright ones is darkened to 96/255 of its colour; the bright patch
+// keeps its colour.
 TEST_F(RenderTest, NightDarkensNormalElementsAndLeavesBrightOnes) {
-    const int dim = (RENDER_FACE_GREY * kNightBrightness + 127) / 255;
+    const int dim = (RENDER_FACE_GREY * 96 + 127) / 255;
     for (bool forced : {false, true}) {
         show(20.0, 0, 0, forced ? 0.0 : 1.0);
         FrameOptions options;
@@ -338,8 +400,8 @@ TEST(RenderFiles, AnUnwritableTargetIsOneErrorAndLeavesNoFile) {
 TEST(RenderScenario, AFailedPictureComparisonWritesTheActualAndTheDifference) {
     const std::string work = GAUGE_TEST_WORK_DIR;
     const std::string scenario = work + "/picture.scn";
-    const std::string text = "load dial " + module_path("render_dial") +
-                             "\nstart\ntoken 3003 10\nupdate\nexpect picture dial.png dial\n";
+    const std::string text =
+        "load dial " + module_path("render_dial") + "\nstart\ntoken 3003 10\nupdate\nexpect picture dial.png dial\n";
     ScenarioOptions update;
     update.update_pictures = true;
     std::ostringstream out;

@@ -121,7 +121,7 @@ TEST(FrameStream, SendsTheTilesThatChangedJoinedAlongARow) {
 
 TEST(FrameStream, MessageCarriesStraightPixelsOfEachRectangle) {
     Image picture(40, 3);
-    set_pixel(picture, 33, 1, 0x80400000); // half covered, red 0x40 premultiplied: straight 0x80
+    set_pixel(picture, 33, 1, 0x80400000);  // half covered, red 0x40 premultiplied: straight 0x80
     set_pixel(picture, 34, 1, 0xFF0A0B0C);
     std::string m = frame_message(picture, {PixelRect{32, 0, 8, 3}}, 0x01020304, false);
     ASSERT_EQ(m.size(), kFrameHeaderBytes + kRectHeaderBytes + 8 * 3 * 4);
@@ -136,14 +136,14 @@ TEST(FrameStream, MessageCarriesStraightPixelsOfEachRectangle) {
     EXPECT_EQ(byte(18) | byte(19) << 8, 3u);
     std::size_t pixels = kFrameHeaderBytes + kRectHeaderBytes;
     std::size_t half = pixels + (1 * 8 + 1) * 4, opaque = half + 4;
-    EXPECT_EQ(byte(half), 0x80u); // 0x40 * 255 / 0x80, rounded
+    EXPECT_EQ(byte(half), 0x80u);  // 0x40 * 255 / 0x80, rounded
     EXPECT_EQ(byte(half + 1), 0u);
     EXPECT_EQ(byte(half + 3), 0x80u);
     EXPECT_EQ(byte(opaque), 0x0Au);
     EXPECT_EQ(byte(opaque + 1), 0x0Bu);
     EXPECT_EQ(byte(opaque + 2), 0x0Cu);
     EXPECT_EQ(byte(opaque + 3), 0xFFu);
-    EXPECT_EQ(byte(pixels + 3), 0u); // transparent stays transparent
+    EXPECT_EQ(byte(pixels + 3), 0u);  // transparent stays transparent
 }
 
 // ---------------------------------------------------------------------------
@@ -158,9 +158,9 @@ TEST(SoundCalls, APlayedHandleNamesTheWavItsLoadGave) {
         const char* wav;
     };
     const Case cases[] = {
-        {"FSSound SoundLoad handle=0 path=SOUND\\Kesk_Ravik_sw2.wav -> 1", ""}, // 0x101
-        {"FSSound SoundLoad handle=0 path=SOUND\\missing.wav -> 0", ""},        // failed: no handle
-        {"FSSound SoundLoad handle=0 path=SOUND\\Kesk_Ravik_sw1.wav -> 1", ""}, // 0x102
+        {"FSSound SoundLoad handle=0 path=SOUND\\Kesk_Ravik_sw2.wav -> 1", ""},  // 0x101
+        {"FSSound SoundLoad handle=0 path=SOUND\\missing.wav -> 0", ""},         // failed: no handle
+        {"FSSound SoundLoad handle=0 path=SOUND\\Kesk_Ravik_sw1.wav -> 1", ""},  // 0x102
         {"FSSound SoundPrepare handle=257 arg=0", ""},
         {"FSSound SoundPlay handle=258 arg=0 -> 1", "Kesk_Ravik_sw1.wav"},
         {"FSSound SoundPlay handle=257 arg=0 -> 1", "Kesk_Ravik_sw2.wav"},
@@ -231,8 +231,7 @@ TEST_F(LiveFixture, APressReachesTheGaugeOnceLoggedWithItsSound) {
     ticks(2);
     std::string lines = log();
     EXPECT_NE(lines.find("Kesk_Ravik_magsw_100 key 65635:"), std::string::npos) << lines;
-    EXPECT_EQ(lines.find("key 65635", lines.find("key 65635") + 1), std::string::npos)
-        << "one press, one event";
+    EXPECT_EQ(lines.find("key 65635", lines.find("key 65635") + 1), std::string::npos) << "one press, one event";
     EXPECT_NE(lines.find("sound FSSound SoundPlay"), std::string::npos) << lines;
     EXPECT_EQ(live->take_sounds(), std::vector<std::string>{"Kesk_Ravik_sw1.wav"});
     EXPECT_EQ(live->host().token(sim_token::MagnetoM1), 1.0);
@@ -243,7 +242,7 @@ TEST_F(LiveFixture, APressReachesTheGaugeOnceLoggedWithItsSound) {
     }();
     EXPECT_EQ(over.cursor, CursorUpArrow);
     EXPECT_EQ(over.tooltip, "Magneto switch");
-    EXPECT_EQ(live->hover(live->panel_view(), 1, 1).cursor, CursorNone); // the window's own background
+    EXPECT_EQ(live->hover(live->panel_view(), 1, 1).cursor, CursorNone);  // the window's own background
 }
 
 TEST_F(LiveFixture, AHeldPressRepeatsUntilItsOwnClientLetsGo) {
@@ -271,8 +270,7 @@ TEST_F(LiveFixture, AFloodIsBoundedAndCountedAndThePanelRunsOn) {
     auto [px, py] = panel_point(*live, "Kesk_Ravik_thr_100", 50, 80);
     std::size_t accepted = 0;
     for (std::size_t i = 0; i < kMaxQueuedInputs + 40; ++i)
-        accepted +=
-            live->queue(PointerInput{PointerInput::Kind::Down, live->panel_view(), px, py, 1}) ? 1 : 0;
+        accepted += live->queue(PointerInput{PointerInput::Kind::Down, live->panel_view(), px, py, 1}) ? 1 : 0;
     EXPECT_EQ(accepted, kMaxQueuedInputs);
     EXPECT_EQ(live->dropped_inputs(), 40);
     live->tick();
@@ -288,7 +286,7 @@ TEST_F(LiveFixture, AHandSetValueWinsUntilReleased) {
     ASSERT_TRUE(live->hold_value(sim_token::Airspeed, 120.0));
     ticks(3);
     EXPECT_EQ(live->host().token(sim_token::Airspeed), 120.0);
-    live->host().set_token(sim_token::Airspeed, 10.0); // anything else setting it is overruled
+    live->host().set_token(sim_token::Airspeed, 10.0);  // anything else setting it is overruled
     ticks(1);
     EXPECT_EQ(live->host().token(sim_token::Airspeed), 120.0);
     live->release_value(sim_token::Airspeed);
@@ -302,7 +300,9 @@ TEST_F(LiveFixture, ViewsAreTheRenderersPicturesWithinBounds) {
     std::string error;
     const Image& drawn = live->picture(live->panel_view(), error);
     ASSERT_FALSE(drawn.empty()) << error;
-    EXPECT_EQ(drawn.width(), 1024);
+    // The main window (1024 x 640) and the engine instruments' pop-up
+    // (600 wide) side by side, 8 pixels apart.
+    EXPECT_EQ(drawn.width(), 1024 + 8 + 600);
     EXPECT_EQ(drawn.height(), 640);
     EXPECT_EQ(pixels_differing(drawn, live->full_picture(live->panel_view(), error)), 0);
     auto rpm = live->gauge_view("Kesk_Ravik_rpm_100", 300, 300);
@@ -315,13 +315,11 @@ TEST_F(LiveFixture, ViewsAreTheRenderersPicturesWithinBounds) {
     EXPECT_FALSE(live->gauge_view("no_such_module", 0, 0));
     // Views are bounded: the panel and the rpm gauge at 300 are two.
     for (std::size_t n = 2; n < kMaxViews; ++n)
-        EXPECT_FALSE(live->picture(*live->gauge_view("Kesk_Ravik_rpm_100", 100 + int(n), 100), error).empty())
-            << n;
+        EXPECT_FALSE(live->picture(*live->gauge_view("Kesk_Ravik_rpm_100", 100 + int(n), 100), error).empty()) << n;
     EXPECT_TRUE(live->picture(*live->gauge_view("Kesk_Ravik_rpm_100", 99, 99), error).empty());
     EXPECT_NE(error.find("too many views"), std::string::npos) << error;
     live->forget_views({live->panel_view()});
-    EXPECT_FALSE(live->picture(*live->gauge_view("Kesk_Ravik_rpm_100", 99, 99), error).empty())
-        << "room again";
+    EXPECT_FALSE(live->picture(*live->gauge_view("Kesk_Ravik_rpm_100", 99, 99), error).empty()) << "room again";
     auto own = live->gauge_view("Kesk_Ravik_rpm_100", 0, 0);
     ASSERT_TRUE(own);
     EXPECT_EQ(own->width, 200) << "its width on the panel";
@@ -329,7 +327,7 @@ TEST_F(LiveFixture, ViewsAreTheRenderersPicturesWithinBounds) {
     std::uint32_t day = live->picture(live->panel_view(), error).pixel(1, 1);
     live->set_night(true);
     std::uint32_t night = live->picture(live->panel_view(), error).pixel(1, 1);
-    EXPECT_EQ(day & 0xFFFFFF, 0x2E2822u); // background_color=46,40,34
+    EXPECT_EQ(day & 0xFFFFFF, 0x2E2822u);  // background_color=46,40,34
     EXPECT_EQ(night & 0xFFFFFF, (46u * 96 / 255) << 16 | (40u * 96 / 255) << 8 | (34u * 96 / 255));
 }
 
@@ -436,4 +434,4 @@ TEST(LiveRecord, ASessionReplaysAsAScenarioToTheSamePicture) {
     EXPECT_GE(result.assertions, 1);
 }
 
-} // namespace
+}  // namespace

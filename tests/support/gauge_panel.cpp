@@ -17,8 +17,7 @@ GaugePanel::GaugePanel(const std::string& module, const Tokens& tokens, ClickOps
 }
 
 GaugePanel::~GaugePanel() {
-    for (const auto& trap : host.traps())
-        ADD_FAILURE() << "trap: " << trap.module << " called entry " << trap.entry;
+    for (const auto& trap : host.traps()) ADD_FAILURE() << "trap: " << trap.module << " called entry " << trap.entry;
     for (const auto& problem : host.problems()) ADD_FAILURE() << "host problem: " << problem;
     if (host.running()) host.stop();
 }
@@ -71,8 +70,7 @@ void expect_chain(const GaugePanel& panel, std::initializer_list<ChainElement> c
     EXPECT_EQ(panel.host.element_count(panel.gauge), static_cast<int>(chain.size()));
 }
 
-void expect_lit_set_switching(GaugePanel& panel, std::initializer_list<int> lit,
-                              std::initializer_list<int> normal) {
+void expect_lit_set_switching(GaugePanel& panel, std::initializer_list<int> lit, std::initializer_list<int> normal) {
     struct Step {
         double light;
         bool lit_visible;

@@ -55,7 +55,7 @@ struct GaugePanel {
 // fixture; a default GaugePanel is loaded by the test's own SetUp.
 template <typename Panel = GaugePanel>
 class GaugeTest : public ::testing::Test {
-protected:
+  protected:
     panel_host::ElementView view(int index) const { return panel.view(index); }
     void run(const std::string& script) { panel.run(script); }
 
@@ -79,8 +79,7 @@ void expect_chain(const GaugePanel& panel, std::initializer_list<ChainElement> c
 // through 1, 0.5, 0, 2, -1, 1, 0, one update each, and checks that the face
 // always shows, the lit set exactly while the last 0 or 1 was 1, the normal
 // set otherwise.
-void expect_lit_set_switching(GaugePanel& panel, std::initializer_list<int> lit,
-                              std::initializer_list<int> normal);
+void expect_lit_set_switching(GaugePanel& panel, std::initializer_list<int> lit, std::initializer_list<int> normal);
 
 // A gauge whose panel light is never exactly 0 or 1 shows only its face.
 void expect_only_the_face_until_the_light_is_0_or_1(const std::string& module, double light);

@@ -76,7 +76,4 @@ void set_environment(const std::string& name, const std::string& value) {
     panel_host::set_environment(name, value.empty() ? std::nullopt : std::optional<std::string>(value));
 }
 
-// Each test program runs in a folder of its own, which ctest makes current.
-std::string work_file(const std::string& name) { return name; }
-
 }  // namespace test_support

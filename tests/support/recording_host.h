@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "host_panel.h"
 #include "common/text_file.h"
+#include "host_panel.h"
 
 namespace test_support {
 
 struct HostCall {
-    int entry = 0;         // host table entry number
-    const void* root = nullptr;  // first argument as an address
-    std::uintptr_t argument = 0; // second argument, where there is one
+    int entry = 0;                // host table entry number
+    const void* root = nullptr;   // first argument as an address
+    std::uintptr_t argument = 0;  // second argument, where there is one
 };
 
 struct RecordingHost {
@@ -33,7 +33,12 @@ void reset_recording_host();
 // Module paths and the sound log of the stand-in libraries.
 std::string module_path(const std::string& name);
 void set_environment(const std::string& name, const std::string& value);
-std::string work_file(const std::string& name);
+#if defined(GAUGE_TEST_WORK_DIR)
+// A file in the test program's own folder under the build, wherever the
+// program was started: a bare name would land in the folder it was started
+// from, the source tree itself when run from there.
+inline std::string work_file(const std::string& name) { return std::string(GAUGE_TEST_WORK_DIR) + "/" + name; }
+#endif
 using panel_host::read_lines;
 
 }  // namespace test_support

@@ -40,17 +40,12 @@ SINT32 StartingFlag = 0;
 // Needle update routine and mouse routine
 // ---------------------------------------------------------------------------
 
-FLOAT64 GAUGE_CALL CrankNeedleValue(ELEMENT_NEEDLE* element) {
-    (void)element;
-    return CrankAngle;
-}
+FLOAT64 GAUGE_CALL CrankNeedleValue(ELEMENT_NEEDLE* /*element*/) { return CrankAngle; }
 
 // The turn is counted before the events, so the step that completes a turn
 // already counts it; the phase itself changes only on the next pre-update.
 // 8000 never outlives the call, so the arm never shows it.
-SINT32 GAUGE_CALL CrankClick(PIXPOINT* point, UINT32 flags) {
-    (void)point;
-    (void)flags;
+SINT32 GAUGE_CALL CrankClick(PIXPOINT* /*point*/, UINT32 /*flags*/) {
     CrankAngle = CrankAngle + CrankStep;
     if (CrankAngle == CrankTurn) {
         CrankAngle = 0.0;
@@ -69,9 +64,7 @@ SINT32 GAUGE_CALL CrankClick(PIXPOINT* point, UINT32 flags) {
 // Gauge callback: the starting phase, on every pre-update.
 // ---------------------------------------------------------------------------
 
-void GAUGE_CALL CrankGaugeCallback(GAUGE_HEADER* header, SINT32 service_id, UINT32 extra) {
-    (void)header;
-    (void)extra;
+void GAUGE_CALL CrankGaugeCallback(GAUGE_HEADER* /*header*/, SINT32 service_id, UINT32 /*extra*/) {
     if (service_id != ServicePreUpdate) return;
     if (TurnCount == CrankStartingTurns) {
         StartingFlag = 1;
@@ -87,58 +80,54 @@ void GAUGE_CALL CrankGaugeCallback(GAUGE_HEADER* header, SINT32 service_id, UINT
 // Records
 // ---------------------------------------------------------------------------
 
-#define CRANK_DIAL_POINT(x, y, value) {{x, y}, value, 0, 0},
+#define CRANK_DIAL_POINT(x, y, dial_value) {.pt = {x, y}, .value = dial_value, .degrees = 0, .reserved = 0},
 NONLINEARITY_POINT CrankDial[CrankDialRowCount] = {CRANK_DIAL_ROWS(CRANK_DIAL_POINT)};
 #undef CRANK_DIAL_POINT
 
 // Failure table F, shared by the housing and the arm.
-FAILURE_ENTRY CrankFailures[] = {{20, 2}, {0, 0}};
+FAILURE_ENTRY CrankFailures[] = {{.key = 20, .action = 2}, {.key = 0, .action = 0}};
 
 ELEMENT_HEADER* CrankHousingNext[] = {&CrankArm.header, 0};
 
 // Index 0.
 ELEMENT_STATIC_IMAGE CrankHousing = {
-    {
-        ELEMENT_TYPE_STATIC_IMAGE,  // kind
-        CrankHousingBitmap,         // bitmap
-        {0, 0},                     // position
-        {0, 0},                     // previous position
-        {0, 0},                     // offset
-        CRANK_GAUGE_HEADER,         // gauge header
-        0,                          // previous element
-        CrankHousingNext,           // next list
-        CrankFailures,              // failure table
-        ImageTransparent,           // image flags
-        0,                          // second flag word
-        0,                          // reserved
-    },
-    {0},  // host words
+    .header = {.element_type = ELEMENT_TYPE_STATIC_IMAGE,
+               .resource_id = CrankHousingBitmap,
+               .position = {0, 0},
+               .previous_position = {0, 0},
+               .ofs = {0, 0},
+               .gauge_header = CRANK_GAUGE_HEADER,
+               .previous_element = 0,
+               .next_element = CrankHousingNext,
+               .failure_systems = CrankFailures,
+               .image_flags = ImageTransparent,
+               .aux_image_flags = 0,
+               .reserved = 0},
+    .host_words = {},
 };
 
 // Index 1, the end of the chain. Token 0 in its own variable: it shows
 // what CrankNeedleValue returns.
 ELEMENT_NEEDLE CrankArm = {
-    {
-        ELEMENT_TYPE_NEEDLE,               // kind
-        CrankArmBitmap,                    // bitmap
-        {CrankPivotX, CrankPivotY},        // pivot on the housing
-        {0, 0},                            // previous position
-        {CrankArmPivotX, CrankArmPivotY},  // pivot in the arm
-        CRANK_GAUGE_HEADER,                // gauge header
-        0,                                 // previous element
-        0,                                 // next list: the end of the chain
-        CrankFailures,                     // failure table
-        ImageTransparent | ImageErase,     // image flags
-        0,                                 // second flag word
-        0,                                 // reserved
-    },
-    {0, 0, 0, 0.0, 0.0},  // own variable: none
-    {0},                  // host words
-    CrankDial,            // table
-    CrankDialRowCount,    // row count
-    {0},                  // host words
-    CrankNeedleValue,     // update routine
-    {0},                  // host words
+    .header = {.element_type = ELEMENT_TYPE_NEEDLE,
+               .resource_id = CrankArmBitmap,
+               .position = {CrankPivotX, CrankPivotY},
+               .previous_position = {0, 0},
+               .ofs = {CrankArmPivotX, CrankArmPivotY},
+               .gauge_header = CRANK_GAUGE_HEADER,
+               .previous_element = 0,
+               .next_element = 0,  // the end of the chain
+               .failure_systems = CrankFailures,
+               .image_flags = ImageTransparent | ImageErase,
+               .aux_image_flags = 0,
+               .reserved = 0},
+    .source_var = TokenVar(0),
+    .host_words1 = {},
+    .nonlinearity_table = CrankDial,
+    .nonlinearity_table_size = CrankDialRowCount,
+    .host_words2 = {},
+    .update_cb = CrankNeedleValue,
+    .host_words3 = {},
 };
 
 ELEMENT_HEADER* CrankElements[] = {&CrankHousing.header, 0};
@@ -146,50 +135,57 @@ ELEMENT_HEADER* CrankElements[] = {&CrankHousing.header, 0};
 // Cranking is holding the button: every repeat is one more step.
 constexpr UINT32 CrankClickFlags = MouseLeftClick | MouseRepeatWhileHeld;
 MOUSE_RECT CrankMouse[] = {
-    // kind              box            cursor      help id      flags            event  routine     extra
-    {MouseRectParent,    {0, 0, 0, 0},  CursorNone, CrankHelpId, 0,               0,     0,          0},
-    {MouseRectChild,     {CRANK_BOX},   CursorHand, 0,           CrankClickFlags, 0,     CrankClick, 0},
-    {MouseRectEndParent, {0, 0, 0, 0},  CursorNone, 0,           0,               0,     0,          0},
-    {MouseRectEnd,       {0, 0, 0, 0},  CursorNone, 0,           0,               0,     0,          0},
+    MouseParentRow(CrankHelpId),
+    {.rect_type = MouseRectChild,
+     .relative_box = {CRANK_BOX},
+     .cursor = CursorHand,
+     .help_id = 0,
+     .mouse_flags = CrankClickFlags,
+     .event_id = 0,
+     .mouse_function = CrankClick,
+     .api_data = 0},
+    MouseEndParentRow,
+    MouseEndRow,
 };
 
 // The thirty words both header versions share; the 800 version keeps the
 // seven routines.
-#define CRANK_HEADER_WORDS(version)                       \
-    {                                                     \
-        (version),           /*  1 version */             \
-        "handle",            /*  2 name */                \
-        CrankElements,       /*  3 element list */        \
-        GaugeQuery,          /*  4 */                     \
-        GaugeInstall,        /*  5 */                     \
-        GaugeInitialize,     /*  6 */                     \
-        GaugeUpdate,         /*  7 */                     \
-        GaugeGenerate,       /*  8 */                     \
-        GaugeDraw,           /*  9 */                     \
-        GaugeKill,           /* 10 */                     \
-        0,                   /* 11 */                     \
-        38,                  /* 12 default width, mm */   \
-        0,                   /* 13 default height */      \
-        0.0f,                /* 14 x adjust */            \
-        0.0f,                /* 15 y adjust */            \
-        0,                   /* 16 */                     \
-        0,                   /* 17 */                     \
-        0,                   /* 18 position x */          \
-        0,                   /* 19 position y */          \
-        0,                   /* 20 */                     \
-        CrankMouse,          /* 21 mouse table */         \
-        CrankGaugeCallback,  /* 22 gauge callback */      \
-        0,                   /* 23 user data */           \
-        {0},                 /* 24 to 30 */               \
-    }
+constexpr GAUGE_HEADER CrankHeaderWords(UINT32 version) {
+    return {
+        .gauge_header_version = version,
+        .gauge_name = "handle",
+        .elements_list = CrankElements,
+        .query_routine = GaugeQuery,
+        .install_routine = GaugeInstall,
+        .initialize_routine = GaugeInitialize,
+        .update_routine = GaugeUpdate,
+        .generate_routine = GaugeGenerate,
+        .draw_routine = GaugeDraw,
+        .kill_routine = GaugeKill,
+        .reserved1 = 0,
+        .size_x_mm = 38,
+        .size_y_mm = 0,
+        .x_adjust = 0.0f,
+        .y_adjust = 0.0f,
+        .reserved2 = 0,
+        .reserved3 = 0,
+        .position_x = 0,
+        .position_y = 0,
+        .reserved4 = 0,
+        .mouse_rect = CrankMouse,
+        .gauge_callback = CrankGaugeCallback,
+        .user_data = 0,
+        .reserved5 = {},
+    };
+}
 
 #if defined(CRANK_STARTER_MAGNETO)
 GAUGE_HEADER_800 CrankHeader = {
-    CRANK_HEADER_WORDS(GAUGE_HEADER_VERSION_800),
-    {0},  // 31 to 50: the host's
+    .header = CrankHeaderWords(GAUGE_HEADER_VERSION_800),
+    .extended = {},
 };
 #else
-GAUGE_HEADER CrankHeader = CRANK_HEADER_WORDS(GAUGE_HEADER_VERSION_700);
+GAUGE_HEADER CrankHeader = CrankHeaderWords(GAUGE_HEADER_VERSION_700);
 #endif
 
 }  // namespace

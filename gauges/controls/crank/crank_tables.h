@@ -13,7 +13,7 @@ constexpr int CrankBitmapDepth = 8;              // bits per pixel
 constexpr unsigned CrankHousingBitmap = 0x1000;  // the background
 constexpr int CrankHousingWidth = 355;
 constexpr int CrankHousingHeight = 355;
-constexpr unsigned CrankArmBitmap = 0x1003;      // shaft end left, ball grip right
+constexpr unsigned CrankArmBitmap = 0x1003;  // shaft end left, ball grip right
 constexpr int CrankArmWidth = 116;
 constexpr int CrankArmHeight = 42;
 

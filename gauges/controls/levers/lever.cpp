@@ -28,16 +28,12 @@ extern ELEMENT_SLIDER LeverKnob;
 
 const char LeverGaugeName[] = "thr";
 
-SINT32 GAUGE_CALL ThrottleUpClick(PIXPOINT* point, UINT32 flags) {
-    (void)point;
-    (void)flags;
+SINT32 GAUGE_CALL ThrottleUpClick(PIXPOINT* /*point*/, UINT32 /*flags*/) {
     TriggerKeyEvent(ThrottleUpEvent, 0);
     return 0;
 }
 
-SINT32 GAUGE_CALL ThrottleDownClick(PIXPOINT* point, UINT32 flags) {
-    (void)point;
-    (void)flags;
+SINT32 GAUGE_CALL ThrottleDownClick(PIXPOINT* /*point*/, UINT32 /*flags*/) {
     TriggerKeyEvent(ThrottleDownEvent, 0);
     return 0;
 }
@@ -53,16 +49,12 @@ constexpr UINT32 LeverHelpId = ThrottleHelpId;
 
 const char LeverGaugeName[] = "mixture";
 
-SINT32 GAUGE_CALL MixtureUpClick(PIXPOINT* point, UINT32 flags) {
-    (void)point;
-    (void)flags;
+SINT32 GAUGE_CALL MixtureUpClick(PIXPOINT* /*point*/, UINT32 /*flags*/) {
     TriggerKeyEvent(MixtureUpEvent, 0);
     return 0;
 }
 
-SINT32 GAUGE_CALL MixtureDownClick(PIXPOINT* point, UINT32 flags) {
-    (void)point;
-    (void)flags;
+SINT32 GAUGE_CALL MixtureDownClick(PIXPOINT* /*point*/, UINT32 /*flags*/) {
     TriggerKeyEvent(MixtureDownEvent, 0);
     return 0;
 }
@@ -81,66 +73,58 @@ constexpr UINT32 LeverHelpId = MixtureHelpId;
 // variable itself.
 // ---------------------------------------------------------------------------
 
-void GAUGE_CALL LeverGaugeCallback(GAUGE_HEADER* header, SINT32 service_id, UINT32 extra) {
-    (void)header;
-    (void)service_id;
-    (void)extra;
-}
+void GAUGE_CALL LeverGaugeCallback(GAUGE_HEADER* /*header*/, SINT32 /*service_id*/, UINT32 /*extra*/) {}
 
 // ---------------------------------------------------------------------------
 // Records
 // ---------------------------------------------------------------------------
 
 // On the rod only; the knob carries no table, so failure 20 leaves it alone.
-FAILURE_ENTRY LeverFailures[] = {{20, 2}, {0, 0}};
+FAILURE_ENTRY LeverFailures[] = {{.key = 20, .action = 2}, {.key = 0, .action = 0}};
 
 ELEMENT_HEADER* LeverRodNext[] = {&LeverKnob.header, 0};
 
 // Index 0.
 ELEMENT_STATIC_IMAGE LeverRod = {
-    {
-        ELEMENT_TYPE_STATIC_IMAGE,  // kind
-        LeverRodBitmap,             // bitmap
-        {0, 0},                     // position
-        {0, 0},                     // previous position
-        {0, 0},                     // offset
-        &LeverHeader,               // gauge header
-        0,                          // previous element
-        LeverRodNext,               // next list
-        LeverFailures,              // failure table
-        ImageTransparent,           // image flags
-        0,                          // second flag word
-        0,                          // reserved
-    },
-    {0},  // host words
+    .header = {.element_type = ELEMENT_TYPE_STATIC_IMAGE,
+               .resource_id = LeverRodBitmap,
+               .position = {0, 0},
+               .previous_position = {0, 0},
+               .ofs = {0, 0},
+               .gauge_header = &LeverHeader,
+               .previous_element = 0,
+               .next_element = LeverRodNext,
+               .failure_systems = LeverFailures,
+               .image_flags = ImageTransparent,
+               .aux_image_flags = 0,
+               .reserved = 0},
+    .host_words = {},
 };
 
 // Index 1, the end of the chain. The host moves it from its rest position
 // by the lever token times the y scale; no x variable, no x scale, no
 // update routines, no limit.
 ELEMENT_SLIDER LeverKnob = {
-    {
-        ELEMENT_TYPE_SLIDER,            // kind
-        LeverKnobBitmap,                // bitmap
-        LeverKnobRest,                  // position: top-left corner at v = 0
-        {0, 0},                         // previous position
-        {0, 0},                         // offset
-        &LeverHeader,                   // gauge header
-        0,                              // previous element
-        0,                              // next list: the end of the chain
-        0,                              // failure table
-        ImageTransparent | ImageErase,  // image flags
-        0,                              // second flag word
-        0,                              // reserved
-    },
-    {0, 0, 0, 0.0, 0.0},           // x variable: none
-    0,                             // x update callback
-    0.0,                           // x scale
-    0,                             // host word
-    {LeverToken, 0, 0, 0.0, 0.0},  // y variable: the lever position
-    0,                             // y update callback
-    LeverKnobScaleY,               // y scale, pixels per unit
-    {0},                           // host words
+    .header = {.element_type = ELEMENT_TYPE_SLIDER,
+               .resource_id = LeverKnobBitmap,
+               .position = LeverKnobRest,  // top-left corner at v = 0
+               .previous_position = {0, 0},
+               .ofs = {0, 0},
+               .gauge_header = &LeverHeader,
+               .previous_element = 0,
+               .next_element = 0,  // the end of the chain
+               .failure_systems = 0,
+               .image_flags = ImageTransparent | ImageErase,
+               .aux_image_flags = 0,
+               .reserved = 0},
+    .source_var_x = TokenVar(0),
+    .update_x = 0,
+    .scale_x = 0.0,
+    .host_word1 = 0,
+    .source_var_y = TokenVar(LeverToken),
+    .update_y = 0,
+    .scale_y = LeverKnobScaleY,  // pixels per unit
+    .host_words2 = {},
 };
 
 ELEMENT_HEADER* LeverElements[] = {&LeverRod.header, 0};
@@ -148,39 +132,52 @@ ELEMENT_HEADER* LeverElements[] = {&LeverRod.header, 0};
 // The event ids are 0: the handlers send the events, not the host.
 constexpr UINT32 LeverClickFlags = MouseLeftClick | MouseRepeatWhileHeld;
 MOUSE_RECT LeverMouse[] = {
-    // kind              box               cursor           help id      flags            event  routine         extra
-    {MouseRectParent,    {0, 0, 0, 0},     CursorNone,      LeverHelpId, 0,               0,     0,              0},
-    {MouseRectChild,     {LEVER_BOX_UP},   CursorUpArrow,   0,           LeverClickFlags, 0,     LeverUpClick,   0},
-    {MouseRectChild,     {LEVER_BOX_DOWN}, CursorDownArrow, 0,           LeverClickFlags, 0,     LeverDownClick, 0},
-    {MouseRectEndParent, {0, 0, 0, 0},     CursorNone,      0,           0,               0,     0,              0},
-    {MouseRectEnd,       {0, 0, 0, 0},     CursorNone,      0,           0,               0,     0,              0},
+    MouseParentRow(LeverHelpId),
+    {.rect_type = MouseRectChild,
+     .relative_box = {LEVER_BOX_UP},
+     .cursor = CursorUpArrow,
+     .help_id = 0,
+     .mouse_flags = LeverClickFlags,
+     .event_id = 0,
+     .mouse_function = LeverUpClick,
+     .api_data = 0},
+    {.rect_type = MouseRectChild,
+     .relative_box = {LEVER_BOX_DOWN},
+     .cursor = CursorDownArrow,
+     .help_id = 0,
+     .mouse_flags = LeverClickFlags,
+     .event_id = 0,
+     .mouse_function = LeverDownClick,
+     .api_data = 0},
+    MouseEndParentRow,
+    MouseEndRow,
 };
 
 GAUGE_HEADER LeverHeader = {
-    GAUGE_HEADER_VERSION_700,  //  1 version
-    LeverGaugeName,            //  2 name
-    LeverElements,             //  3 element list
-    GaugeQuery,                //  4
-    GaugeInstall,              //  5
-    GaugeInitialize,           //  6
-    GaugeUpdate,               //  7
-    GaugeGenerate,             //  8
-    GaugeDraw,                 //  9
-    GaugeKill,                 // 10
-    0,                         // 11
-    38,                        // 12 default width, mm
-    0,                         // 13 default height
-    0.0f,                      // 14 x adjust
-    0.0f,                      // 15 y adjust
-    0,                         // 16
-    0,                         // 17
-    0,                         // 18 position x
-    0,                         // 19 position y
-    0,                         // 20
-    LeverMouse,                // 21 mouse table
-    LeverGaugeCallback,        // 22 gauge callback
-    0,                         // 23 user data
-    {0},                       // 24 to 30
+    .gauge_header_version = GAUGE_HEADER_VERSION_700,
+    .gauge_name = LeverGaugeName,
+    .elements_list = LeverElements,
+    .query_routine = GaugeQuery,
+    .install_routine = GaugeInstall,
+    .initialize_routine = GaugeInitialize,
+    .update_routine = GaugeUpdate,
+    .generate_routine = GaugeGenerate,
+    .draw_routine = GaugeDraw,
+    .kill_routine = GaugeKill,
+    .reserved1 = 0,
+    .size_x_mm = 38,
+    .size_y_mm = 0,
+    .x_adjust = 0.0f,
+    .y_adjust = 0.0f,
+    .reserved2 = 0,
+    .reserved3 = 0,
+    .position_x = 0,
+    .position_y = 0,
+    .reserved4 = 0,
+    .mouse_rect = LeverMouse,
+    .gauge_callback = LeverGaugeCallback,
+    .user_data = 0,
+    .reserved5 = {},
 };
 
 }  // namespace

@@ -8,8 +8,8 @@
 #pragma once
 
 // Bitmap resources, both 24-bit and the same images in both modules.
-constexpr int LeverBitmapDepth = 24;          // bits per pixel
-constexpr unsigned LeverRodBitmap = 0x1000;   // the vertical rod, the background
+constexpr int LeverBitmapDepth = 24;         // bits per pixel
+constexpr unsigned LeverRodBitmap = 0x1000;  // the vertical rod, the background
 constexpr int LeverRodWidth = 109;
 constexpr int LeverRodHeight = 105;
 constexpr unsigned LeverKnobBitmap = 0x1003;  // the ball knob
@@ -25,7 +25,7 @@ constexpr int ThrottleKnobRestY = 70;
 constexpr double ThrottleKnobScaleY = -60.0;  // pixels per unit of token 392
 constexpr int MixtureKnobRestX = 0;
 constexpr int MixtureKnobRestY = 35;
-constexpr double MixtureKnobScaleY = -35.0;   // pixels per unit of token 393
+constexpr double MixtureKnobScaleY = -35.0;  // pixels per unit of token 393
 
 // The simulator's lever positions the knobs follow.
 constexpr int ThrottleLeverToken = 392;

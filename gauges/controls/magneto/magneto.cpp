@@ -22,7 +22,11 @@ extern ELEMENT_ICON MagnetoLever;
 // 4), stepped by the clicks in between (kept within 0 to 3).
 SINT32 MagnetoPosition = 0;
 
-ClickSound MagnetoClick = {0, 0, MAGNETO_CLICK_SOUND};
+ClickSound MagnetoClick = {
+    .available = 0,
+    .handle = 0,
+    .path = MAGNETO_CLICK_SOUND,
+};
 
 // ---------------------------------------------------------------------------
 // Icon update routine
@@ -31,11 +35,10 @@ ClickSound MagnetoClick = {0, 0, MAGNETO_CLICK_SOUND};
 // The records are made afresh on every call and looked up in token order;
 // none is bound. Every test is exact: a magneto value other than 0 and 1
 // counts as "any other pair", position 3.
-FLOAT64 GAUGE_CALL MagnetoPositionValue(ELEMENT_ICON* element) {
-    (void)element;
-    MODULE_VAR m2 = {MagnetoM2Token, 0, 0, 0.0, 0.0};
-    MODULE_VAR m1 = {MagnetoM1Token, 0, 0, 0.0, 0.0};
-    MODULE_VAR past = {MagnetoPastToken, 0, 0, 0.0, 0.0};
+FLOAT64 GAUGE_CALL MagnetoPositionValue(ELEMENT_ICON* /*element*/) {
+    MODULE_VAR m2 = TokenVar(MagnetoM2Token);
+    MODULE_VAR m1 = TokenVar(MagnetoM1Token);
+    MODULE_VAR past = TokenVar(MagnetoPastToken);
     LookupVar(&m2);
     LookupVar(&m1);
     LookupVar(&past);
@@ -58,9 +61,7 @@ FLOAT64 GAUGE_CALL MagnetoPositionValue(ELEMENT_ICON* element) {
 // not the sound played.
 // ---------------------------------------------------------------------------
 
-SINT32 GAUGE_CALL MagnetoStepUp(PIXPOINT* point, UINT32 flags) {
-    (void)point;
-    (void)flags;
+SINT32 GAUGE_CALL MagnetoStepUp(PIXPOINT* /*point*/, UINT32 /*flags*/) {
     MagnetoPosition = MagnetoPosition + 1;
     if (MagnetoPosition > MagnetoBoth) {
         MagnetoPosition = MagnetoBoth;
@@ -71,9 +72,7 @@ SINT32 GAUGE_CALL MagnetoStepUp(PIXPOINT* point, UINT32 flags) {
     return 0;
 }
 
-SINT32 GAUGE_CALL MagnetoStepDown(PIXPOINT* point, UINT32 flags) {
-    (void)point;
-    (void)flags;
+SINT32 GAUGE_CALL MagnetoStepDown(PIXPOINT* /*point*/, UINT32 /*flags*/) {
     MagnetoPosition = MagnetoPosition - 1;
     if (MagnetoPosition < MagnetoOff) {
         MagnetoPosition = MagnetoOff;
@@ -88,18 +87,11 @@ SINT32 GAUGE_CALL MagnetoStepDown(PIXPOINT* point, UINT32 flags) {
 // Gauge callback: the click sound's load and release.
 // ---------------------------------------------------------------------------
 
-void GAUGE_CALL MagnetoGaugeCallback(GAUGE_HEADER* header, SINT32 service_id, UINT32 extra) {
-    (void)header;
-    (void)extra;
+void GAUGE_CALL MagnetoGaugeCallback(GAUGE_HEADER* /*header*/, SINT32 service_id, UINT32 /*extra*/) {
     switch (service_id) {
-    case ServicePostInstall:
-        ClickSoundPostInstall(&MagnetoClick);
-        break;
-    case ServicePreKill:
-        ClickSoundPreKill(&MagnetoClick);
-        break;
-    default:
-        break;
+        case ServicePostInstall: ClickSoundPostInstall(&MagnetoClick); break;
+        case ServicePreKill: ClickSoundPreKill(&MagnetoClick); break;
+        default: break;
     }
 }
 
@@ -108,55 +100,51 @@ void GAUGE_CALL MagnetoGaugeCallback(GAUGE_HEADER* header, SINT32 service_id, UI
 // ---------------------------------------------------------------------------
 
 // Failure table F, on the face only.
-FAILURE_ENTRY MagnetoFailures[] = {{20, 2}, {0, 0}};
+FAILURE_ENTRY MagnetoFailures[] = {{.key = 20, .action = 2}, {.key = 0, .action = 0}};
 
 ELEMENT_HEADER* MagnetoFaceNext[] = {&MagnetoLever.header, 0};
 
 // Index 0.
 ELEMENT_STATIC_IMAGE MagnetoFace = {
-    {
-        ELEMENT_TYPE_STATIC_IMAGE,  // kind
-        MagnetoFaceBitmap,          // bitmap
-        {0, 0},                     // position
-        {0, 0},                     // previous position
-        {0, 0},                     // offset
-        &MagnetoHeader,             // gauge header
-        0,                          // previous element
-        MagnetoFaceNext,            // next list
-        MagnetoFailures,            // failure table
-        ImageTransparent,           // image flags
-        0,                          // second flag word
-        0,                          // reserved
-    },
-    {0},  // host words
+    .header = {.element_type = ELEMENT_TYPE_STATIC_IMAGE,
+               .resource_id = MagnetoFaceBitmap,
+               .position = {0, 0},
+               .previous_position = {0, 0},
+               .ofs = {0, 0},
+               .gauge_header = &MagnetoHeader,
+               .previous_element = 0,
+               .next_element = MagnetoFaceNext,
+               .failure_systems = MagnetoFailures,
+               .image_flags = ImageTransparent,
+               .aux_image_flags = 0,
+               .reserved = 0},
+    .host_words = {},
 };
 
 // Index 1, the end of the chain. No variable of its own: the picture
 // follows MagnetoPositionValue, 0 to 3 selecting 0x2000 to 0x2003.
 ELEMENT_ICON MagnetoLever = {
-    {
-        ELEMENT_TYPE_ICON,                 // kind
-        MagnetoLeverBitmap,                // bitmap of picture 0
-        {MagnetoLeverX, MagnetoLeverY},    // position
-        {0, 0},                            // previous position
-        {0, 0},                            // offset
-        &MagnetoHeader,                    // gauge header
-        0,                                 // previous element
-        0,                                 // next list: the end of the chain
-        0,                                 // failure table
-        ImageTransparent | ImageErase,     // image flags
-        0,                                 // second flag word
-        0,                                 // reserved
-    },
-    {0, 0, 0, 0.0, 0.0},    // own variable: none
-    0,                      // host word
-    1,                      // switch type
-    0,                      // host word
-    3.0,                    // scale
-    0,                      // host word
-    MagnetoLeverPictures,   // picture count
-    {0},                    // host words
-    MagnetoPositionValue,   // update routine
+    .header = {.element_type = ELEMENT_TYPE_ICON,
+               .resource_id = MagnetoLeverBitmap,  // picture 0
+               .position = {MagnetoLeverX, MagnetoLeverY},
+               .previous_position = {0, 0},
+               .ofs = {0, 0},
+               .gauge_header = &MagnetoHeader,
+               .previous_element = 0,
+               .next_element = 0,  // the end of the chain
+               .failure_systems = 0,
+               .image_flags = ImageTransparent | ImageErase,
+               .aux_image_flags = 0,
+               .reserved = 0},
+    .source_var = TokenVar(0),
+    .host_word1 = 0,
+    .switch_type = 1,
+    .host_word2 = 0,
+    .scale = 3.0,
+    .host_word3 = 0,
+    .num_icons = MagnetoLeverPictures,
+    .host_words4 = {},
+    .update_cb = MagnetoPositionValue,
 };
 
 ELEMENT_HEADER* MagnetoElements[] = {&MagnetoFace.header, 0};
@@ -164,39 +152,52 @@ ELEMENT_HEADER* MagnetoElements[] = {&MagnetoFace.header, 0};
 // The left button alone: every click gives one call, holding repeats
 // nothing.
 MOUSE_RECT MagnetoMouse[] = {
-    // kind              box                 cursor           help id        flags           event  routine          extra
-    {MouseRectParent,    {0, 0, 0, 0},       CursorNone,      MagnetoHelpId, 0,              0,     0,               0},
-    {MouseRectChild,     {MAGNETO_BOX_UP},   CursorUpArrow,   0,             MouseLeftClick, 0,     MagnetoStepUp,   0},
-    {MouseRectChild,     {MAGNETO_BOX_DOWN}, CursorDownArrow, 0,             MouseLeftClick, 0,     MagnetoStepDown, 0},
-    {MouseRectEndParent, {0, 0, 0, 0},       CursorNone,      0,             0,              0,     0,               0},
-    {MouseRectEnd,       {0, 0, 0, 0},       CursorNone,      0,             0,              0,     0,               0},
+    MouseParentRow(MagnetoHelpId),
+    {.rect_type = MouseRectChild,
+     .relative_box = {MAGNETO_BOX_UP},
+     .cursor = CursorUpArrow,
+     .help_id = 0,
+     .mouse_flags = MouseLeftClick,
+     .event_id = 0,
+     .mouse_function = MagnetoStepUp,
+     .api_data = 0},
+    {.rect_type = MouseRectChild,
+     .relative_box = {MAGNETO_BOX_DOWN},
+     .cursor = CursorDownArrow,
+     .help_id = 0,
+     .mouse_flags = MouseLeftClick,
+     .event_id = 0,
+     .mouse_function = MagnetoStepDown,
+     .api_data = 0},
+    MouseEndParentRow,
+    MouseEndRow,
 };
 
 GAUGE_HEADER MagnetoHeader = {
-    GAUGE_HEADER_VERSION_700,  //  1 version
-    "mag",                     //  2 name
-    MagnetoElements,           //  3 element list
-    GaugeQuery,                //  4
-    GaugeInstall,              //  5
-    GaugeInitialize,           //  6
-    GaugeUpdate,               //  7
-    GaugeGenerate,             //  8
-    GaugeDraw,                 //  9
-    GaugeKill,                 // 10
-    0,                         // 11
-    38,                        // 12 default width, mm
-    0,                         // 13 default height
-    0.0f,                      // 14 x adjust
-    0.0f,                      // 15 y adjust
-    0,                         // 16
-    0,                         // 17
-    0,                         // 18 position x
-    0,                         // 19 position y
-    0,                         // 20
-    MagnetoMouse,              // 21 mouse table
-    MagnetoGaugeCallback,      // 22 gauge callback
-    0,                         // 23 user data
-    {0},                       // 24 to 30
+    .gauge_header_version = GAUGE_HEADER_VERSION_700,
+    .gauge_name = "mag",
+    .elements_list = MagnetoElements,
+    .query_routine = GaugeQuery,
+    .install_routine = GaugeInstall,
+    .initialize_routine = GaugeInitialize,
+    .update_routine = GaugeUpdate,
+    .generate_routine = GaugeGenerate,
+    .draw_routine = GaugeDraw,
+    .kill_routine = GaugeKill,
+    .reserved1 = 0,
+    .size_x_mm = 38,
+    .size_y_mm = 0,
+    .x_adjust = 0.0f,
+    .y_adjust = 0.0f,
+    .reserved2 = 0,
+    .reserved3 = 0,
+    .position_x = 0,
+    .position_y = 0,
+    .reserved4 = 0,
+    .mouse_rect = MagnetoMouse,
+    .gauge_callback = MagnetoGaugeCallback,
+    .user_data = 0,
+    .reserved5 = {},
 };
 
 }  // namespace

@@ -21,7 +21,7 @@ constexpr UINT32 NeedleFlags = ImageErase | ImageTransparent;
 // Module state: lives from load to unload, never saved or reset.
 // ---------------------------------------------------------------------------
 
-MODULE_VAR EngineSpeedVar = {EngineSpeedToken, 0, 0, 0.0, 0.0};
+MODULE_VAR EngineSpeedVar = TokenVar(EngineSpeedToken);
 
 // What the needle shows, carried from one update to the next. Unset until
 // the first update puts it straight onto the engine speed.
@@ -36,8 +36,7 @@ FLOAT64 CoolantNeedle = CoolantNeedleUnset;
 // the needle swings one unit either side of it. From 300 on, a step down
 // that passes the target is taken back by the step up of the same call, so
 // the needle rests at its target or less than a step above it.
-FLOAT64 GAUGE_CALL CoolantNeedleValue(ELEMENT_NEEDLE* element) {
-    (void)element;
+FLOAT64 GAUGE_CALL CoolantNeedleValue(ELEMENT_NEEDLE* /*element*/) {
     LookupVar(&EngineSpeedVar);
     const FLOAT64 target = EngineSpeedVar.var_value;
     if (CoolantNeedle == CoolantNeedleUnset) CoolantNeedle = target;
@@ -63,11 +62,7 @@ FLOAT64 GAUGE_CALL CoolantNeedleValue(ELEMENT_NEEDLE* element) {
 // Gauge callback and module routines: nothing to do.
 // ---------------------------------------------------------------------------
 
-void GAUGE_CALL CoolantGaugeCallback(GAUGE_HEADER* header, SINT32 service_id, UINT32 extra) {
-    (void)header;
-    (void)service_id;
-    (void)extra;
-}
+void GAUGE_CALL CoolantGaugeCallback(GAUGE_HEADER* /*header*/, SINT32 /*service_id*/, UINT32 /*extra*/) {}
 
 // This module keeps an init and a deinit routine of its own, both empty.
 void GAUGE_CALL CoolantModuleInit(void) {}
@@ -77,85 +72,94 @@ void GAUGE_CALL CoolantModuleDeinit(void) {}
 // Records
 // ---------------------------------------------------------------------------
 
-#define COOLANT_DIAL_POINT(x, y, value, celsius) {{x, y}, value, 0, 0},
+#define COOLANT_DIAL_POINT(x, y, dial_value, celsius) {.pt = {x, y}, .value = dial_value, .degrees = 0, .reserved = 0},
 NONLINEARITY_POINT CoolantDial[CoolantDialRowCount] = {COOLANT_DIAL_ROWS(COOLANT_DIAL_POINT)};
 #undef COOLANT_DIAL_POINT
 
 // Failure table F, shared by both elements.
-FAILURE_ENTRY CoolantFailures[] = {{20, 2}, {0, 0}};
+FAILURE_ENTRY CoolantFailures[] = {{.key = 20, .action = 2}, {.key = 0, .action = 0}};
 
 ELEMENT_HEADER* CoolantNeedleNext[] = {&CoolantNeedleElement.header, 0};
 
-// The chain: the face, then the needle; neither is ever hidden. Header
-// fields: kind, bitmap, position (the needle's pivot on the face), previous
-// position, pivot in the bitmap, gauge header, previous element, next list,
-// failure table, image flags, second flags, reserved.
+// The chain: the face, then the needle; neither is ever hidden.
 
 // Index 0.
 ELEMENT_STATIC_IMAGE CoolantFace = {
-    {ELEMENT_TYPE_STATIC_IMAGE, CoolantFaceBitmap, {0, 0}, {0, 0}, {0, 0}, &CoolantHeader, 0,
-     CoolantNeedleNext, CoolantFailures, FaceFlags, 0, 0},
-    {0}};
+    .header = {.element_type = ELEMENT_TYPE_STATIC_IMAGE,
+               .resource_id = CoolantFaceBitmap,
+               .position = {0, 0},
+               .previous_position = {0, 0},
+               .ofs = {0, 0},
+               .gauge_header = &CoolantHeader,
+               .previous_element = 0,
+               .next_element = CoolantNeedleNext,
+               .failure_systems = CoolantFailures,
+               .image_flags = FaceFlags,
+               .aux_image_flags = 0,
+               .reserved = 0},
+    .host_words = {},
+};
 
 // Index 1, the end of the chain. Its own variable carries no token: it
-// shows what CoolantNeedleValue returns. Then: variable, host words, table,
-// row count, host words, update routine, host words.
+// shows what CoolantNeedleValue returns.
 ELEMENT_NEEDLE CoolantNeedleElement = {
-    {ELEMENT_TYPE_NEEDLE, CoolantNeedleBitmap, {CoolantPivotX, CoolantPivotY}, {0, 0},
-     {CoolantNeedlePivotX, CoolantNeedlePivotY}, &CoolantHeader, 0, 0, CoolantFailures,
-     NeedleFlags, 0, 0},
-    {0, 0, 0, 0.0, 0.0}, {0}, CoolantDial, CoolantDialRowCount, {0}, CoolantNeedleValue, {0}};
+    .header = {.element_type = ELEMENT_TYPE_NEEDLE,
+               .resource_id = CoolantNeedleBitmap,
+               .position = {CoolantPivotX, CoolantPivotY},
+               .previous_position = {0, 0},
+               .ofs = {CoolantNeedlePivotX, CoolantNeedlePivotY},
+               .gauge_header = &CoolantHeader,
+               .previous_element = 0,
+               .next_element = 0,
+               .failure_systems = CoolantFailures,
+               .image_flags = NeedleFlags,
+               .aux_image_flags = 0,
+               .reserved = 0},
+    .source_var = TokenVar(0),
+    .host_words1 = {},
+    .nonlinearity_table = CoolantDial,
+    .nonlinearity_table_size = CoolantDialRowCount,
+    .host_words2 = {},
+    .update_cb = CoolantNeedleValue,
+    .host_words3 = {},
+};
 
 ELEMENT_HEADER* CoolantElements[] = {&CoolantFace.header, 0};
 
 // No click areas and no tooltip.
-// Columns: kind, box, cursor, help id, flags, event id, routine, extra.
 MOUSE_RECT CoolantMouse[] = {
-    {MouseRectParent, {0, 0, 0, 0}, CursorNone, 0, 0, 0, 0, 0},
-    {MouseRectEndParent, {0, 0, 0, 0}, CursorNone, 0, 0, 0, 0, 0},
-    {MouseRectEnd, {0, 0, 0, 0}, CursorNone, 0, 0, 0, 0, 0},
+    MouseParentRow(0),
+    MouseEndParentRow,
+    MouseEndRow,
 };
 
 GAUGE_HEADER CoolantHeader = {
-    GAUGE_HEADER_VERSION_700,  //  1 version
-    "water",                   //  2 name
-    CoolantElements,           //  3 element list
-    GaugeQuery,                //  4
-    GaugeInstall,              //  5
-    GaugeInitialize,           //  6
-    GaugeUpdate,               //  7
-    GaugeGenerate,             //  8
-    GaugeDraw,                 //  9
-    GaugeKill,                 // 10
-    0,                         // 11
-    38,                        // 12 default width, mm
-    0,                         // 13 default height
-    0.0f,                      // 14 x adjust
-    0.0f,                      // 15 y adjust
-    0,                         // 16
-    0,                         // 17
-    0,                         // 18 position x
-    0,                         // 19 position y
-    0,                         // 20
-    CoolantMouse,              // 21 mouse table
-    CoolantGaugeCallback,      // 22 gauge callback
-    0,                         // 23 user data
-    {0},                       // 24 to 30
+    .gauge_header_version = GAUGE_HEADER_VERSION_700,
+    .gauge_name = "water",
+    .elements_list = CoolantElements,
+    .query_routine = GaugeQuery,
+    .install_routine = GaugeInstall,
+    .initialize_routine = GaugeInitialize,
+    .update_routine = GaugeUpdate,
+    .generate_routine = GaugeGenerate,
+    .draw_routine = GaugeDraw,
+    .kill_routine = GaugeKill,
+    .reserved1 = 0,
+    .size_x_mm = 38,
+    .size_y_mm = 0,
+    .x_adjust = 0.0f,
+    .y_adjust = 0.0f,
+    .reserved2 = 0,
+    .reserved3 = 0,
+    .position_x = 0,
+    .position_y = 0,
+    .reserved4 = 0,
+    .mouse_rect = CoolantMouse,
+    .gauge_callback = CoolantGaugeCallback,
+    .user_data = 0,
+    .reserved5 = {},
 };
 
 }  // namespace
 
-// The exported records written out rather than by GAUGE_MODULE_EXPORTS:
-// this module's Linkage names its own two module routines.
-extern "C" {
-GAUGESIMPORT ImportTable = {{{IMPORT_ID_PANELS, 0}, {0, 0}}};
-GAUGESLINKAGE Linkage = {
-    GAUGE_MODULE_ID,      // module identifier
-    CoolantModuleInit,    // module init
-    CoolantModuleDeinit,  // module deinit
-    0,                    // module flags
-    0,                    // module status
-    0,                    // module version
-    {&CoolantHeader, 0},  // gauge table
-};
-}
+GAUGE_MODULE_EXPORTS_WITH_ROUTINES(&CoolantHeader, 0, CoolantModuleInit, CoolantModuleDeinit)

@@ -6,8 +6,8 @@
 #pragma once
 
 // Bitmap resources: id, width and height in pixels.
-constexpr int CoolantBitmapDepth = 8;             // bits per pixel, every bitmap
-constexpr unsigned CoolantFaceBitmap = 0x1000;    // dial face, the background
+constexpr int CoolantBitmapDepth = 8;           // bits per pixel, every bitmap
+constexpr unsigned CoolantFaceBitmap = 0x1000;  // dial face, the background
 constexpr int CoolantFaceWidth = 335;
 constexpr int CoolantFaceHeight = 335;
 constexpr unsigned CoolantNeedleBitmap = 0x1003;  // needle
@@ -28,15 +28,15 @@ constexpr int CoolantNeedlePivotY = 19;
 // the 30 mark). The marks run clockwise from the lower left to the lower
 // right; the first step spans less than 5 degrees. The 100 mark is never
 // reached: the needle stops at CoolantNeedleMaximum, on the 90 mark.
-#define COOLANT_DIAL_ROWS(ROW)          \
-    ROW(140, 250, 0.0, 0)     /* row 0 */ \
-    ROW(134, 246, 300.0, 30)  /* row 1 */ \
-    ROW(87, 199, 400.0, 40)   /* row 2 */ \
-    ROW(90, 130, 500.0, 50)   /* row 3 */ \
-    ROW(135, 85, 700.0, 60)   /* row 4 */ \
-    ROW(200, 85, 900.0, 70)   /* row 5 */ \
-    ROW(244, 130, 1100.0, 80) /* row 6 */ \
-    ROW(248, 196, 1300.0, 90) /* row 7 */ \
+#define COOLANT_DIAL_ROWS(ROW)             \
+    ROW(140, 250, 0.0, 0)      /* row 0 */ \
+    ROW(134, 246, 300.0, 30)   /* row 1 */ \
+    ROW(87, 199, 400.0, 40)    /* row 2 */ \
+    ROW(90, 130, 500.0, 50)    /* row 3 */ \
+    ROW(135, 85, 700.0, 60)    /* row 4 */ \
+    ROW(200, 85, 900.0, 70)    /* row 5 */ \
+    ROW(244, 130, 1100.0, 80)  /* row 6 */ \
+    ROW(248, 196, 1300.0, 90)  /* row 7 */ \
     ROW(202, 245, 1600.0, 100) /* row 8 */
 constexpr unsigned CoolantDialRowCount = 9;
 

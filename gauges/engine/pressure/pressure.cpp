@@ -31,7 +31,7 @@ constexpr UINT32 NeedleFlags = ImageErase | ImageTransparent;
 // Module state: the source variable, refreshed only by the needle routine.
 // ---------------------------------------------------------------------------
 
-MODULE_VAR PressureVar = {PressureToken, 0, 0, 0.0, 0.0};
+MODULE_VAR PressureVar = TokenVar(PressureToken);
 
 // ---------------------------------------------------------------------------
 // Update routine of the needle: the pressure in scale units.
@@ -39,8 +39,7 @@ MODULE_VAR PressureVar = {PressureToken, 0, 0, 0.0, 0.0};
 
 // No limits, no smoothing: a value off the scale is returned as it is and
 // the host's table rule places it.
-FLOAT64 GAUGE_CALL PRESSURE_NEEDLE_VALUE(ELEMENT_NEEDLE* element) {
-    (void)element;
+FLOAT64 GAUGE_CALL PRESSURE_NEEDLE_VALUE(ELEMENT_NEEDLE* /*element*/) {
     LookupVar(&PressureVar);
     return PressureVar.var_value * PressureFactor;
 }
@@ -49,80 +48,98 @@ FLOAT64 GAUGE_CALL PRESSURE_NEEDLE_VALUE(ELEMENT_NEEDLE* element) {
 // Gauge callback: nothing to do on any service.
 // ---------------------------------------------------------------------------
 
-void GAUGE_CALL PressureGaugeCallback(GAUGE_HEADER* header, SINT32 service_id, UINT32 extra) {
-    (void)header;
-    (void)service_id;
-    (void)extra;
-}
+void GAUGE_CALL PressureGaugeCallback(GAUGE_HEADER* /*header*/, SINT32 /*service_id*/, UINT32 /*extra*/) {}
 
 // ---------------------------------------------------------------------------
 // Records
 // ---------------------------------------------------------------------------
 
-#define PRESSURE_DIAL_POINT(x, y, value) {{x, y}, value, 0, 0},
+#define PRESSURE_DIAL_POINT(x, y, dial_value) {.pt = {x, y}, .value = dial_value, .degrees = 0, .reserved = 0},
 NONLINEARITY_POINT PressureDial[PressureDialRowCount] = {PRESSURE_DIAL_ROWS(PRESSURE_DIAL_POINT)};
 #undef PRESSURE_DIAL_POINT
 
 // Failure table F, shared by both elements.
-FAILURE_ENTRY PressureFailures[] = {{20, 2}, {0, 0}};
+FAILURE_ENTRY PressureFailures[] = {{.key = 20, .action = 2}, {.key = 0, .action = 0}};
 
 ELEMENT_HEADER* PressureNeedleNext[] = {&PressureNeedle.header, 0};
 
-// The chain: the face, then the needle. Header fields: kind, bitmap,
-// position (the needle's pivot on the face), previous position, pivot in
-// the bitmap, gauge header, previous element, next list, failure table,
-// image flags, second flags, reserved.
+// The chain: the face, then the needle.
 
 // Index 0.
 ELEMENT_STATIC_IMAGE PressureFace = {
-    {ELEMENT_TYPE_STATIC_IMAGE, PressureFaceBitmap, {0, 0}, {0, 0}, {0, 0}, &PressureHeader, 0,
-     PressureNeedleNext, PressureFailures, FaceFlags, 0, 0},
-    {0}};
+    .header = {.element_type = ELEMENT_TYPE_STATIC_IMAGE,
+               .resource_id = PressureFaceBitmap,
+               .position = {0, 0},
+               .previous_position = {0, 0},
+               .ofs = {0, 0},
+               .gauge_header = &PressureHeader,
+               .previous_element = 0,
+               .next_element = PressureNeedleNext,
+               .failure_systems = PressureFailures,
+               .image_flags = FaceFlags,
+               .aux_image_flags = 0,
+               .reserved = 0},
+    .host_words = {},
+};
 
 // Index 1, the end of the chain. Its own variable carries no token: it
-// shows what its routine returns. Then: variable, host words, table, row
-// count, host words, update routine, host words.
+// shows what its routine returns.
 ELEMENT_NEEDLE PressureNeedle = {
-    {ELEMENT_TYPE_NEEDLE, PressureNeedleBitmap, {PressurePivotX, PressurePivotY}, {0, 0},
-     {PressureNeedlePivotX, PressureNeedlePivotY}, &PressureHeader, 0, 0, PressureFailures,
-     NeedleFlags, 0, 0},
-    {0, 0, 0, 0.0, 0.0}, {0}, PressureDial, PressureDialRowCount, {0}, PRESSURE_NEEDLE_VALUE, {0}};
+    .header = {.element_type = ELEMENT_TYPE_NEEDLE,
+               .resource_id = PressureNeedleBitmap,
+               .position = {PressurePivotX, PressurePivotY},
+               .previous_position = {0, 0},
+               .ofs = {PressureNeedlePivotX, PressureNeedlePivotY},
+               .gauge_header = &PressureHeader,
+               .previous_element = 0,
+               .next_element = 0,
+               .failure_systems = PressureFailures,
+               .image_flags = NeedleFlags,
+               .aux_image_flags = 0,
+               .reserved = 0},
+    .source_var = TokenVar(0),
+    .host_words1 = {},
+    .nonlinearity_table = PressureDial,
+    .nonlinearity_table_size = PressureDialRowCount,
+    .host_words2 = {},
+    .update_cb = PRESSURE_NEEDLE_VALUE,
+    .host_words3 = {},
+};
 
 ELEMENT_HEADER* PressureElements[] = {&PressureFace.header, 0};
 
 // No click areas, only the tooltip of the whole gauge.
-// Columns: kind, box, cursor, help id, flags, event id, routine, extra.
 MOUSE_RECT PressureMouse[] = {
-    {MouseRectParent, {0, 0, 0, 0}, CursorNone, PressureHelpId, 0, 0, 0, 0},
-    {MouseRectEndParent, {0, 0, 0, 0}, CursorNone, 0, 0, 0, 0, 0},
-    {MouseRectEnd, {0, 0, 0, 0}, CursorNone, 0, 0, 0, 0, 0},
+    MouseParentRow(PressureHelpId),
+    MouseEndParentRow,
+    MouseEndRow,
 };
 
 GAUGE_HEADER PressureHeader = {
-    GAUGE_HEADER_VERSION_700,  //  1 version
-    "pressure",                //  2 name
-    PressureElements,          //  3 element list
-    GaugeQuery,                //  4
-    GaugeInstall,              //  5
-    GaugeInitialize,           //  6
-    GaugeUpdate,               //  7
-    GaugeGenerate,             //  8
-    GaugeDraw,                 //  9
-    GaugeKill,                 // 10
-    0,                         // 11
-    38,                        // 12 default width, mm
-    0,                         // 13 default height
-    0.0f,                      // 14 x adjust
-    0.0f,                      // 15 y adjust
-    0,                         // 16
-    0,                         // 17
-    0,                         // 18 position x
-    0,                         // 19 position y
-    0,                         // 20
-    PressureMouse,             // 21 mouse table
-    PressureGaugeCallback,     // 22 gauge callback
-    0,                         // 23 user data
-    {0},                       // 24 to 30
+    .gauge_header_version = GAUGE_HEADER_VERSION_700,
+    .gauge_name = "pressure",
+    .elements_list = PressureElements,
+    .query_routine = GaugeQuery,
+    .install_routine = GaugeInstall,
+    .initialize_routine = GaugeInitialize,
+    .update_routine = GaugeUpdate,
+    .generate_routine = GaugeGenerate,
+    .draw_routine = GaugeDraw,
+    .kill_routine = GaugeKill,
+    .reserved1 = 0,
+    .size_x_mm = 38,
+    .size_y_mm = 0,
+    .x_adjust = 0.0f,
+    .y_adjust = 0.0f,
+    .reserved2 = 0,
+    .reserved3 = 0,
+    .position_x = 0,
+    .position_y = 0,
+    .reserved4 = 0,
+    .mouse_rect = PressureMouse,
+    .gauge_callback = PressureGaugeCallback,
+    .user_data = 0,
+    .reserved5 = {},
 };
 
 }  // namespace

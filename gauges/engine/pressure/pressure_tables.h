@@ -6,11 +6,11 @@
 #pragma once
 
 // Bitmap resources: id, width and height in pixels.
-constexpr int PressureBitmapDepth = 8;              // bits per pixel, every bitmap
-constexpr unsigned PressureFaceBitmap = 0x1000;     // dial face, the background; each module its own
+constexpr int PressureBitmapDepth = 8;           // bits per pixel, every bitmap
+constexpr unsigned PressureFaceBitmap = 0x1000;  // dial face, the background; each module its own
 constexpr int PressureFaceWidth = 259;
 constexpr int PressureFaceHeight = 259;
-constexpr unsigned PressureNeedleBitmap = 0x1003;   // needle, hub at its left end; both modules
+constexpr unsigned PressureNeedleBitmap = 0x1003;  // needle, hub at its left end; both modules
 constexpr int PressureNeedleWidth = 115;
 constexpr int PressureNeedleHeight = 35;
 
@@ -27,7 +27,7 @@ constexpr int PressureNeedlePivotY = 17;
 // pixel the needle points at when it shows that value. About the pivot the
 // rows run clockwise from about 31 degrees left of straight up (0) to about
 // 31 degrees right of it (5), each step 12 to 13 degrees.
-#define PRESSURE_DIAL_ROWS(ROW)  \
+#define PRESSURE_DIAL_ROWS(ROW)   \
     ROW(79, 94, 0.0)  /* row 0 */ \
     ROW(99, 83, 1.0)  /* row 1 */ \
     ROW(119, 77, 2.0) /* row 2 */ \

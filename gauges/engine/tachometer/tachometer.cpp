@@ -25,10 +25,10 @@ constexpr UINT32 NormalSetFlags = ImageHidden | ImageErase | ImageTransparent;
 // ---------------------------------------------------------------------------
 
 // The panel-light value that chooses between the lit and the normal set.
-MODULE_VAR LightVar = {LIGHT_TOKEN, 0, 0, 0.0, 0.0};
+MODULE_VAR LightVar = TokenVar(LIGHT_TOKEN);
 // The engine speed, looked up by the needles themselves: their own
 // variables carry no token.
-MODULE_VAR EngineSpeedVar = {EngineSpeedToken, 0, 0, 0.0, 0.0};
+MODULE_VAR EngineSpeedVar = TokenVar(EngineSpeedToken);
 
 // ---------------------------------------------------------------------------
 // Update routine of both needles: the engine speed in rpm, at most RpmLimit.
@@ -37,8 +37,7 @@ MODULE_VAR EngineSpeedVar = {EngineSpeedToken, 0, 0, 0.0, 0.0};
 // Only the top is limited, so the needle stops on the 1600 row and never
 // reaches the 1700 one; a negative speed is passed on for the host's table
 // rule to place.
-FLOAT64 GAUGE_CALL RpmNeedleValue(ELEMENT_NEEDLE* element) {
-    (void)element;
+FLOAT64 GAUGE_CALL RpmNeedleValue(ELEMENT_NEEDLE* /*element*/) {
     LookupVar(&EngineSpeedVar);
     if (EngineSpeedVar.var_value > RpmLimit) return RpmLimit;
     return EngineSpeedVar.var_value;
@@ -52,10 +51,14 @@ FLOAT64 GAUGE_CALL RpmNeedleValue(ELEMENT_NEEDLE* element) {
 // Both change in the same pre-update, before the elements are drawn.
 const UINT32 RpmLitIndexes[] = {1, 2};
 const UINT32 RpmNormalIndexes[] = {3};
-const LIT_SETS RpmLitSets = {RpmLitIndexes, 2, RpmNormalIndexes, 1};
+const LIT_SETS RpmLitSets = {
+    .lit_indexes = RpmLitIndexes,
+    .lit_count = 2,
+    .normal_indexes = RpmNormalIndexes,
+    .normal_count = 1,
+};
 
-void GAUGE_CALL RpmGaugeCallback(GAUGE_HEADER* header, SINT32 service_id, UINT32 extra) {
-    (void)extra;
+void GAUGE_CALL RpmGaugeCallback(GAUGE_HEADER* header, SINT32 service_id, UINT32 /*extra*/) {
     if (service_id != ServicePreUpdate) return;
     SwitchLitSets(header, &LightVar, &RpmLitSets);
 }
@@ -64,86 +67,143 @@ void GAUGE_CALL RpmGaugeCallback(GAUGE_HEADER* header, SINT32 service_id, UINT32
 // Records
 // ---------------------------------------------------------------------------
 
-#define RPM_DIAL_POINT(x, y, value) {{x, y}, value, 0, 0},
+#define RPM_DIAL_POINT(x, y, dial_value) {.pt = {x, y}, .value = dial_value, .degrees = 0, .reserved = 0},
 NONLINEARITY_POINT RpmDial[RpmDialRowCount] = {RPM_DIAL_ROWS(RPM_DIAL_POINT)};
 #undef RPM_DIAL_POINT
 
 // Failure table F, shared by the face and both needles; the overlay
 // carries none.
-FAILURE_ENTRY RpmFailures[] = {{20, 2}, {0, 0}};
+FAILURE_ENTRY RpmFailures[] = {{.key = 20, .action = 2}, {.key = 0, .action = 0}};
 
 ELEMENT_HEADER* RpmOverlayNext[] = {&RpmOverlay.header, 0};
 ELEMENT_HEADER* RpmNeedleLitNext[] = {&RpmNeedleLit.header, 0};
 ELEMENT_HEADER* RpmNeedleNormalNext[] = {&RpmNeedleNormal.header, 0};
 
 // The chain: the face, then the lit set (indexes 1 and 2) and the normal
-// set (3). Header fields: kind, bitmap, position (a needle's pivot on the
-// face), previous position, pivot in the bitmap, gauge header, previous
-// element, next list, failure table, image flags, second flags, reserved.
+// set (3).
 
 // Index 0.
 ELEMENT_STATIC_IMAGE RpmFace = {
-    {ELEMENT_TYPE_STATIC_IMAGE, RpmFaceBitmap, {0, 0}, {0, 0}, {0, 0}, &RpmHeader, 0,
-     RpmOverlayNext, RpmFailures, FaceFlags, 0, 0},
-    {0}};
+    .header = {.element_type = ELEMENT_TYPE_STATIC_IMAGE,
+               .resource_id = RpmFaceBitmap,
+               .position = {0, 0},
+               .previous_position = {0, 0},
+               .ofs = {0, 0},
+               .gauge_header = &RpmHeader,
+               .previous_element = 0,
+               .next_element = RpmOverlayNext,
+               .failure_systems = RpmFailures,
+               .image_flags = FaceFlags,
+               .aux_image_flags = 0,
+               .reserved = 0},
+    .host_words = {},
+};
 
 // Index 1: one picture, no variable, no routine; only shown or hidden.
-// Then: variable, host word, switch type, host word, scale, host word,
-// picture count, host words, update routine.
 ELEMENT_ICON RpmOverlay = {
-    {ELEMENT_TYPE_ICON, RpmOverlayBitmap, {0, 0}, {0, 0}, {0, 0}, &RpmHeader, 0,
-     RpmNeedleLitNext, 0, LitSetFlags, 0, 0},
-    {0, 0, 0, 0.0, 0.0}, 0, 0, 0, 0.0, 0, 1, {0}, 0};
+    .header = {.element_type = ELEMENT_TYPE_ICON,
+               .resource_id = RpmOverlayBitmap,
+               .position = {0, 0},
+               .previous_position = {0, 0},
+               .ofs = {0, 0},
+               .gauge_header = &RpmHeader,
+               .previous_element = 0,
+               .next_element = RpmNeedleLitNext,
+               .failure_systems = 0,
+               .image_flags = LitSetFlags,
+               .aux_image_flags = 0,
+               .reserved = 0},
+    .source_var = TokenVar(0),
+    .host_word1 = 0,
+    .switch_type = 0,
+    .host_word2 = 0,
+    .scale = 0.0,
+    .host_word3 = 0,
+    .num_icons = 1,
+    .host_words4 = {},
+    .update_cb = 0,
+};
 
-// Index 2. Then: variable, host words, table, row count, host words, update
-// routine, host words.
+// Index 2.
 ELEMENT_NEEDLE RpmNeedleLit = {
-    {ELEMENT_TYPE_NEEDLE, RpmNeedleLitBitmap, {RpmPivotX, RpmPivotY}, {0, 0},
-     {RpmNeedlePivotX, RpmNeedlePivotY}, &RpmHeader, 0, RpmNeedleNormalNext, RpmFailures,
-     LitSetFlags, 0, 0},
-    {0, 0, 0, 0.0, 0.0}, {0}, RpmDial, RpmDialRowCount, {0}, RpmNeedleValue, {0}};
+    .header = {.element_type = ELEMENT_TYPE_NEEDLE,
+               .resource_id = RpmNeedleLitBitmap,
+               .position = {RpmPivotX, RpmPivotY},
+               .previous_position = {0, 0},
+               .ofs = {RpmNeedlePivotX, RpmNeedlePivotY},
+               .gauge_header = &RpmHeader,
+               .previous_element = 0,
+               .next_element = RpmNeedleNormalNext,
+               .failure_systems = RpmFailures,
+               .image_flags = LitSetFlags,
+               .aux_image_flags = 0,
+               .reserved = 0},
+    .source_var = TokenVar(0),
+    .host_words1 = {},
+    .nonlinearity_table = RpmDial,
+    .nonlinearity_table_size = RpmDialRowCount,
+    .host_words2 = {},
+    .update_cb = RpmNeedleValue,
+    .host_words3 = {},
+};
 
 // Index 3, the end of the chain.
 ELEMENT_NEEDLE RpmNeedleNormal = {
-    {ELEMENT_TYPE_NEEDLE, RpmNeedleBitmap, {RpmPivotX, RpmPivotY}, {0, 0},
-     {RpmNeedlePivotX, RpmNeedlePivotY}, &RpmHeader, 0, 0, RpmFailures, NormalSetFlags, 0, 0},
-    {0, 0, 0, 0.0, 0.0}, {0}, RpmDial, RpmDialRowCount, {0}, RpmNeedleValue, {0}};
+    .header = {.element_type = ELEMENT_TYPE_NEEDLE,
+               .resource_id = RpmNeedleBitmap,
+               .position = {RpmPivotX, RpmPivotY},
+               .previous_position = {0, 0},
+               .ofs = {RpmNeedlePivotX, RpmNeedlePivotY},
+               .gauge_header = &RpmHeader,
+               .previous_element = 0,
+               .next_element = 0,
+               .failure_systems = RpmFailures,
+               .image_flags = NormalSetFlags,
+               .aux_image_flags = 0,
+               .reserved = 0},
+    .source_var = TokenVar(0),
+    .host_words1 = {},
+    .nonlinearity_table = RpmDial,
+    .nonlinearity_table_size = RpmDialRowCount,
+    .host_words2 = {},
+    .update_cb = RpmNeedleValue,
+    .host_words3 = {},
+};
 
 ELEMENT_HEADER* RpmElements[] = {&RpmFace.header, 0};
 
 // No click areas, only the tooltip of the whole gauge.
-// Columns: kind, box, cursor, help id, flags, event id, routine, extra.
 MOUSE_RECT RpmMouse[] = {
-    {MouseRectParent, {0, 0, 0, 0}, CursorNone, RpmHelpId, 0, 0, 0, 0},
-    {MouseRectEndParent, {0, 0, 0, 0}, CursorNone, 0, 0, 0, 0, 0},
-    {MouseRectEnd, {0, 0, 0, 0}, CursorNone, 0, 0, 0, 0, 0},
+    MouseParentRow(RpmHelpId),
+    MouseEndParentRow,
+    MouseEndRow,
 };
 
 GAUGE_HEADER RpmHeader = {
-    GAUGE_HEADER_VERSION_700,  //  1 version
-    "rpm",                     //  2 name
-    RpmElements,               //  3 element list
-    GaugeQuery,                //  4
-    GaugeInstall,              //  5
-    GaugeInitialize,           //  6
-    GaugeUpdate,               //  7
-    GaugeGenerate,             //  8
-    GaugeDraw,                 //  9
-    GaugeKill,                 // 10
-    0,                         // 11
-    38,                        // 12 default width, mm
-    0,                         // 13 default height
-    0.0f,                      // 14 x adjust
-    0.0f,                      // 15 y adjust
-    0,                         // 16
-    0,                         // 17
-    0,                         // 18 position x
-    0,                         // 19 position y
-    0,                         // 20
-    RpmMouse,                  // 21 mouse table
-    RpmGaugeCallback,          // 22 gauge callback
-    0,                         // 23 user data
-    {0},                       // 24 to 30
+    .gauge_header_version = GAUGE_HEADER_VERSION_700,
+    .gauge_name = "rpm",
+    .elements_list = RpmElements,
+    .query_routine = GaugeQuery,
+    .install_routine = GaugeInstall,
+    .initialize_routine = GaugeInitialize,
+    .update_routine = GaugeUpdate,
+    .generate_routine = GaugeGenerate,
+    .draw_routine = GaugeDraw,
+    .kill_routine = GaugeKill,
+    .reserved1 = 0,
+    .size_x_mm = 38,
+    .size_y_mm = 0,
+    .x_adjust = 0.0f,
+    .y_adjust = 0.0f,
+    .reserved2 = 0,
+    .reserved3 = 0,
+    .position_x = 0,
+    .position_y = 0,
+    .reserved4 = 0,
+    .mouse_rect = RpmMouse,
+    .gauge_callback = RpmGaugeCallback,
+    .user_data = 0,
+    .reserved5 = {},
 };
 
 }  // namespace

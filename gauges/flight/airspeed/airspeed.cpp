@@ -29,7 +29,7 @@ constexpr UINT32 NormalSetFlags = ImageHidden | ImageErase | ImageTransparent;
 // ---------------------------------------------------------------------------
 
 // The panel-light value that chooses between the lit and the normal set.
-MODULE_VAR LightVar = {LIGHT_TOKEN, 0, 0, 0.0, 0.0};
+MODULE_VAR LightVar = TokenVar(LIGHT_TOKEN);
 
 // The marks in km/h. They start whole and change only by 1 or to a limit,
 // so the equality tests of the click routines are exact.
@@ -52,8 +52,7 @@ FLOAT64 GAUGE_CALL SpeedNeedleValue(ELEMENT_NEEDLE* element) {
 
 // The marks are limited here, not in the clicks, and the limited value is
 // stored back: a mark stands out of range only until its next update.
-FLOAT64 GAUGE_CALL LowMarkValue(ELEMENT_NEEDLE* element) {
-    (void)element;
+FLOAT64 GAUGE_CALL LowMarkValue(ELEMENT_NEEDLE* /*element*/) {
     if (LowMark < LowMarkMinimum)
         LowMark = LowMarkMinimum;
     else if (LowMark > MarkMaximum)
@@ -61,8 +60,7 @@ FLOAT64 GAUGE_CALL LowMarkValue(ELEMENT_NEEDLE* element) {
     return LowMark;
 }
 
-FLOAT64 GAUGE_CALL HighMarkValue(ELEMENT_NEEDLE* element) {
-    (void)element;
+FLOAT64 GAUGE_CALL HighMarkValue(ELEMENT_NEEDLE* /*element*/) {
     if (HighMark < HighMarkMinimum)
         HighMark = HighMarkMinimum;
     else if (HighMark > MarkMaximum)
@@ -77,9 +75,7 @@ FLOAT64 GAUGE_CALL HighMarkValue(ELEMENT_NEEDLE* element) {
 // ---------------------------------------------------------------------------
 
 // Stops 20 km/h below HighMark under 50 km/h, 5 km/h below it from 50 up.
-SINT32 GAUGE_CALL LowMarkUpClick(PIXPOINT* point, UINT32 flags) {
-    (void)point;
-    (void)flags;
+SINT32 GAUGE_CALL LowMarkUpClick(PIXPOINT* /*point*/, UINT32 /*flags*/) {
     if (LowMark < 50.0) {
         if (LowMark + 20.0 == HighMark) return 0;
     } else {
@@ -89,24 +85,18 @@ SINT32 GAUGE_CALL LowMarkUpClick(PIXPOINT* point, UINT32 flags) {
     return 0;
 }
 
-SINT32 GAUGE_CALL LowMarkDownClick(PIXPOINT* point, UINT32 flags) {
-    (void)point;
-    (void)flags;
+SINT32 GAUGE_CALL LowMarkDownClick(PIXPOINT* /*point*/, UINT32 /*flags*/) {
     LowMark = LowMark - 1.0;
     return 0;
 }
 
-SINT32 GAUGE_CALL HighMarkUpClick(PIXPOINT* point, UINT32 flags) {
-    (void)point;
-    (void)flags;
+SINT32 GAUGE_CALL HighMarkUpClick(PIXPOINT* /*point*/, UINT32 /*flags*/) {
     HighMark = HighMark + 1.0;
     return 0;
 }
 
 // Stops 5 km/h above LowMark, whatever LowMark is.
-SINT32 GAUGE_CALL HighMarkDownClick(PIXPOINT* point, UINT32 flags) {
-    (void)point;
-    (void)flags;
+SINT32 GAUGE_CALL HighMarkDownClick(PIXPOINT* /*point*/, UINT32 /*flags*/) {
     if (HighMark - 5.0 == LowMark) return 0;
     HighMark = HighMark - 1.0;
     return 0;
@@ -118,10 +108,14 @@ SINT32 GAUGE_CALL HighMarkDownClick(PIXPOINT* point, UINT32 flags) {
 
 const UINT32 SpeedLitIndexes[] = {1, 2, 3};
 const UINT32 SpeedNormalIndexes[] = {4, 5, 6};
-const LIT_SETS SpeedLitSets = {SpeedLitIndexes, 3, SpeedNormalIndexes, 3};
+const LIT_SETS SpeedLitSets = {
+    .lit_indexes = SpeedLitIndexes,
+    .lit_count = 3,
+    .normal_indexes = SpeedNormalIndexes,
+    .normal_count = 3,
+};
 
-void GAUGE_CALL SpeedGaugeCallback(GAUGE_HEADER* header, SINT32 service_id, UINT32 extra) {
-    (void)extra;
+void GAUGE_CALL SpeedGaugeCallback(GAUGE_HEADER* header, SINT32 service_id, UINT32 /*extra*/) {
     if (service_id != ServicePreUpdate) return;
     SwitchLitSets(header, &LightVar, &SpeedLitSets);
 }
@@ -130,12 +124,12 @@ void GAUGE_CALL SpeedGaugeCallback(GAUGE_HEADER* header, SINT32 service_id, UINT
 // Records
 // ---------------------------------------------------------------------------
 
-#define SPEED_DIAL_POINT(x, y, value) {{x, y}, value, 0, 0},
+#define SPEED_DIAL_POINT(x, y, dial_value) {.pt = {x, y}, .value = dial_value, .degrees = 0, .reserved = 0},
 NONLINEARITY_POINT SpeedDial[SpeedDialRowCount] = {SPEED_DIAL_ROWS(SPEED_DIAL_POINT)};
 #undef SPEED_DIAL_POINT
 
 // Failure table F, shared by all seven elements.
-FAILURE_ENTRY SpeedFailures[] = {{20, 2}, {0, 0}};
+FAILURE_ENTRY SpeedFailures[] = {{.key = 20, .action = 2}, {.key = 0, .action = 0}};
 
 ELEMENT_HEADER* SpeedNeedleLitNext[] = {&SpeedNeedleLit.header, 0};
 ELEMENT_HEADER* HighMarkLitNext[] = {&HighMarkLit.header, 0};
@@ -146,97 +140,230 @@ ELEMENT_HEADER* LowMarkNormalNext[] = {&LowMarkNormal.header, 0};
 
 // The chain: the face, then the lit set (indexes 1 to 3) and the normal set
 // (4 to 6). Within each set the speed needle comes first, so both marks are
-// drawn over it. Header fields: kind, bitmap, pivot on the face, previous
-// position, pivot in the bitmap, gauge header, previous element, next list,
-// failure table, image flags, second flags, reserved. Then the needle's
-// variable, host words, table, row count, host words, update routine.
+// drawn over it.
 
 // Index 0.
 ELEMENT_STATIC_IMAGE SpeedFace = {
-    {ELEMENT_TYPE_STATIC_IMAGE, SpeedFaceBitmap, {0, 0}, {0, 0}, {0, 0}, &SpeedHeader, 0,
-     SpeedNeedleLitNext, SpeedFailures, FaceFlags, 0, 0},
-    {0}};
+    .header = {.element_type = ELEMENT_TYPE_STATIC_IMAGE,
+               .resource_id = SpeedFaceBitmap,
+               .position = {0, 0},
+               .previous_position = {0, 0},
+               .ofs = {0, 0},
+               .gauge_header = &SpeedHeader,
+               .previous_element = 0,
+               .next_element = SpeedNeedleLitNext,
+               .failure_systems = SpeedFailures,
+               .image_flags = FaceFlags,
+               .aux_image_flags = 0,
+               .reserved = 0},
+    .host_words = {},
+};
 
 // Index 1.
 ELEMENT_NEEDLE SpeedNeedleLit = {
-    {ELEMENT_TYPE_NEEDLE, SpeedNeedleLitBitmap, {SpeedPivotX, SpeedPivotY}, {0, 0},
-     {SpeedNeedlePivotX, SpeedNeedlePivotY}, &SpeedHeader, 0, HighMarkLitNext, SpeedFailures,
-     LitSetFlags, 0, 0},
-    {AirspeedToken, 0, 0, 0.0, 0.0}, {0}, SpeedDial, SpeedDialRowCount, {0}, SpeedNeedleValue, {0}};
+    .header = {.element_type = ELEMENT_TYPE_NEEDLE,
+               .resource_id = SpeedNeedleLitBitmap,
+               .position = {SpeedPivotX, SpeedPivotY},
+               .previous_position = {0, 0},
+               .ofs = {SpeedNeedlePivotX, SpeedNeedlePivotY},
+               .gauge_header = &SpeedHeader,
+               .previous_element = 0,
+               .next_element = HighMarkLitNext,
+               .failure_systems = SpeedFailures,
+               .image_flags = LitSetFlags,
+               .aux_image_flags = 0,
+               .reserved = 0},
+    .source_var = TokenVar(AirspeedToken),
+    .host_words1 = {},
+    .nonlinearity_table = SpeedDial,
+    .nonlinearity_table_size = SpeedDialRowCount,
+    .host_words2 = {},
+    .update_cb = SpeedNeedleValue,
+    .host_words3 = {},
+};
 
 // Index 2.
 ELEMENT_NEEDLE HighMarkLit = {
-    {ELEMENT_TYPE_NEEDLE, HighMarkLitBitmap, {SpeedPivotX, SpeedPivotY}, {0, 0},
-     {MarkPivotX, MarkPivotY}, &SpeedHeader, 0, LowMarkLitNext, SpeedFailures, LitSetFlags, 0, 0},
-    {AirspeedToken, 0, 0, 0.0, 0.0}, {0}, SpeedDial, SpeedDialRowCount, {0}, HighMarkValue, {0}};
+    .header = {.element_type = ELEMENT_TYPE_NEEDLE,
+               .resource_id = HighMarkLitBitmap,
+               .position = {SpeedPivotX, SpeedPivotY},
+               .previous_position = {0, 0},
+               .ofs = {MarkPivotX, MarkPivotY},
+               .gauge_header = &SpeedHeader,
+               .previous_element = 0,
+               .next_element = LowMarkLitNext,
+               .failure_systems = SpeedFailures,
+               .image_flags = LitSetFlags,
+               .aux_image_flags = 0,
+               .reserved = 0},
+    .source_var = TokenVar(AirspeedToken),
+    .host_words1 = {},
+    .nonlinearity_table = SpeedDial,
+    .nonlinearity_table_size = SpeedDialRowCount,
+    .host_words2 = {},
+    .update_cb = HighMarkValue,
+    .host_words3 = {},
+};
 
 // Index 3.
 ELEMENT_NEEDLE LowMarkLit = {
-    {ELEMENT_TYPE_NEEDLE, LowMarkLitBitmap, {SpeedPivotX, SpeedPivotY}, {0, 0},
-     {MarkPivotX, MarkPivotY}, &SpeedHeader, 0, SpeedNeedleNormalNext, SpeedFailures, LitSetFlags,
-     0, 0},
-    {AirspeedToken, 0, 0, 0.0, 0.0}, {0}, SpeedDial, SpeedDialRowCount, {0}, LowMarkValue, {0}};
+    .header = {.element_type = ELEMENT_TYPE_NEEDLE,
+               .resource_id = LowMarkLitBitmap,
+               .position = {SpeedPivotX, SpeedPivotY},
+               .previous_position = {0, 0},
+               .ofs = {MarkPivotX, MarkPivotY},
+               .gauge_header = &SpeedHeader,
+               .previous_element = 0,
+               .next_element = SpeedNeedleNormalNext,
+               .failure_systems = SpeedFailures,
+               .image_flags = LitSetFlags,
+               .aux_image_flags = 0,
+               .reserved = 0},
+    .source_var = TokenVar(AirspeedToken),
+    .host_words1 = {},
+    .nonlinearity_table = SpeedDial,
+    .nonlinearity_table_size = SpeedDialRowCount,
+    .host_words2 = {},
+    .update_cb = LowMarkValue,
+    .host_words3 = {},
+};
 
 // Index 4.
 ELEMENT_NEEDLE SpeedNeedleNormal = {
-    {ELEMENT_TYPE_NEEDLE, SpeedNeedleBitmap, {SpeedPivotX, SpeedPivotY}, {0, 0},
-     {SpeedNeedlePivotX, SpeedNeedlePivotY}, &SpeedHeader, 0, HighMarkNormalNext, SpeedFailures,
-     NormalSetFlags, 0, 0},
-    {AirspeedToken, 0, 0, 0.0, 0.0}, {0}, SpeedDial, SpeedDialRowCount, {0}, SpeedNeedleValue, {0}};
+    .header = {.element_type = ELEMENT_TYPE_NEEDLE,
+               .resource_id = SpeedNeedleBitmap,
+               .position = {SpeedPivotX, SpeedPivotY},
+               .previous_position = {0, 0},
+               .ofs = {SpeedNeedlePivotX, SpeedNeedlePivotY},
+               .gauge_header = &SpeedHeader,
+               .previous_element = 0,
+               .next_element = HighMarkNormalNext,
+               .failure_systems = SpeedFailures,
+               .image_flags = NormalSetFlags,
+               .aux_image_flags = 0,
+               .reserved = 0},
+    .source_var = TokenVar(AirspeedToken),
+    .host_words1 = {},
+    .nonlinearity_table = SpeedDial,
+    .nonlinearity_table_size = SpeedDialRowCount,
+    .host_words2 = {},
+    .update_cb = SpeedNeedleValue,
+    .host_words3 = {},
+};
 
 // Index 5.
 ELEMENT_NEEDLE HighMarkNormal = {
-    {ELEMENT_TYPE_NEEDLE, HighMarkBitmap, {SpeedPivotX, SpeedPivotY}, {0, 0},
-     {MarkPivotX, MarkPivotY}, &SpeedHeader, 0, LowMarkNormalNext, SpeedFailures, NormalSetFlags,
-     0, 0},
-    {AirspeedToken, 0, 0, 0.0, 0.0}, {0}, SpeedDial, SpeedDialRowCount, {0}, HighMarkValue, {0}};
+    .header = {.element_type = ELEMENT_TYPE_NEEDLE,
+               .resource_id = HighMarkBitmap,
+               .position = {SpeedPivotX, SpeedPivotY},
+               .previous_position = {0, 0},
+               .ofs = {MarkPivotX, MarkPivotY},
+               .gauge_header = &SpeedHeader,
+               .previous_element = 0,
+               .next_element = LowMarkNormalNext,
+               .failure_systems = SpeedFailures,
+               .image_flags = NormalSetFlags,
+               .aux_image_flags = 0,
+               .reserved = 0},
+    .source_var = TokenVar(AirspeedToken),
+    .host_words1 = {},
+    .nonlinearity_table = SpeedDial,
+    .nonlinearity_table_size = SpeedDialRowCount,
+    .host_words2 = {},
+    .update_cb = HighMarkValue,
+    .host_words3 = {},
+};
 
 // Index 6, the end of the chain.
 ELEMENT_NEEDLE LowMarkNormal = {
-    {ELEMENT_TYPE_NEEDLE, LowMarkBitmap, {SpeedPivotX, SpeedPivotY}, {0, 0},
-     {MarkPivotX, MarkPivotY}, &SpeedHeader, 0, 0, SpeedFailures, NormalSetFlags, 0, 0},
-    {AirspeedToken, 0, 0, 0.0, 0.0}, {0}, SpeedDial, SpeedDialRowCount, {0}, LowMarkValue, {0}};
+    .header = {.element_type = ELEMENT_TYPE_NEEDLE,
+               .resource_id = LowMarkBitmap,
+               .position = {SpeedPivotX, SpeedPivotY},
+               .previous_position = {0, 0},
+               .ofs = {MarkPivotX, MarkPivotY},
+               .gauge_header = &SpeedHeader,
+               .previous_element = 0,
+               .next_element = 0,  // the end of the chain
+               .failure_systems = SpeedFailures,
+               .image_flags = NormalSetFlags,
+               .aux_image_flags = 0,
+               .reserved = 0},
+    .source_var = TokenVar(AirspeedToken),
+    .host_words1 = {},
+    .nonlinearity_table = SpeedDial,
+    .nonlinearity_table_size = SpeedDialRowCount,
+    .host_words2 = {},
+    .update_cb = LowMarkValue,
+    .host_words3 = {},
+};
 
 ELEMENT_HEADER* SpeedElements[] = {&SpeedFace.header, 0};
 
 // Upper quarters move LowMark, lower quarters HighMark; left down, right up.
-// Columns: kind, box, cursor, help id, flags, event id, routine, extra.
 constexpr UINT32 MarkClickFlags = MouseLeftClick | MouseRepeatWhileHeld;
 MOUSE_RECT SpeedMouse[] = {
-    {MouseRectParent, {0, 0, 0, 0}, CursorNone, SpeedHelpId, 0, 0, 0, 0},
-    {MouseRectChild, {SPEED_BOX_HIGH_MARK_DOWN}, CursorDownArrow, 0, MarkClickFlags, 0, HighMarkDownClick, 0},
-    {MouseRectChild, {SPEED_BOX_LOW_MARK_DOWN}, CursorDownArrow, 0, MarkClickFlags, 0, LowMarkDownClick, 0},
-    {MouseRectChild, {SPEED_BOX_LOW_MARK_UP}, CursorUpArrow, 0, MarkClickFlags, 0, LowMarkUpClick, 0},
-    {MouseRectChild, {SPEED_BOX_HIGH_MARK_UP}, CursorUpArrow, 0, MarkClickFlags, 0, HighMarkUpClick, 0},
-    {MouseRectEndParent, {0, 0, 0, 0}, CursorNone, 0, 0, 0, 0, 0},
-    {MouseRectEnd, {0, 0, 0, 0}, CursorNone, 0, 0, 0, 0, 0},
+    MouseParentRow(SpeedHelpId),
+    {.rect_type = MouseRectChild,
+     .relative_box = {SPEED_BOX_HIGH_MARK_DOWN},
+     .cursor = CursorDownArrow,
+     .help_id = 0,
+     .mouse_flags = MarkClickFlags,
+     .event_id = 0,
+     .mouse_function = HighMarkDownClick,
+     .api_data = 0},
+    {.rect_type = MouseRectChild,
+     .relative_box = {SPEED_BOX_LOW_MARK_DOWN},
+     .cursor = CursorDownArrow,
+     .help_id = 0,
+     .mouse_flags = MarkClickFlags,
+     .event_id = 0,
+     .mouse_function = LowMarkDownClick,
+     .api_data = 0},
+    {.rect_type = MouseRectChild,
+     .relative_box = {SPEED_BOX_LOW_MARK_UP},
+     .cursor = CursorUpArrow,
+     .help_id = 0,
+     .mouse_flags = MarkClickFlags,
+     .event_id = 0,
+     .mouse_function = LowMarkUpClick,
+     .api_data = 0},
+    {.rect_type = MouseRectChild,
+     .relative_box = {SPEED_BOX_HIGH_MARK_UP},
+     .cursor = CursorUpArrow,
+     .help_id = 0,
+     .mouse_flags = MarkClickFlags,
+     .event_id = 0,
+     .mouse_function = HighMarkUpClick,
+     .api_data = 0},
+    MouseEndParentRow,
+    MouseEndRow,
 };
 
 GAUGE_HEADER SpeedHeader = {
-    GAUGE_HEADER_VERSION_700,  //  1 version
-    "speed",                   //  2 name
-    SpeedElements,             //  3 element list
-    GaugeQuery,                //  4
-    GaugeInstall,              //  5
-    GaugeInitialize,           //  6
-    GaugeUpdate,               //  7
-    GaugeGenerate,             //  8
-    GaugeDraw,                 //  9
-    GaugeKill,                 // 10
-    0,                         // 11
-    38,                        // 12 default width, mm
-    0,                         // 13 default height
-    0.0f,                      // 14 x adjust
-    0.0f,                      // 15 y adjust
-    0,                         // 16
-    0,                         // 17
-    0,                         // 18 position x
-    0,                         // 19 position y
-    0,                         // 20
-    SpeedMouse,                // 21 mouse table
-    SpeedGaugeCallback,        // 22 gauge callback
-    0,                         // 23 user data
-    {0},                       // 24 to 30
+    .gauge_header_version = GAUGE_HEADER_VERSION_700,
+    .gauge_name = "speed",
+    .elements_list = SpeedElements,
+    .query_routine = GaugeQuery,
+    .install_routine = GaugeInstall,
+    .initialize_routine = GaugeInitialize,
+    .update_routine = GaugeUpdate,
+    .generate_routine = GaugeGenerate,
+    .draw_routine = GaugeDraw,
+    .kill_routine = GaugeKill,
+    .reserved1 = 0,
+    .size_x_mm = 38,
+    .size_y_mm = 0,
+    .x_adjust = 0.0f,
+    .y_adjust = 0.0f,
+    .reserved2 = 0,
+    .reserved3 = 0,
+    .position_x = 0,
+    .position_y = 0,
+    .reserved4 = 0,
+    .mouse_rect = SpeedMouse,
+    .gauge_callback = SpeedGaugeCallback,
+    .user_data = 0,
+    .reserved5 = {},
 };
 
 }  // namespace

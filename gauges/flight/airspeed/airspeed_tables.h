@@ -6,18 +6,18 @@
 #pragma once
 
 // Bitmap resources: id, width and height in pixels.
-constexpr int SpeedBitmapDepth = 8;                // bits per pixel, every bitmap
-constexpr unsigned SpeedFaceBitmap = 0x1000;        // dial face, the background
+constexpr int SpeedBitmapDepth = 8;           // bits per pixel, every bitmap
+constexpr unsigned SpeedFaceBitmap = 0x1000;  // dial face, the background
 constexpr int SpeedFaceWidth = 385;
 constexpr int SpeedFaceHeight = 385;
-constexpr unsigned SpeedNeedleBitmap = 0x1002;      // speed needle, normal
-constexpr unsigned SpeedNeedleLitBitmap = 0x1008;   // speed needle, lit
+constexpr unsigned SpeedNeedleBitmap = 0x1002;     // speed needle, normal
+constexpr unsigned SpeedNeedleLitBitmap = 0x1008;  // speed needle, lit
 constexpr int SpeedNeedleWidth = 240;
 constexpr int SpeedNeedleHeight = 31;
-constexpr unsigned LowMarkBitmap = 0x1004;          // LowMark, normal
-constexpr unsigned LowMarkLitBitmap = 0x2000;       // LowMark, lit
-constexpr unsigned HighMarkBitmap = 0x1006;         // HighMark, normal
-constexpr unsigned HighMarkLitBitmap = 0x2002;      // HighMark, lit
+constexpr unsigned LowMarkBitmap = 0x1004;      // LowMark, normal
+constexpr unsigned LowMarkLitBitmap = 0x2000;   // LowMark, lit
+constexpr unsigned HighMarkBitmap = 0x1006;     // HighMark, normal
+constexpr unsigned HighMarkLitBitmap = 0x2002;  // HighMark, lit
 constexpr int MarkWidth = 200;
 constexpr int MarkHeight = 31;
 
@@ -39,7 +39,7 @@ constexpr int MarkPivotY = 15;
 // left through 100 on the left, 150 straight down and 200 on the right to
 // 250 at the upper right. The last step, 50 down to 0, is as long as the
 // 10 km/h steps before it.
-#define SPEED_DIAL_ROWS(ROW)  \
+#define SPEED_DIAL_ROWS(ROW)          \
     ROW(284, 95, 250.0)  /* row 0 */  \
     ROW(310, 113, 240.0) /* row 1 */  \
     ROW(326, 144, 230.0) /* row 2 */  \

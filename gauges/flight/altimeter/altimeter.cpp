@@ -33,10 +33,10 @@ constexpr UINT32 NormalSetFlags = ImageHidden | ImageErase | ImageTransparent;
 // ---------------------------------------------------------------------------
 
 // The panel-light value that chooses between the lit and the normal set.
-MODULE_VAR LightVar = {LIGHT_TOKEN, 0, 0, 0.0, 0.0};
+MODULE_VAR LightVar = TokenVar(LIGHT_TOKEN);
 // The altitude, looked up by the altitude needles themselves: their own
 // variables carry no token.
-MODULE_VAR AltitudeVar = {AltitudeToken, 0, 0, 0.0, 0.0};
+MODULE_VAR AltitudeVar = TokenVar(AltitudeToken);
 
 // Where the reference needle points, in metres. Clicks move it by
 // ReferenceStep without a limit; ReferenceNeedleValue brings it back into
@@ -49,8 +49,7 @@ FLOAT64 ReferenceAltitude = 0.0;
 
 // Feet to metres, kept within the dial. A value that is not a number fails
 // every comparison; it is taken as below the dial and gives 0.
-FLOAT64 GAUGE_CALL AltitudeNeedleValue(ELEMENT_NEEDLE* element) {
-    (void)element;
+FLOAT64 GAUGE_CALL AltitudeNeedleValue(ELEMENT_NEEDLE* /*element*/) {
     LookupVar(&AltitudeVar);
     FLOAT64 altitude = AltitudeVar.var_value * FeetToMetres;
     if (!(altitude >= AltimeterMinimum)) return AltimeterMinimum;
@@ -61,8 +60,7 @@ FLOAT64 GAUGE_CALL AltitudeNeedleValue(ELEMENT_NEEDLE* element) {
 // The reference's bounds are applied here, in place: between a click and
 // the next update it may stand beyond them. Both reference needles call
 // this; the second call of an update finds nothing more to do.
-FLOAT64 GAUGE_CALL ReferenceNeedleValue(ELEMENT_NEEDLE* element) {
-    (void)element;
+FLOAT64 GAUGE_CALL ReferenceNeedleValue(ELEMENT_NEEDLE* /*element*/) {
     if (ReferenceAltitude < AltimeterMinimum) {
         ReferenceAltitude = AltimeterMinimum;
         return AltimeterMinimum;
@@ -78,30 +76,22 @@ FLOAT64 GAUGE_CALL ReferenceNeedleValue(ELEMENT_NEEDLE* element) {
 // Mouse routines: once per click and per repeat while held.
 // ---------------------------------------------------------------------------
 
-SINT32 GAUGE_CALL KnobLeftClick(PIXPOINT* point, UINT32 flags) {
-    (void)point;
-    (void)flags;
+SINT32 GAUGE_CALL KnobLeftClick(PIXPOINT* /*point*/, UINT32 /*flags*/) {
     TriggerKeyEvent(KnobLeftEvent, 0);
     return 0;
 }
 
-SINT32 GAUGE_CALL KnobRightClick(PIXPOINT* point, UINT32 flags) {
-    (void)point;
-    (void)flags;
+SINT32 GAUGE_CALL KnobRightClick(PIXPOINT* /*point*/, UINT32 /*flags*/) {
     TriggerKeyEvent(KnobRightEvent, 0);
     return 0;
 }
 
-SINT32 GAUGE_CALL ReferenceUpClick(PIXPOINT* point, UINT32 flags) {
-    (void)point;
-    (void)flags;
+SINT32 GAUGE_CALL ReferenceUpClick(PIXPOINT* /*point*/, UINT32 /*flags*/) {
     ReferenceAltitude += ReferenceStep;
     return 0;
 }
 
-SINT32 GAUGE_CALL ReferenceDownClick(PIXPOINT* point, UINT32 flags) {
-    (void)point;
-    (void)flags;
+SINT32 GAUGE_CALL ReferenceDownClick(PIXPOINT* /*point*/, UINT32 /*flags*/) {
     ReferenceAltitude -= ReferenceStep;
     return 0;
 }
@@ -114,10 +104,14 @@ SINT32 GAUGE_CALL ReferenceDownClick(PIXPOINT* point, UINT32 flags) {
 // the normal altitude and reference needles.
 const UINT32 AltimeterLitIndexes[] = {1, 2, 3};
 const UINT32 AltimeterNormalIndexes[] = {4, 5};
-const LIT_SETS AltimeterLitSets = {AltimeterLitIndexes, 3, AltimeterNormalIndexes, 2};
+const LIT_SETS AltimeterLitSets = {
+    .lit_indexes = AltimeterLitIndexes,
+    .lit_count = 3,
+    .normal_indexes = AltimeterNormalIndexes,
+    .normal_count = 2,
+};
 
-void GAUGE_CALL AltimeterGaugeCallback(GAUGE_HEADER* header, SINT32 service_id, UINT32 extra) {
-    (void)extra;
+void GAUGE_CALL AltimeterGaugeCallback(GAUGE_HEADER* header, SINT32 service_id, UINT32 /*extra*/) {
     if (service_id != ServicePreUpdate) return;
     SwitchLitSets(header, &LightVar, &AltimeterLitSets);
 }
@@ -126,13 +120,13 @@ void GAUGE_CALL AltimeterGaugeCallback(GAUGE_HEADER* header, SINT32 service_id, 
 // Records
 // ---------------------------------------------------------------------------
 
-#define ALTIMETER_DIAL_POINT(x, y, value) {{x, y}, value, 0, 0},
+#define ALTIMETER_DIAL_POINT(x, y, dial_value) {.pt = {x, y}, .value = dial_value, .degrees = 0, .reserved = 0},
 NONLINEARITY_POINT AltimeterDial[AltimeterDialRowCount] = {ALTIMETER_DIAL_ROWS(ALTIMETER_DIAL_POINT)};
 #undef ALTIMETER_DIAL_POINT
 
 // Failure table F, shared by the face and the four needles; the overlay
 // carries none.
-FAILURE_ENTRY AltimeterFailures[] = {{20, 2}, {0, 0}};
+FAILURE_ENTRY AltimeterFailures[] = {{.key = 20, .action = 2}, {.key = 0, .action = 0}};
 
 ELEMENT_HEADER* AltimeterOverlayNext[] = {&AltimeterOverlay.header, 0};
 ELEMENT_HEADER* AltitudeNeedleLitNext[] = {&AltitudeNeedleLit.header, 0};
@@ -142,94 +136,209 @@ ELEMENT_HEADER* ReferenceNeedleNormalNext[] = {&ReferenceNeedleNormal.header, 0}
 
 // The chain: the face, then the lit set (indexes 1 to 3) and the normal set
 // (4 and 5). Every needle's own variable carries token 0, so it shows what
-// its update routine returns. Header fields: kind, bitmap, position (a
-// needle's pivot on the face), previous position, pivot in the bitmap, gauge
-// header, previous element, next list, failure table, image flags, second
-// flags, reserved.
+// its update routine returns.
 
 // Index 0.
 ELEMENT_STATIC_IMAGE AltimeterFace = {
-    {ELEMENT_TYPE_STATIC_IMAGE, AltimeterFaceBitmap, {0, 0}, {0, 0}, {0, 0}, &AltimeterHeader, 0,
-     AltimeterOverlayNext, AltimeterFailures, FaceFlags, 0, 0},
-    {0}};
+    .header = {.element_type = ELEMENT_TYPE_STATIC_IMAGE,
+               .resource_id = AltimeterFaceBitmap,
+               .position = {0, 0},
+               .previous_position = {0, 0},
+               .ofs = {0, 0},
+               .gauge_header = &AltimeterHeader,
+               .previous_element = 0,
+               .next_element = AltimeterOverlayNext,
+               .failure_systems = AltimeterFailures,
+               .image_flags = FaceFlags,
+               .aux_image_flags = 0,
+               .reserved = 0},
+    .host_words = {},
+};
 
 // Index 1: one picture, no variable, no routine; only shown or hidden.
-// Then: variable, host word, switch type, host word, scale, host word,
-// picture count, host words, update routine.
 ELEMENT_ICON AltimeterOverlay = {
-    {ELEMENT_TYPE_ICON, AltimeterOverlayBitmap, {0, 0}, {0, 0}, {0, 0}, &AltimeterHeader, 0,
-     AltitudeNeedleLitNext, 0, LitSetFlags, 0, 0},
-    {0, 0, 0, 0.0, 0.0}, 0, 0, 0, 0.0, 0, 1, {0}, 0};
+    .header = {.element_type = ELEMENT_TYPE_ICON,
+               .resource_id = AltimeterOverlayBitmap,
+               .position = {0, 0},
+               .previous_position = {0, 0},
+               .ofs = {0, 0},
+               .gauge_header = &AltimeterHeader,
+               .previous_element = 0,
+               .next_element = AltitudeNeedleLitNext,
+               .failure_systems = 0,
+               .image_flags = LitSetFlags,
+               .aux_image_flags = 0,
+               .reserved = 0},
+    .source_var = TokenVar(0),
+    .host_word1 = 0,
+    .switch_type = 0,
+    .host_word2 = 0,
+    .scale = 0.0,
+    .host_word3 = 0,
+    .num_icons = 1,
+    .host_words4 = {},
+    .update_cb = 0,
+};
 
-// Index 2. Then: variable, host words, table, row count, host words, update
-// routine, host words.
+// Index 2.
 ELEMENT_NEEDLE AltitudeNeedleLit = {
-    {ELEMENT_TYPE_NEEDLE, AltitudeNeedleLitBitmap, {AltimeterPivotX, AltimeterPivotY}, {0, 0},
-     {AltitudeNeedlePivotX, AltitudeNeedlePivotY}, &AltimeterHeader, 0, ReferenceNeedleLitNext,
-     AltimeterFailures, LitSetFlags, 0, 0},
-    {0, 0, 0, 0.0, 0.0}, {0}, AltimeterDial, AltimeterDialRowCount, {0}, AltitudeNeedleValue, {0}};
+    .header = {.element_type = ELEMENT_TYPE_NEEDLE,
+               .resource_id = AltitudeNeedleLitBitmap,
+               .position = {AltimeterPivotX, AltimeterPivotY},
+               .previous_position = {0, 0},
+               .ofs = {AltitudeNeedlePivotX, AltitudeNeedlePivotY},
+               .gauge_header = &AltimeterHeader,
+               .previous_element = 0,
+               .next_element = ReferenceNeedleLitNext,
+               .failure_systems = AltimeterFailures,
+               .image_flags = LitSetFlags,
+               .aux_image_flags = 0,
+               .reserved = 0},
+    .source_var = TokenVar(0),
+    .host_words1 = {},
+    .nonlinearity_table = AltimeterDial,
+    .nonlinearity_table_size = AltimeterDialRowCount,
+    .host_words2 = {},
+    .update_cb = AltitudeNeedleValue,
+    .host_words3 = {},
+};
 
 // Index 3.
 ELEMENT_NEEDLE ReferenceNeedleLit = {
-    {ELEMENT_TYPE_NEEDLE, ReferenceNeedleBitmap, {AltimeterPivotX, AltimeterPivotY}, {0, 0},
-     {ReferenceNeedlePivotX, ReferenceNeedlePivotY}, &AltimeterHeader, 0, AltitudeNeedleNormalNext,
-     AltimeterFailures, LitSetFlags, 0, 0},
-    {0, 0, 0, 0.0, 0.0}, {0}, AltimeterDial, AltimeterDialRowCount, {0}, ReferenceNeedleValue, {0}};
+    .header = {.element_type = ELEMENT_TYPE_NEEDLE,
+               .resource_id = ReferenceNeedleBitmap,
+               .position = {AltimeterPivotX, AltimeterPivotY},
+               .previous_position = {0, 0},
+               .ofs = {ReferenceNeedlePivotX, ReferenceNeedlePivotY},
+               .gauge_header = &AltimeterHeader,
+               .previous_element = 0,
+               .next_element = AltitudeNeedleNormalNext,
+               .failure_systems = AltimeterFailures,
+               .image_flags = LitSetFlags,
+               .aux_image_flags = 0,
+               .reserved = 0},
+    .source_var = TokenVar(0),
+    .host_words1 = {},
+    .nonlinearity_table = AltimeterDial,
+    .nonlinearity_table_size = AltimeterDialRowCount,
+    .host_words2 = {},
+    .update_cb = ReferenceNeedleValue,
+    .host_words3 = {},
+};
 
 // Index 4.
 ELEMENT_NEEDLE AltitudeNeedleNormal = {
-    {ELEMENT_TYPE_NEEDLE, AltitudeNeedleBitmap, {AltimeterPivotX, AltimeterPivotY}, {0, 0},
-     {AltitudeNeedlePivotX, AltitudeNeedlePivotY}, &AltimeterHeader, 0, ReferenceNeedleNormalNext,
-     AltimeterFailures, NormalSetFlags, 0, 0},
-    {0, 0, 0, 0.0, 0.0}, {0}, AltimeterDial, AltimeterDialRowCount, {0}, AltitudeNeedleValue, {0}};
+    .header = {.element_type = ELEMENT_TYPE_NEEDLE,
+               .resource_id = AltitudeNeedleBitmap,
+               .position = {AltimeterPivotX, AltimeterPivotY},
+               .previous_position = {0, 0},
+               .ofs = {AltitudeNeedlePivotX, AltitudeNeedlePivotY},
+               .gauge_header = &AltimeterHeader,
+               .previous_element = 0,
+               .next_element = ReferenceNeedleNormalNext,
+               .failure_systems = AltimeterFailures,
+               .image_flags = NormalSetFlags,
+               .aux_image_flags = 0,
+               .reserved = 0},
+    .source_var = TokenVar(0),
+    .host_words1 = {},
+    .nonlinearity_table = AltimeterDial,
+    .nonlinearity_table_size = AltimeterDialRowCount,
+    .host_words2 = {},
+    .update_cb = AltitudeNeedleValue,
+    .host_words3 = {},
+};
 
 // Index 5, the end of the chain.
 ELEMENT_NEEDLE ReferenceNeedleNormal = {
-    {ELEMENT_TYPE_NEEDLE, ReferenceNeedleBitmap, {AltimeterPivotX, AltimeterPivotY}, {0, 0},
-     {ReferenceNeedlePivotX, ReferenceNeedlePivotY}, &AltimeterHeader, 0, 0, AltimeterFailures,
-     NormalSetFlags, 0, 0},
-    {0, 0, 0, 0.0, 0.0}, {0}, AltimeterDial, AltimeterDialRowCount, {0}, ReferenceNeedleValue, {0}};
+    .header = {.element_type = ELEMENT_TYPE_NEEDLE,
+               .resource_id = ReferenceNeedleBitmap,
+               .position = {AltimeterPivotX, AltimeterPivotY},
+               .previous_position = {0, 0},
+               .ofs = {ReferenceNeedlePivotX, ReferenceNeedlePivotY},
+               .gauge_header = &AltimeterHeader,
+               .previous_element = 0,
+               .next_element = 0,
+               .failure_systems = AltimeterFailures,
+               .image_flags = NormalSetFlags,
+               .aux_image_flags = 0,
+               .reserved = 0},
+    .source_var = TokenVar(0),
+    .host_words1 = {},
+    .nonlinearity_table = AltimeterDial,
+    .nonlinearity_table_size = AltimeterDialRowCount,
+    .host_words2 = {},
+    .update_cb = ReferenceNeedleValue,
+    .host_words3 = {},
+};
 
 ELEMENT_HEADER* AltimeterElements[] = {&AltimeterFace.header, 0};
 
 // The knobs at the top, then the right half (up) and the left half (down).
-// Columns: kind, box, cursor, help id, flags, event id, routine, extra.
 constexpr UINT32 AltimeterClickFlags = MouseLeftClick | MouseRepeatWhileHeld;
 MOUSE_RECT AltimeterMouse[] = {
-    {MouseRectParent, {0, 0, 0, 0}, CursorNone, AltimeterHelpId, 0, 0, 0, 0},
-    {MouseRectChild, {ALTIMETER_BOX_KNOB_LEFT}, CursorDownArrow, 0, AltimeterClickFlags, 0, KnobLeftClick, 0},
-    {MouseRectChild, {ALTIMETER_BOX_KNOB_RIGHT}, CursorUpArrow, 0, AltimeterClickFlags, 0, KnobRightClick, 0},
-    {MouseRectChild, {ALTIMETER_BOX_REFERENCE_UP}, CursorUpArrow, 0, AltimeterClickFlags, 0, ReferenceUpClick, 0},
-    {MouseRectChild, {ALTIMETER_BOX_REFERENCE_DOWN}, CursorDownArrow, 0, AltimeterClickFlags, 0, ReferenceDownClick, 0},
-    {MouseRectEndParent, {0, 0, 0, 0}, CursorNone, 0, 0, 0, 0, 0},
-    {MouseRectEnd, {0, 0, 0, 0}, CursorNone, 0, 0, 0, 0, 0},
+    MouseParentRow(AltimeterHelpId),
+    {.rect_type = MouseRectChild,
+     .relative_box = {ALTIMETER_BOX_KNOB_LEFT},
+     .cursor = CursorDownArrow,
+     .help_id = 0,
+     .mouse_flags = AltimeterClickFlags,
+     .event_id = 0,
+     .mouse_function = KnobLeftClick,
+     .api_data = 0},
+    {.rect_type = MouseRectChild,
+     .relative_box = {ALTIMETER_BOX_KNOB_RIGHT},
+     .cursor = CursorUpArrow,
+     .help_id = 0,
+     .mouse_flags = AltimeterClickFlags,
+     .event_id = 0,
+     .mouse_function = KnobRightClick,
+     .api_data = 0},
+    {.rect_type = MouseRectChild,
+     .relative_box = {ALTIMETER_BOX_REFERENCE_UP},
+     .cursor = CursorUpArrow,
+     .help_id = 0,
+     .mouse_flags = AltimeterClickFlags,
+     .event_id = 0,
+     .mouse_function = ReferenceUpClick,
+     .api_data = 0},
+    {.rect_type = MouseRectChild,
+     .relative_box = {ALTIMETER_BOX_REFERENCE_DOWN},
+     .cursor = CursorDownArrow,
+     .help_id = 0,
+     .mouse_flags = AltimeterClickFlags,
+     .event_id = 0,
+     .mouse_function = ReferenceDownClick,
+     .api_data = 0},
+    MouseEndParentRow,
+    MouseEndRow,
 };
 
 GAUGE_HEADER AltimeterHeader = {
-    GAUGE_HEADER_VERSION_700,  //  1 version
-    "altimeter",               //  2 name
-    AltimeterElements,         //  3 element list
-    GaugeQuery,                //  4
-    GaugeInstall,              //  5
-    GaugeInitialize,           //  6
-    GaugeUpdate,               //  7
-    GaugeGenerate,             //  8
-    GaugeDraw,                 //  9
-    GaugeKill,                 // 10
-    0,                         // 11
-    38,                        // 12 default width, mm
-    0,                         // 13 default height
-    0.0f,                      // 14 x adjust
-    0.0f,                      // 15 y adjust
-    0,                         // 16
-    0,                         // 17
-    0,                         // 18 position x
-    0,                         // 19 position y
-    0,                         // 20
-    AltimeterMouse,            // 21 mouse table
-    AltimeterGaugeCallback,    // 22 gauge callback
-    0,                         // 23 user data
-    {0},                       // 24 to 30
+    .gauge_header_version = GAUGE_HEADER_VERSION_700,
+    .gauge_name = "altimeter",
+    .elements_list = AltimeterElements,
+    .query_routine = GaugeQuery,
+    .install_routine = GaugeInstall,
+    .initialize_routine = GaugeInitialize,
+    .update_routine = GaugeUpdate,
+    .generate_routine = GaugeGenerate,
+    .draw_routine = GaugeDraw,
+    .kill_routine = GaugeKill,
+    .reserved1 = 0,
+    .size_x_mm = 38,
+    .size_y_mm = 0,
+    .x_adjust = 0.0f,
+    .y_adjust = 0.0f,
+    .reserved2 = 0,
+    .reserved3 = 0,
+    .position_x = 0,
+    .position_y = 0,
+    .reserved4 = 0,
+    .mouse_rect = AltimeterMouse,
+    .gauge_callback = AltimeterGaugeCallback,
+    .user_data = 0,
+    .reserved5 = {},
 };
 
 }  // namespace

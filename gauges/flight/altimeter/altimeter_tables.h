@@ -6,20 +6,20 @@
 #pragma once
 
 // Bitmap resources: id, width and height in pixels, bits per pixel.
-constexpr unsigned AltimeterFaceBitmap = 0x1000;        // dial face, the background
+constexpr unsigned AltimeterFaceBitmap = 0x1000;  // dial face, the background
 constexpr int AltimeterFaceWidth = 400;
 constexpr int AltimeterFaceHeight = 460;
 constexpr int AltimeterFaceDepth = 24;
-constexpr unsigned AltitudeNeedleBitmap = 0x1002;       // altitude needle, normal
-constexpr unsigned AltitudeNeedleLitBitmap = 0x1004;    // altitude needle, lit
+constexpr unsigned AltitudeNeedleBitmap = 0x1002;     // altitude needle, normal
+constexpr unsigned AltitudeNeedleLitBitmap = 0x1004;  // altitude needle, lit
 constexpr int AltitudeNeedleWidth = 241;
 constexpr int AltitudeNeedleHeight = 33;
 constexpr int AltitudeNeedleDepth = 24;
-constexpr unsigned AltimeterOverlayBitmap = 0x1006;     // lit overlay over the whole face
+constexpr unsigned AltimeterOverlayBitmap = 0x1006;  // lit overlay over the whole face
 constexpr int AltimeterOverlayWidth = 400;
 constexpr int AltimeterOverlayHeight = 460;
 constexpr int AltimeterOverlayDepth = 8;
-constexpr unsigned ReferenceNeedleBitmap = 0x1008;      // reference needle, lit and normal
+constexpr unsigned ReferenceNeedleBitmap = 0x1008;  // reference needle, lit and normal
 constexpr int ReferenceNeedleWidth = 160;
 constexpr int ReferenceNeedleHeight = 30;
 constexpr int ReferenceNeedleDepth = 8;
@@ -39,7 +39,7 @@ constexpr int ReferenceNeedlePivotY = 14;
 // down, 2000 at nine o'clock, 4000 straight up, 6000 at three o'clock, 8000
 // just right of straight down. Rows every 100 m up to 1300, then every
 // 500 m from 2000; there is no row between 1300 and 2000.
-#define ALTIMETER_DIAL_ROWS(ROW)   \
+#define ALTIMETER_DIAL_ROWS(ROW)       \
     ROW(179, 361, 0.0)    /* row 0 */  \
     ROW(170, 356, 100.0)  /* row 1 */  \
     ROW(160, 353, 200.0)  /* row 2 */  \
@@ -81,8 +81,8 @@ constexpr double ReferenceStep = 50.0;
 // face splits into a right and a left half, with column 199 in neither.
 #define ALTIMETER_BOX_KNOB_LEFT 166, 9, 30, 40
 #define ALTIMETER_BOX_KNOB_RIGHT 203, 9, 22, 40
-#define ALTIMETER_BOX_REFERENCE_UP 200, 50, 175, 355    // right half
-#define ALTIMETER_BOX_REFERENCE_DOWN 20, 50, 179, 355   // left half
+#define ALTIMETER_BOX_REFERENCE_UP 200, 50, 175, 355   // right half
+#define ALTIMETER_BOX_REFERENCE_DOWN 20, 50, 179, 355  // left half
 
 // The host's tooltip text number for this gauge.
 constexpr unsigned AltimeterHelpId = 0xAB07;

@@ -35,37 +35,34 @@ constexpr FLOAT64 HourMinuteFactor = CLOCK_HOUR_MINUTE_FACTOR;
 constexpr FLOAT64 FirstMinute = 0.0;
 constexpr FLOAT64 LastMinuteOfHour = 59.0;
 
-MODULE_VAR HourVariable = {HourToken, 0, 0, 0.0, 0.0};
-MODULE_VAR MinuteVariable = {MinuteToken, 0, 0, 0.0, 0.0};
-MODULE_VAR SecondVariable = {SecondToken, 0, 0, 0.0, 0.0};
+MODULE_VAR HourVariable = TokenVar(HourToken);
+MODULE_VAR MinuteVariable = TokenVar(MinuteToken);
+MODULE_VAR SecondVariable = TokenVar(SecondToken);
 
 // The minute the minute hand showed at its last update; the setting areas
 // decide on the carry from it. 0 until the first update, never reset.
 FLOAT64 LastMinute = 0.0;
 
-FAILURE_ENTRY ClockFailures[] = {{20, 2}, {0, 0}};
+FAILURE_ENTRY ClockFailures[] = {{.key = 20, .action = 2}, {.key = 0, .action = 0}};
 
 // ---------------------------------------------------------------------------
 // Hands. No value is limited or rounded: a fractional minute or second
 // places its hand between marks.
 // ---------------------------------------------------------------------------
 
-FLOAT64 GAUGE_CALL HourHandValue(ELEMENT_NEEDLE* element) {
-    (void)element;
+FLOAT64 GAUGE_CALL HourHandValue(ELEMENT_NEEDLE* /*element*/) {
     LookupVar(&HourVariable);
     LookupVar(&MinuteVariable);
     return HourVariable.var_value * HourFactor + MinuteVariable.var_value * HourMinuteFactor;
 }
 
-FLOAT64 GAUGE_CALL MinuteHandValue(ELEMENT_NEEDLE* element) {
-    (void)element;
+FLOAT64 GAUGE_CALL MinuteHandValue(ELEMENT_NEEDLE* /*element*/) {
     LookupVar(&MinuteVariable);
     LastMinute = MinuteVariable.var_value;
     return LastMinute;
 }
 
-FLOAT64 GAUGE_CALL SecondHandValue(ELEMENT_NEEDLE* element) {
-    (void)element;
+FLOAT64 GAUGE_CALL SecondHandValue(ELEMENT_NEEDLE* /*element*/) {
     LookupVar(&SecondVariable);
     return SecondVariable.var_value;
 }
@@ -76,9 +73,7 @@ FLOAT64 GAUGE_CALL SecondHandValue(ELEMENT_NEEDLE* element) {
 // exactly, not a fresh read of the minute. 1 when an hour event was sent.
 // ---------------------------------------------------------------------------
 
-SINT32 GAUGE_CALL SetBackClick(PIXPOINT* point, UINT32 mouse_flags) {
-    (void)point;
-    (void)mouse_flags;
+SINT32 GAUGE_CALL SetBackClick(PIXPOINT* /*point*/, UINT32 /*mouse_flags*/) {
     TriggerKeyEvent(MinuteBackEvent, 0);
     if (LastMinute == FirstMinute) {
         TriggerKeyEvent(HourBackEvent, 0);
@@ -87,9 +82,7 @@ SINT32 GAUGE_CALL SetBackClick(PIXPOINT* point, UINT32 mouse_flags) {
     return 0;
 }
 
-SINT32 GAUGE_CALL SetForwardClick(PIXPOINT* point, UINT32 mouse_flags) {
-    (void)point;
-    (void)mouse_flags;
+SINT32 GAUGE_CALL SetForwardClick(PIXPOINT* /*point*/, UINT32 /*mouse_flags*/) {
     TriggerKeyEvent(MinuteForwardEvent, 0);
     if (LastMinute == LastMinuteOfHour) {
         TriggerKeyEvent(HourForwardEvent, 0);
@@ -99,154 +92,155 @@ SINT32 GAUGE_CALL SetForwardClick(PIXPOINT* point, UINT32 mouse_flags) {
 }
 
 // The clock has no lit set and acts on no service.
-void GAUGE_CALL ClockGaugeCallback(GAUGE_HEADER* header, SINT32 service_id, UINT32 extra) {
-    (void)header;
-    (void)service_id;
-    (void)extra;
-}
+void GAUGE_CALL ClockGaugeCallback(GAUGE_HEADER* /*header*/, SINT32 /*service_id*/, UINT32 /*extra*/) {}
 
 // ---------------------------------------------------------------------------
 // Element chain: face, second hand, minute hand, hour hand.
 // ---------------------------------------------------------------------------
 
-#define CLOCK_DIAL_POINT(x, y, value) {{x, y}, value, 0, 0},
+#define CLOCK_DIAL_POINT(x, y, dial_value) {.pt = {x, y}, .value = dial_value, .degrees = 0, .reserved = 0},
 NONLINEARITY_POINT HourDial[HourDialRowCount] = {HOUR_DIAL_ROWS(CLOCK_DIAL_POINT)};
 NONLINEARITY_POINT MinuteDial[MinuteDialRowCount] = {MINUTE_DIAL_ROWS(CLOCK_DIAL_POINT)};
 NONLINEARITY_POINT SecondDial[SecondDialRowCount] = {SECOND_DIAL_ROWS(CLOCK_DIAL_POINT)};
 #undef CLOCK_DIAL_POINT
 
 ELEMENT_NEEDLE HourHand = {
-    {
-        ELEMENT_TYPE_NEEDLE,          // kind
-        HourHandBitmap,               // bitmap
-        {ClockPivotX, ClockPivotY},   // pivot on the face
-        {0, 0},                       // previous position
-        {HourHandPivotX, HourHandPivotY}, // pivot in the hand
-        &ClockHeader,                 // gauge header
-        0,                            // previous element
-        0,                            // next list: the end of the chain
-        ClockFailures,                // failure table
-        ImageTransparent | ImageErase,// image flags
-        0,                            // second flag word
-        0,                            // reserved
-    },
-    {HourToken, 0, 0, 0.0, 0.0},                 // own variable
-    {0},                                         // host words
-    HourDial,                                    // table
-    HourDialRowCount,                            // row count
-    {0},                                         // host words
-    HourHandValue,                               // update routine
-    {0},                                         // host words
+    .header = {.element_type = ELEMENT_TYPE_NEEDLE,
+               .resource_id = HourHandBitmap,
+               .position = {ClockPivotX, ClockPivotY},
+               .previous_position = {0, 0},
+               .ofs = {HourHandPivotX, HourHandPivotY},
+               .gauge_header = &ClockHeader,
+               .previous_element = 0,
+               .next_element = 0,  // the end of the chain
+               .failure_systems = ClockFailures,
+               .image_flags = ImageTransparent | ImageErase,
+               .aux_image_flags = 0,
+               .reserved = 0},
+    .source_var = TokenVar(HourToken),
+    .host_words1 = {},
+    .nonlinearity_table = HourDial,
+    .nonlinearity_table_size = HourDialRowCount,
+    .host_words2 = {},
+    .update_cb = HourHandValue,
+    .host_words3 = {},
 };
 
 ELEMENT_HEADER* MinuteHandNext[] = {&HourHand.header, 0};
 
 ELEMENT_NEEDLE MinuteHand = {
-    {
-        ELEMENT_TYPE_NEEDLE,          // kind
-        MinuteHandBitmap,             // bitmap
-        {ClockPivotX, ClockPivotY},   // pivot on the face
-        {0, 0},                       // previous position
-        {MinuteHandPivotX, MinuteHandPivotY}, // pivot in the hand
-        &ClockHeader,                 // gauge header
-        0,                            // previous element
-        MinuteHandNext,               // next list
-        ClockFailures,                // failure table
-        ImageTransparent | ImageErase,// image flags
-        0,                            // second flag word
-        0,                            // reserved
-    },
-    {MinuteToken, 0, 0, 0.0, 0.0},               // own variable
-    {0},                                         // host words
-    MinuteDial,                                  // table
-    MinuteDialRowCount,                          // row count
-    {0},                                         // host words
-    MinuteHandValue,                             // update routine
-    {0},                                         // host words
+    .header = {.element_type = ELEMENT_TYPE_NEEDLE,
+               .resource_id = MinuteHandBitmap,
+               .position = {ClockPivotX, ClockPivotY},
+               .previous_position = {0, 0},
+               .ofs = {MinuteHandPivotX, MinuteHandPivotY},
+               .gauge_header = &ClockHeader,
+               .previous_element = 0,
+               .next_element = MinuteHandNext,
+               .failure_systems = ClockFailures,
+               .image_flags = ImageTransparent | ImageErase,
+               .aux_image_flags = 0,
+               .reserved = 0},
+    .source_var = TokenVar(MinuteToken),
+    .host_words1 = {},
+    .nonlinearity_table = MinuteDial,
+    .nonlinearity_table_size = MinuteDialRowCount,
+    .host_words2 = {},
+    .update_cb = MinuteHandValue,
+    .host_words3 = {},
 };
 
 ELEMENT_HEADER* SecondHandNext[] = {&MinuteHand.header, 0};
 
 ELEMENT_NEEDLE SecondHand = {
-    {
-        ELEMENT_TYPE_NEEDLE,          // kind
-        SecondHandBitmap,             // bitmap
-        {SecondDialPivotX, SecondDialPivotY}, // pivot on the face
-        {0, 0},                       // previous position
-        {SecondHandPivotX, SecondHandPivotY}, // pivot in the hand
-        &ClockHeader,                 // gauge header
-        0,                            // previous element
-        SecondHandNext,               // next list
-        ClockFailures,                // failure table
-        ImageTransparent | ImageErase,// image flags
-        0,                            // second flag word
-        0,                            // reserved
-    },
-    {SecondToken, 0, 0, 0.0, 0.0},               // own variable
-    {0},                                         // host words
-    SecondDial,                                  // table
-    SecondDialRowCount,                          // row count
-    {0},                                         // host words
-    SecondHandValue,                             // update routine
-    {0},                                         // host words
+    .header = {.element_type = ELEMENT_TYPE_NEEDLE,
+               .resource_id = SecondHandBitmap,
+               .position = {SecondDialPivotX, SecondDialPivotY},
+               .previous_position = {0, 0},
+               .ofs = {SecondHandPivotX, SecondHandPivotY},
+               .gauge_header = &ClockHeader,
+               .previous_element = 0,
+               .next_element = SecondHandNext,
+               .failure_systems = ClockFailures,
+               .image_flags = ImageTransparent | ImageErase,
+               .aux_image_flags = 0,
+               .reserved = 0},
+    .source_var = TokenVar(SecondToken),
+    .host_words1 = {},
+    .nonlinearity_table = SecondDial,
+    .nonlinearity_table_size = SecondDialRowCount,
+    .host_words2 = {},
+    .update_cb = SecondHandValue,
+    .host_words3 = {},
 };
 
 ELEMENT_HEADER* ClockFaceNext[] = {&SecondHand.header, 0};
 
 ELEMENT_STATIC_IMAGE ClockFace = {
-    {
-        ELEMENT_TYPE_STATIC_IMAGE,    // kind
-        ClockFaceBitmap,              // bitmap
-        {0, 0},                       // position
-        {0, 0},                       // previous position
-        {0, 0},                       // offset
-        &ClockHeader,                 // gauge header
-        0,                            // previous element
-        ClockFaceNext,                // next list
-        ClockFailures,                // failure table
-        ImageTransparent,             // image flags
-        0,                            // second flag word
-        0,                            // reserved
-    },
-    {0},  // host words
+    .header = {.element_type = ELEMENT_TYPE_STATIC_IMAGE,
+               .resource_id = ClockFaceBitmap,
+               .position = {0, 0},
+               .previous_position = {0, 0},
+               .ofs = {0, 0},
+               .gauge_header = &ClockHeader,
+               .previous_element = 0,
+               .next_element = ClockFaceNext,
+               .failure_systems = ClockFailures,
+               .image_flags = ImageTransparent,
+               .aux_image_flags = 0,
+               .reserved = 0},
+    .host_words = {},
 };
 
 ELEMENT_HEADER* ClockElements[] = {&ClockFace.header, 0};
 
 MOUSE_RECT ClockMouse[] = {
-    // kind              box                       cursor           help id      flags                                  event  routine          extra
-    {MouseRectParent,    {0, 0, 0, 0},             CursorNone,      ClockHelpId, 0,                                     0,     0,               0},
-    {MouseRectChild,     {CLOCK_BOX_SET_BACK},     CursorDownArrow, 0,           MouseLeftClick | MouseRepeatWhileHeld, 0,     SetBackClick,    0},
-    {MouseRectChild,     {CLOCK_BOX_SET_FORWARD},  CursorUpArrow,   0,           MouseLeftClick | MouseRepeatWhileHeld, 0,     SetForwardClick, 0},
-    {MouseRectEndParent, {0, 0, 0, 0},             CursorNone,      0,           0,                                     0,     0,               0},
-    {MouseRectEnd,       {0, 0, 0, 0},             CursorNone,      0,           0,                                     0,     0,               0},
+    MouseParentRow(ClockHelpId),
+    {.rect_type = MouseRectChild,
+     .relative_box = {CLOCK_BOX_SET_BACK},
+     .cursor = CursorDownArrow,
+     .help_id = 0,
+     .mouse_flags = MouseLeftClick | MouseRepeatWhileHeld,
+     .event_id = 0,
+     .mouse_function = SetBackClick,
+     .api_data = 0},
+    {.rect_type = MouseRectChild,
+     .relative_box = {CLOCK_BOX_SET_FORWARD},
+     .cursor = CursorUpArrow,
+     .help_id = 0,
+     .mouse_flags = MouseLeftClick | MouseRepeatWhileHeld,
+     .event_id = 0,
+     .mouse_function = SetForwardClick,
+     .api_data = 0},
+    MouseEndParentRow,
+    MouseEndRow,
 };
 
 GAUGE_HEADER ClockHeader = {
-    GAUGE_HEADER_VERSION_700,  //  1 version
-    "clock",                   //  2 name
-    ClockElements,             //  3 element list
-    GaugeQuery,                //  4 query
-    GaugeInstall,              //  5 install
-    GaugeInitialize,           //  6 initialize
-    GaugeUpdate,               //  7 update
-    GaugeGenerate,             //  8 generate
-    GaugeDraw,                 //  9 draw
-    GaugeKill,                 // 10 kill
-    0,                         // 11 reserved
-    38,                        // 12 default width, mm
-    0,                         // 13 default height
-    0.0f,                      // 14 x adjust
-    0.0f,                      // 15 y adjust
-    0,                         // 16 reserved
-    0,                         // 17 reserved
-    0,                         // 18 position x
-    0,                         // 19 position y
-    0,                         // 20 reserved
-    ClockMouse,                // 21 mouse table
-    ClockGaugeCallback,        // 22 gauge callback
-    0,                         // 23 user data
-    {0},                       // 24 to 30 reserved
+    .gauge_header_version = GAUGE_HEADER_VERSION_700,
+    .gauge_name = "clock",
+    .elements_list = ClockElements,
+    .query_routine = GaugeQuery,
+    .install_routine = GaugeInstall,
+    .initialize_routine = GaugeInitialize,
+    .update_routine = GaugeUpdate,
+    .generate_routine = GaugeGenerate,
+    .draw_routine = GaugeDraw,
+    .kill_routine = GaugeKill,
+    .reserved1 = 0,
+    .size_x_mm = 38,
+    .size_y_mm = 0,
+    .x_adjust = 0.0f,
+    .y_adjust = 0.0f,
+    .reserved2 = 0,
+    .reserved3 = 0,
+    .position_x = 0,
+    .position_y = 0,
+    .reserved4 = 0,
+    .mouse_rect = ClockMouse,
+    .gauge_callback = ClockGaugeCallback,
+    .user_data = 0,
+    .reserved5 = {},
 };
 
 }  // namespace

@@ -8,8 +8,8 @@
 #pragma once
 
 // Bitmap resources: id, width and height in pixels.
-constexpr int ClockBitmapDepth = 8;              // bits per pixel, every bitmap
-constexpr unsigned ClockFaceBitmap = 0x1000;     // clock face, the background
+constexpr int ClockBitmapDepth = 8;           // bits per pixel, every bitmap
+constexpr unsigned ClockFaceBitmap = 0x1000;  // clock face, the background
 constexpr int ClockFaceWidth = 359;
 constexpr int ClockFaceHeight = 359;
 constexpr unsigned MinuteHandBitmap = 0x1002;
@@ -44,7 +44,7 @@ constexpr int SecondHandPivotY = 11;
 // HourDial, in hour x 100 + minute x 1.66666666: two turns, one per twelve
 // hours, so 0, 1200 and 2400 point the same way (rows 12 to 24 repeat rows 0
 // to 12).
-#define HOUR_DIAL_ROWS(ROW)             \
+#define HOUR_DIAL_ROWS(ROW)            \
     ROW(178, 82, 0.0)     /* row 0 */  \
     ROW(227, 96, 100.0)   /* row 1 */  \
     ROW(261, 131, 200.0)  /* row 2 */  \
@@ -73,25 +73,25 @@ constexpr int SecondHandPivotY = 11;
 constexpr unsigned HourDialRowCount = 25;
 
 // MinuteDial, in minutes: one turn on the hour dial's twelve points.
-#define MINUTE_DIAL_ROWS(ROW)          \
-    ROW(178, 82, 0.0)    /* row 0 */  \
-    ROW(227, 96, 5.0)    /* row 1 */  \
-    ROW(261, 131, 10.0)  /* row 2 */  \
-    ROW(276, 179, 15.0)  /* row 3 */  \
-    ROW(262, 225, 20.0)  /* row 4 */  \
-    ROW(229, 262, 25.0)  /* row 5 */  \
-    ROW(178, 274, 30.0)  /* row 6 */  \
-    ROW(131, 260, 35.0)  /* row 7 */  \
-    ROW(96, 226, 40.0)   /* row 8 */  \
-    ROW(83, 180, 45.0)   /* row 9 */  \
-    ROW(95, 131, 50.0)   /* row 10 */ \
-    ROW(129, 95, 55.0)   /* row 11 */ \
-    ROW(178, 82, 60.0)   /* row 12 */
+#define MINUTE_DIAL_ROWS(ROW)        \
+    ROW(178, 82, 0.0)   /* row 0 */  \
+    ROW(227, 96, 5.0)   /* row 1 */  \
+    ROW(261, 131, 10.0) /* row 2 */  \
+    ROW(276, 179, 15.0) /* row 3 */  \
+    ROW(262, 225, 20.0) /* row 4 */  \
+    ROW(229, 262, 25.0) /* row 5 */  \
+    ROW(178, 274, 30.0) /* row 6 */  \
+    ROW(131, 260, 35.0) /* row 7 */  \
+    ROW(96, 226, 40.0)  /* row 8 */  \
+    ROW(83, 180, 45.0)  /* row 9 */  \
+    ROW(95, 131, 50.0)  /* row 10 */ \
+    ROW(129, 95, 55.0)  /* row 11 */ \
+    ROW(178, 82, 60.0)  /* row 12 */
 constexpr unsigned MinuteDialRowCount = 13;
 
 // SecondDial, in seconds: one turn about the small dial's centre, a row
 // every ten seconds.
-#define SECOND_DIAL_ROWS(ROW)         \
+#define SECOND_DIAL_ROWS(ROW)       \
     ROW(179, 193, 0.0)  /* row 0 */ \
     ROW(208, 214, 10.0) /* row 1 */ \
     ROW(209, 246, 20.0) /* row 2 */ \

@@ -19,8 +19,8 @@ extern GAUGE_HEADER_800 CompassHeader;
 constexpr SINT32 HeadingToken = 83;
 
 // Both tables hold only the end entry: no host failure affects the compass.
-FAILURE_ENTRY CompassFaceFailures[] = {{0, 0}};
-FAILURE_ENTRY CompassNeedleFailures[] = {{0, 0}};
+FAILURE_ENTRY CompassFaceFailures[] = {{.key = 0, .action = 0}};
+FAILURE_ENTRY CompassNeedleFailures[] = {{.key = 0, .action = 0}};
 
 // The drawing option that only this gauge sets, with transparency and erase.
 constexpr UINT32 CompassImageFlags = ImageTransparent | ImageErase | ImageHostOption;
@@ -89,31 +89,28 @@ void ReleaseSoundLibrary() {
 // conversion, no limit.
 FLOAT64 GAUGE_CALL CompassNeedleValue(ELEMENT_NEEDLE* element) { return element->source_var.var_value; }
 
-void GAUGE_CALL CompassGaugeCallback(GAUGE_HEADER* header, SINT32 service_id, UINT32 extra) {
-    (void)header;
-    (void)extra;
+void GAUGE_CALL CompassGaugeCallback(GAUGE_HEADER* /*header*/, SINT32 service_id, UINT32 /*extra*/) {
     switch (service_id) {
-    case ServicePreInitialize:
-        if (SoundLibraryHandle == 0) LoadSoundLibrary();
-        LookUpSoundEntries();
-        break;
-    case ServicePreUpdate:
-        // While it is missing, every update tries to load it again.
-        FindOrLoadSoundLibrary();
-        LookUpSoundEntries();
-        break;
-    case ServicePreDraw:
-        // Word 50 of the compass's own header is the host's; the compass
-        // only marks it once and never reads it otherwise.
-        if (GAUGE_HEADER_800_LAST_WORD(&CompassHeader) == 0) GAUGE_HEADER_800_LAST_WORD(&CompassHeader) = 1;
-        break;
-    case ServicePreKill:
-        FindOrLoadSoundLibrary();
-        LookUpSoundEntries();
-        ReleaseSoundLibrary();
-        break;
-    default:
-        break;
+        case ServicePreInitialize:
+            if (SoundLibraryHandle == 0) LoadSoundLibrary();
+            LookUpSoundEntries();
+            break;
+        case ServicePreUpdate:
+            // While it is missing, every update tries to load it again.
+            FindOrLoadSoundLibrary();
+            LookUpSoundEntries();
+            break;
+        case ServicePreDraw:
+            // Word 50 of the compass's own header is the host's; the compass
+            // only marks it once and never reads it otherwise.
+            if (GAUGE_HEADER_800_LAST_WORD(&CompassHeader) == 0) GAUGE_HEADER_800_LAST_WORD(&CompassHeader) = 1;
+            break;
+        case ServicePreKill:
+            FindOrLoadSoundLibrary();
+            LookUpSoundEntries();
+            ReleaseSoundLibrary();
+            break;
+        default: break;
     }
 }
 
@@ -121,52 +118,48 @@ void GAUGE_CALL CompassGaugeCallback(GAUGE_HEADER* header, SINT32 service_id, UI
 // Element chain: face, then the needle.
 // ---------------------------------------------------------------------------
 
-#define COMPASS_DIAL_POINT(x, y, value) {{x, y}, value, 0, 0},
+#define COMPASS_DIAL_POINT(x, y, dial_value) {.pt = {x, y}, .value = dial_value, .degrees = 0, .reserved = 0},
 NONLINEARITY_POINT CompassDial[CompassDialRowCount] = {COMPASS_DIAL_ROWS(COMPASS_DIAL_POINT)};
 #undef COMPASS_DIAL_POINT
 
 ELEMENT_NEEDLE CompassNeedle = {
-    {
-        ELEMENT_TYPE_NEEDLE,          // kind
-        CompassNeedleBitmap,          // bitmap
-        {CompassPivotX, CompassPivotY}, // pivot on the face
-        {0, 0},                       // previous position
-        {CompassNeedlePivotX, CompassNeedlePivotY}, // pivot in the needle
-        &CompassHeader.header,        // gauge header
-        0,                            // previous element
-        0,                            // next list: the end of the chain
-        CompassNeedleFailures,        // failure table
-        CompassImageFlags,            // image flags
-        0,                            // second flag word
-        0,                            // reserved
-    },
-    {HeadingToken, 0, 0, 0.0, 0.0},               // own variable
-    {0},                                          // host words
-    CompassDial,                                  // table
-    CompassDialRowCount,                          // row count
-    {0},                                          // host words
-    CompassNeedleValue,                           // update routine
-    {0},                                          // host words
+    .header = {.element_type = ELEMENT_TYPE_NEEDLE,
+               .resource_id = CompassNeedleBitmap,
+               .position = {CompassPivotX, CompassPivotY},
+               .previous_position = {0, 0},
+               .ofs = {CompassNeedlePivotX, CompassNeedlePivotY},
+               .gauge_header = &CompassHeader.header,
+               .previous_element = 0,
+               .next_element = 0,  // the end of the chain
+               .failure_systems = CompassNeedleFailures,
+               .image_flags = CompassImageFlags,
+               .aux_image_flags = 0,
+               .reserved = 0},
+    .source_var = TokenVar(HeadingToken),
+    .host_words1 = {},
+    .nonlinearity_table = CompassDial,
+    .nonlinearity_table_size = CompassDialRowCount,
+    .host_words2 = {},
+    .update_cb = CompassNeedleValue,
+    .host_words3 = {},
 };
 
 ELEMENT_HEADER* CompassFaceNext[] = {&CompassNeedle.header, 0};
 
 ELEMENT_STATIC_IMAGE CompassFace = {
-    {
-        ELEMENT_TYPE_STATIC_IMAGE,    // kind
-        CompassFaceBitmap,            // bitmap
-        {0, 0},                       // position
-        {0, 0},                       // previous position
-        {0, 0},                       // offset
-        &CompassHeader.header,        // gauge header
-        0,                            // previous element
-        CompassFaceNext,              // next list
-        CompassFaceFailures,          // failure table
-        CompassImageFlags,            // image flags
-        0,                            // second flag word
-        0,                            // reserved
-    },
-    {0},  // host words
+    .header = {.element_type = ELEMENT_TYPE_STATIC_IMAGE,
+               .resource_id = CompassFaceBitmap,
+               .position = {0, 0},
+               .previous_position = {0, 0},
+               .ofs = {0, 0},
+               .gauge_header = &CompassHeader.header,
+               .previous_element = 0,
+               .next_element = CompassFaceNext,
+               .failure_systems = CompassFaceFailures,
+               .image_flags = CompassImageFlags,
+               .aux_image_flags = 0,
+               .reserved = 0},
+    .host_words = {},
 };
 
 // The root alone, without an end entry after it: the host uses only the
@@ -175,40 +168,37 @@ ELEMENT_HEADER* CompassElements[] = {&CompassFace.header};
 
 // No click areas and no tooltip.
 MOUSE_RECT CompassMouse[] = {
-    // kind              box            cursor      help id  flags  event  routine  extra
-    {MouseRectParent,    {0, 0, 0, 0},  CursorNone, 0,       0,     0,     0,       0},
-    {MouseRectEndParent, {0, 0, 0, 0},  CursorNone, 0,       0,     0,     0,       0},
-    {MouseRectEnd,       {0, 0, 0, 0},  CursorNone, 0,       0,     0,     0,       0},
+    MouseParentRow(0),
+    MouseEndParentRow,
+    MouseEndRow,
 };
 
 GAUGE_HEADER_800 CompassHeader = {
-    {
-        GAUGE_HEADER_VERSION_800,  //  1 version
-        "Zo_Compass",              //  2 name
-        CompassElements,           //  3 element list
-        0,                         //  4 query
-        0,                         //  5 install
-        0,                         //  6 initialize
-        0,                         //  7 update
-        0,                         //  8 generate
-        0,                         //  9 draw
-        0,                         // 10 kill
-        0,                         // 11 reserved
-        100,                       // 12 default width, mm
-        0,                         // 13 default height
-        0.0f,                      // 14 x adjust
-        0.0f,                      // 15 y adjust
-        0,                         // 16 reserved
-        0,                         // 17 reserved
-        0,                         // 18 position x
-        0,                         // 19 position y
-        0,                         // 20 reserved
-        CompassMouse,              // 21 mouse table
-        CompassGaugeCallback,      // 22 gauge callback
-        0,                         // 23 user data
-        {0},                       // 24 to 30 reserved
-    },
-    {0},  // 31 to 50: the host's; word 50 is marked on the first pre-draw
+    .header = {.gauge_header_version = GAUGE_HEADER_VERSION_800,
+               .gauge_name = "Zo_Compass",
+               .elements_list = CompassElements,
+               .query_routine = 0,
+               .install_routine = 0,
+               .initialize_routine = 0,
+               .update_routine = 0,
+               .generate_routine = 0,
+               .draw_routine = 0,
+               .kill_routine = 0,
+               .reserved1 = 0,
+               .size_x_mm = 100,
+               .size_y_mm = 0,
+               .x_adjust = 0.0f,
+               .y_adjust = 0.0f,
+               .reserved2 = 0,
+               .reserved3 = 0,
+               .position_x = 0,
+               .position_y = 0,
+               .reserved4 = 0,
+               .mouse_rect = CompassMouse,
+               .gauge_callback = CompassGaugeCallback,
+               .user_data = 0,
+               .reserved5 = {}},
+    .extended = {},  // the host's; word 50 is marked on the first pre-draw
 };
 
 // The host's hooks for the start and end of the module: two routines of
@@ -218,16 +208,5 @@ void GAUGE_CALL CompassModuleDeinit(void) {}
 
 }  // namespace
 
-extern "C" {
-GAUGESIMPORT ImportTable = {{{IMPORT_ID_PANELS, 0}, {0, 0}}};
-
-GAUGESLINKAGE Linkage = {
-    GAUGE_MODULE_ID,           // module identifier
-    CompassModuleInit,         // module init
-    CompassModuleDeinit,       // module deinit
-    0,                         // flags
-    0,                         // status
-    GAUGE_MODULE_VERSION_800,  // module version
-    {&CompassHeader.header, 0},// the one gauge header, then 0
-};
-}
+GAUGE_MODULE_EXPORTS_WITH_ROUTINES(&CompassHeader.header, GAUGE_MODULE_VERSION_800, CompassModuleInit,
+                                   CompassModuleDeinit)

@@ -7,8 +7,8 @@
 #pragma once
 
 // Bitmap resources: id, width and height in pixels.
-constexpr int CompassBitmapDepth = 8;            // bits per pixel, both bitmaps
-constexpr unsigned CompassFaceBitmap = 0x100;    // the face, the background
+constexpr int CompassBitmapDepth = 8;          // bits per pixel, both bitmaps
+constexpr unsigned CompassFaceBitmap = 0x100;  // the face, the background
 constexpr int CompassFaceWidth = 347;
 constexpr int CompassFaceHeight = 282;
 constexpr unsigned CompassNeedleBitmap = 0x1100;
@@ -27,7 +27,7 @@ constexpr int CompassNeedlePivotY = 19;
 // and row 1 about 8 degrees left of straight up; from row 0 clockwise to
 // row 1 the needle covers about 355 degrees for 358 units, close to one
 // degree per degree of heading.
-#define COMPASS_DIAL_ROWS(ROW)        \
+#define COMPASS_DIAL_ROWS(ROW)      \
     ROW(166, 36, 1.0)   /* row 0 */ \
     ROW(157, 38, 359.0) /* row 1 */
 constexpr unsigned CompassDialRowCount = 2;

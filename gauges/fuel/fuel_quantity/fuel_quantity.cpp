@@ -38,9 +38,9 @@ extern ELEMENT_NEEDLE FuelNeedleNormal;
 // ---------------------------------------------------------------------------
 
 // The panel-light value that chooses between the lit and the normal set.
-MODULE_VAR LightVar = {LIGHT_TOKEN, 0, 0, 0.0, 0.0};
-MODULE_VAR LeftTankVar = {LeftTankToken, 0, 0, 0.0, 0.0};
-MODULE_VAR RightTankVar = {RightTankToken, 0, 0, 0.0, 0.0};
+MODULE_VAR LightVar = TokenVar(LIGHT_TOKEN);
+MODULE_VAR LeftTankVar = TokenVar(LeftTankToken);
+MODULE_VAR RightTankVar = TokenVar(RightTankToken);
 
 // ---------------------------------------------------------------------------
 // Update routine of both needles: the tank contents in litres.
@@ -48,8 +48,7 @@ MODULE_VAR RightTankVar = {RightTankToken, 0, 0, 0.0, 0.0};
 
 // Both modules look up both tanks, left first. No limits: a value past 175
 // or below 0 goes to the host unchanged, and its table handling places it.
-FLOAT64 GAUGE_CALL TankNeedleValue(ELEMENT_NEEDLE* element) {
-    (void)element;
+FLOAT64 GAUGE_CALL TankNeedleValue(ELEMENT_NEEDLE* /*element*/) {
     LookupVar(&LeftTankVar);
     LookupVar(&RightTankVar);
     FLOAT64 gallons = ShowsRightTank ? RightTankVar.var_value : LeftTankVar.var_value;
@@ -63,10 +62,14 @@ FLOAT64 GAUGE_CALL TankNeedleValue(ELEMENT_NEEDLE* element) {
 // Lit set: the overlay and the lit needle. Normal set: the normal needle.
 const UINT32 FuelLitIndexes[] = {1, 2};
 const UINT32 FuelNormalIndexes[] = {3};
-const LIT_SETS FuelLitSets = {FuelLitIndexes, 2, FuelNormalIndexes, 1};
+const LIT_SETS FuelLitSets = {
+    .lit_indexes = FuelLitIndexes,
+    .lit_count = 2,
+    .normal_indexes = FuelNormalIndexes,
+    .normal_count = 1,
+};
 
-void GAUGE_CALL FuelGaugeCallback(GAUGE_HEADER* header, SINT32 service_id, UINT32 extra) {
-    (void)extra;
+void GAUGE_CALL FuelGaugeCallback(GAUGE_HEADER* header, SINT32 service_id, UINT32 /*extra*/) {
     if (service_id != ServicePreUpdate) return;
     SwitchLitSets(header, &LightVar, &FuelLitSets);
 }
@@ -75,86 +78,143 @@ void GAUGE_CALL FuelGaugeCallback(GAUGE_HEADER* header, SINT32 service_id, UINT3
 // Records
 // ---------------------------------------------------------------------------
 
-#define FUEL_DIAL_POINT(x, y, value) {{x, y}, value, 0, 0},
+#define FUEL_DIAL_POINT(x, y, dial_value) {.pt = {x, y}, .value = dial_value, .degrees = 0, .reserved = 0},
 NONLINEARITY_POINT FuelDial[FuelDialRowCount] = {FUEL_DIAL_ROWS(FUEL_DIAL_POINT)};
 #undef FUEL_DIAL_POINT
 
 // Failure table F, shared by the face and both needles; the overlay carries
 // none.
-FAILURE_ENTRY FuelFailures[] = {{20, 2}, {0, 0}};
+FAILURE_ENTRY FuelFailures[] = {{.key = 20, .action = 2}, {.key = 0, .action = 0}};
 
 ELEMENT_HEADER* FuelOverlayNext[] = {&FuelOverlay.header, 0};
 ELEMENT_HEADER* FuelNeedleLitNext[] = {&FuelNeedleLit.header, 0};
 ELEMENT_HEADER* FuelNeedleNormalNext[] = {&FuelNeedleNormal.header, 0};
 
 // The chain: the face, then the lit set (indexes 1 and 2) and the normal set
-// (3). Header fields: kind, bitmap, position (a needle's pivot on the face),
-// previous position, pivot in the bitmap, gauge header, previous element,
-// next list, failure table, image flags, second flags, reserved.
+// (3).
 
 // Index 0.
 ELEMENT_STATIC_IMAGE FuelFace = {
-    {ELEMENT_TYPE_STATIC_IMAGE, FuelFaceBitmap, {0, 0}, {0, 0}, {0, 0}, &FuelHeader, 0, FuelOverlayNext,
-     FuelFailures, FaceFlags, 0, 0},
-    {0}};
+    .header = {.element_type = ELEMENT_TYPE_STATIC_IMAGE,
+               .resource_id = FuelFaceBitmap,
+               .position = {0, 0},
+               .previous_position = {0, 0},
+               .ofs = {0, 0},
+               .gauge_header = &FuelHeader,
+               .previous_element = 0,
+               .next_element = FuelOverlayNext,
+               .failure_systems = FuelFailures,
+               .image_flags = FaceFlags,
+               .aux_image_flags = 0,
+               .reserved = 0},
+    .host_words = {},
+};
 
 // Index 1: one picture, no variable, no routine; only shown or hidden.
-// Then: variable, host word, switch type, host word, scale, host word,
-// picture count, host words, update routine.
 ELEMENT_ICON FuelOverlay = {
-    {ELEMENT_TYPE_ICON, FuelOverlayBitmap, {0, 0}, {0, 0}, {0, 0}, &FuelHeader, 0, FuelNeedleLitNext, 0,
-     LitSetFlags, 0, 0},
-    {0, 0, 0, 0.0, 0.0}, 0, 0, 0, 0.0, 0, 1, {0}, 0};
+    .header = {.element_type = ELEMENT_TYPE_ICON,
+               .resource_id = FuelOverlayBitmap,
+               .position = {0, 0},
+               .previous_position = {0, 0},
+               .ofs = {0, 0},
+               .gauge_header = &FuelHeader,
+               .previous_element = 0,
+               .next_element = FuelNeedleLitNext,
+               .failure_systems = 0,
+               .image_flags = LitSetFlags,
+               .aux_image_flags = 0,
+               .reserved = 0},
+    .source_var = TokenVar(0),
+    .host_word1 = 0,
+    .switch_type = 0,
+    .host_word2 = 0,
+    .scale = 0.0,
+    .host_word3 = 0,
+    .num_icons = 1,
+    .host_words4 = {},
+    .update_cb = 0,
+};
 
-// Index 2. Then: variable, host words, table, row count, host words, update
-// routine, host words.
+// Index 2.
 ELEMENT_NEEDLE FuelNeedleLit = {
-    {ELEMENT_TYPE_NEEDLE, FuelNeedleLitBitmap, {FuelPivotX, FuelPivotY}, {0, 0},
-     {FuelNeedlePivotX, FuelNeedlePivotY}, &FuelHeader, 0, FuelNeedleNormalNext, FuelFailures, LitSetFlags, 0,
-     0},
-    {NeedleOwnToken, 0, 0, 0.0, 0.0}, {0}, FuelDial, FuelDialRowCount, {0}, TankNeedleValue, {0}};
+    .header = {.element_type = ELEMENT_TYPE_NEEDLE,
+               .resource_id = FuelNeedleLitBitmap,
+               .position = {FuelPivotX, FuelPivotY},
+               .previous_position = {0, 0},
+               .ofs = {FuelNeedlePivotX, FuelNeedlePivotY},
+               .gauge_header = &FuelHeader,
+               .previous_element = 0,
+               .next_element = FuelNeedleNormalNext,
+               .failure_systems = FuelFailures,
+               .image_flags = LitSetFlags,
+               .aux_image_flags = 0,
+               .reserved = 0},
+    .source_var = TokenVar(NeedleOwnToken),
+    .host_words1 = {},
+    .nonlinearity_table = FuelDial,
+    .nonlinearity_table_size = FuelDialRowCount,
+    .host_words2 = {},
+    .update_cb = TankNeedleValue,
+    .host_words3 = {},
+};
 
 // Index 3, the end of the chain.
 ELEMENT_NEEDLE FuelNeedleNormal = {
-    {ELEMENT_TYPE_NEEDLE, FuelNeedleBitmap, {FuelPivotX, FuelPivotY}, {0, 0},
-     {FuelNeedlePivotX, FuelNeedlePivotY}, &FuelHeader, 0, 0, FuelFailures, NormalSetFlags, 0, 0},
-    {NeedleOwnToken, 0, 0, 0.0, 0.0}, {0}, FuelDial, FuelDialRowCount, {0}, TankNeedleValue, {0}};
+    .header = {.element_type = ELEMENT_TYPE_NEEDLE,
+               .resource_id = FuelNeedleBitmap,
+               .position = {FuelPivotX, FuelPivotY},
+               .previous_position = {0, 0},
+               .ofs = {FuelNeedlePivotX, FuelNeedlePivotY},
+               .gauge_header = &FuelHeader,
+               .previous_element = 0,
+               .next_element = 0,
+               .failure_systems = FuelFailures,
+               .image_flags = NormalSetFlags,
+               .aux_image_flags = 0,
+               .reserved = 0},
+    .source_var = TokenVar(NeedleOwnToken),
+    .host_words1 = {},
+    .nonlinearity_table = FuelDial,
+    .nonlinearity_table_size = FuelDialRowCount,
+    .host_words2 = {},
+    .update_cb = TankNeedleValue,
+    .host_words3 = {},
+};
 
 ELEMENT_HEADER* FuelElements[] = {&FuelFace.header, 0};
 
 // No click areas: the parent row carries the tooltip alone.
-// Columns: kind, box, cursor, help id, flags, event id, routine, extra.
 MOUSE_RECT FuelMouse[] = {
-    {MouseRectParent, {0, 0, 0, 0}, CursorNone, FuelHelpId, 0, 0, 0, 0},
-    {MouseRectEndParent, {0, 0, 0, 0}, CursorNone, 0, 0, 0, 0, 0},
-    {MouseRectEnd, {0, 0, 0, 0}, CursorNone, 0, 0, 0, 0, 0},
+    MouseParentRow(FuelHelpId),
+    MouseEndParentRow,
+    MouseEndRow,
 };
 
 GAUGE_HEADER FuelHeader = {
-    GAUGE_HEADER_VERSION_700,  //  1 version
-    "fuel",                    //  2 name
-    FuelElements,              //  3 element list
-    GaugeQuery,                //  4
-    GaugeInstall,              //  5
-    GaugeInitialize,           //  6
-    GaugeUpdate,               //  7
-    GaugeGenerate,             //  8
-    GaugeDraw,                 //  9
-    GaugeKill,                 // 10
-    0,                         // 11
-    38,                        // 12 default width, mm
-    0,                         // 13 default height
-    0.0f,                      // 14 x adjust
-    0.0f,                      // 15 y adjust
-    0,                         // 16
-    0,                         // 17
-    0,                         // 18 position x
-    0,                         // 19 position y
-    0,                         // 20
-    FuelMouse,                 // 21 mouse table
-    FuelGaugeCallback,         // 22 gauge callback
-    0,                         // 23 user data
-    {0},                       // 24 to 30
+    .gauge_header_version = GAUGE_HEADER_VERSION_700,
+    .gauge_name = "fuel",
+    .elements_list = FuelElements,
+    .query_routine = GaugeQuery,
+    .install_routine = GaugeInstall,
+    .initialize_routine = GaugeInitialize,
+    .update_routine = GaugeUpdate,
+    .generate_routine = GaugeGenerate,
+    .draw_routine = GaugeDraw,
+    .kill_routine = GaugeKill,
+    .reserved1 = 0,
+    .size_x_mm = 38,
+    .size_y_mm = 0,
+    .x_adjust = 0.0f,
+    .y_adjust = 0.0f,
+    .reserved2 = 0,
+    .reserved3 = 0,
+    .position_x = 0,
+    .position_y = 0,
+    .reserved4 = 0,
+    .mouse_rect = FuelMouse,
+    .gauge_callback = FuelGaugeCallback,
+    .user_data = 0,
+    .reserved5 = {},
 };
 
 }  // namespace

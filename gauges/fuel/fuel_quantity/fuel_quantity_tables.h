@@ -8,14 +8,14 @@
 
 // Bitmap resources: id, width and height in pixels, 8 bits per pixel.
 constexpr int FuelBitmapDepth = 8;
-constexpr unsigned FuelFaceBitmap = 0x1000;       // dial face, the background
+constexpr unsigned FuelFaceBitmap = 0x1000;  // dial face, the background
 constexpr int FuelFaceWidth = 365;
 constexpr int FuelFaceHeight = 365;
 constexpr unsigned FuelNeedleBitmap = 0x1003;     // needle, normal
 constexpr unsigned FuelNeedleLitBitmap = 0x1006;  // needle, lit
 constexpr int FuelNeedleWidth = 144;
 constexpr int FuelNeedleHeight = 39;
-constexpr unsigned FuelOverlayBitmap = 0x1009;    // night overlay over the whole face, 365 x 365
+constexpr unsigned FuelOverlayBitmap = 0x1009;  // night overlay over the whole face, 365 x 365
 
 // Both needles turn about the dial's centre; the pivot inside the needle
 // bitmap is near its left end.

@@ -20,8 +20,8 @@ constexpr UINT32 FuelRightTankEvent = 65958;
 // What selpos holds: the selector's position.
 constexpr SINT32 SelposLeftTank = 0;
 constexpr SINT32 SelposRightTank = 1;
-// The host's type code for a signed 32-bit integer.
-constexpr VAR_TYPE SelposVarType = 19;
+// selpos is a signed 32-bit integer.
+constexpr VAR_TYPE SelposVarType = TYPE_SINT32;
 
 constexpr UINT32 FaceFlags = ImageTransparent;
 constexpr UINT32 LeverFlags = ImageTransparent | ImageErase;
@@ -40,16 +40,17 @@ SINT32 FuelSwitchPosition = FuelSwitchOpenLeft;
 // name is withdrawn.
 SINT32 Selpos = SelposLeftTank;
 
-ClickSound FuelSwitchSound = {0, 0, "SOUND\\Kesk_Ravik_sw2.wav"};
+ClickSound FuelSwitchSound = {
+    .available = 0,
+    .handle = 0,
+    .path = "SOUND\\Kesk_Ravik_sw2.wav",
+};
 
 // ---------------------------------------------------------------------------
 // Update routine: the lever picture follows the position.
 // ---------------------------------------------------------------------------
 
-FLOAT64 GAUGE_CALL FuelSwitchValue(ELEMENT_ICON* element) {
-    (void)element;
-    return static_cast<FLOAT64>(FuelSwitchPosition);
-}
+FLOAT64 GAUGE_CALL FuelSwitchValue(ELEMENT_ICON* /*element*/) { return static_cast<FLOAT64>(FuelSwitchPosition); }
 
 // ---------------------------------------------------------------------------
 // Mouse routines: one step per click. The click sounds only when the lever
@@ -57,9 +58,7 @@ FLOAT64 GAUGE_CALL FuelSwitchValue(ELEMENT_ICON* element) {
 // state goes out with the next pre-update, not from here.
 // ---------------------------------------------------------------------------
 
-SINT32 GAUGE_CALL FuelSwitchStepUp(PIXPOINT* point, UINT32 flags) {
-    (void)point;
-    (void)flags;
+SINT32 GAUGE_CALL FuelSwitchStepUp(PIXPOINT* /*point*/, UINT32 /*flags*/) {
     FuelSwitchPosition = FuelSwitchPosition + 1;
     if (FuelSwitchPosition > FuelSwitchOpenRight) {
         FuelSwitchPosition = FuelSwitchOpenRight;
@@ -69,9 +68,7 @@ SINT32 GAUGE_CALL FuelSwitchStepUp(PIXPOINT* point, UINT32 flags) {
     return 0;
 }
 
-SINT32 GAUGE_CALL FuelSwitchStepDown(PIXPOINT* point, UINT32 flags) {
-    (void)point;
-    (void)flags;
+SINT32 GAUGE_CALL FuelSwitchStepDown(PIXPOINT* /*point*/, UINT32 /*flags*/) {
     FuelSwitchPosition = FuelSwitchPosition - 1;
     if (FuelSwitchPosition < FuelSwitchOpenLeft) {
         FuelSwitchPosition = FuelSwitchOpenLeft;
@@ -98,25 +95,16 @@ void SendFuelSupply(void) {
         TriggerKeyEvent(FuelRightTankEvent, 0);
 }
 
-void GAUGE_CALL FuelSwitchGaugeCallback(GAUGE_HEADER* header, SINT32 service_id, UINT32 extra) {
-    (void)header;
-    (void)extra;
+void GAUGE_CALL FuelSwitchGaugeCallback(GAUGE_HEADER* /*header*/, SINT32 service_id, UINT32 /*extra*/) {
     switch (service_id) {
-        case ServicePostInstall:
-            ClickSoundPostInstall(&FuelSwitchSound);
-            break;
-        case ServicePreInitialize:
-            RegisterVarByName(&Selpos, SelposVarType, "selpos");
-            break;
-        case ServicePreUpdate:
-            SendFuelSupply();
-            break;
+        case ServicePostInstall: ClickSoundPostInstall(&FuelSwitchSound); break;
+        case ServicePreInitialize: RegisterVarByName(&Selpos, SelposVarType, "selpos"); break;
+        case ServicePreUpdate: SendFuelSupply(); break;
         case ServicePreKill:
             UnregisterVarByName("selpos");
             ClickSoundPreKill(&FuelSwitchSound);
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -125,65 +113,105 @@ void GAUGE_CALL FuelSwitchGaugeCallback(GAUGE_HEADER* header, SINT32 service_id,
 // ---------------------------------------------------------------------------
 
 // Failure table F, on the face only.
-FAILURE_ENTRY FuelSwitchFailures[] = {{20, 2}, {0, 0}};
+FAILURE_ENTRY FuelSwitchFailures[] = {{.key = 20, .action = 2}, {.key = 0, .action = 0}};
 
 ELEMENT_HEADER* FuelLeverNext[] = {&FuelLever.header, 0};
 
-// The chain: the face, then the lever. Header fields: kind, bitmap, position,
-// previous position, offset, gauge header, previous element, next list,
-// failure table, image flags, second flags, reserved.
+// The chain: the face, then the lever.
 
 // Index 0.
 ELEMENT_STATIC_IMAGE FuelSwitchFace = {
-    {ELEMENT_TYPE_STATIC_IMAGE, FuelSwitchFaceBitmap, {0, 0}, {0, 0}, {0, 0}, &FuelSwitchHeader, 0,
-     FuelLeverNext, FuelSwitchFailures, FaceFlags, 0, 0},
-    {0}};
+    .header = {.element_type = ELEMENT_TYPE_STATIC_IMAGE,
+               .resource_id = FuelSwitchFaceBitmap,
+               .position = {0, 0},
+               .previous_position = {0, 0},
+               .ofs = {0, 0},
+               .gauge_header = &FuelSwitchHeader,
+               .previous_element = 0,
+               .next_element = FuelLeverNext,
+               .failure_systems = FuelSwitchFailures,
+               .image_flags = FaceFlags,
+               .aux_image_flags = 0,
+               .reserved = 0},
+    .host_words = {},
+};
 
 // Index 1, the end of the chain: no variable of its own, the picture follows
-// FuelSwitchValue. Then: variable, host word, switch type, host word, scale,
-// host word, picture count, host words, update routine.
+// FuelSwitchValue.
 ELEMENT_ICON FuelLever = {
-    {ELEMENT_TYPE_ICON, FuelLeverBitmap, {0, 0}, {0, 0}, {0, 0}, &FuelSwitchHeader, 0, 0, 0, LeverFlags, 0,
-     0},
-    {0, 0, 0, 0.0, 0.0}, 0, LeverSwitchType, 0, 0.0, 0, FuelLeverPictureCount, {0}, FuelSwitchValue};
+    .header = {.element_type = ELEMENT_TYPE_ICON,
+               .resource_id = FuelLeverBitmap,
+               .position = {0, 0},
+               .previous_position = {0, 0},
+               .ofs = {0, 0},
+               .gauge_header = &FuelSwitchHeader,
+               .previous_element = 0,
+               .next_element = 0,
+               .failure_systems = 0,
+               .image_flags = LeverFlags,
+               .aux_image_flags = 0,
+               .reserved = 0},
+    .source_var = TokenVar(0),
+    .host_word1 = 0,
+    .switch_type = LeverSwitchType,
+    .host_word2 = 0,
+    .scale = 0.0,
+    .host_word3 = 0,
+    .num_icons = FuelLeverPictureCount,
+    .host_words4 = {},
+    .update_cb = FuelSwitchValue,
+};
 
 ELEMENT_HEADER* FuelSwitchElements[] = {&FuelSwitchFace.header, 0};
 
 // One call per click, no repeat while held.
-// Columns: kind, box, cursor, help id, flags, event id, routine, extra.
 MOUSE_RECT FuelSwitchMouse[] = {
-    {MouseRectParent, {0, 0, 0, 0}, CursorNone, 0, 0, 0, 0, 0},
-    {MouseRectChild, {FUEL_SWITCH_BOX_UP}, CursorUpArrow, 0, MouseLeftClick, 0, FuelSwitchStepUp, 0},
-    {MouseRectChild, {FUEL_SWITCH_BOX_DOWN}, CursorDownArrow, 0, MouseLeftClick, 0, FuelSwitchStepDown, 0},
-    {MouseRectEndParent, {0, 0, 0, 0}, CursorNone, 0, 0, 0, 0, 0},
-    {MouseRectEnd, {0, 0, 0, 0}, CursorNone, 0, 0, 0, 0, 0},
+    MouseParentRow(0),
+    {.rect_type = MouseRectChild,
+     .relative_box = {FUEL_SWITCH_BOX_UP},
+     .cursor = CursorUpArrow,
+     .help_id = 0,
+     .mouse_flags = MouseLeftClick,
+     .event_id = 0,
+     .mouse_function = FuelSwitchStepUp,
+     .api_data = 0},
+    {.rect_type = MouseRectChild,
+     .relative_box = {FUEL_SWITCH_BOX_DOWN},
+     .cursor = CursorDownArrow,
+     .help_id = 0,
+     .mouse_flags = MouseLeftClick,
+     .event_id = 0,
+     .mouse_function = FuelSwitchStepDown,
+     .api_data = 0},
+    MouseEndParentRow,
+    MouseEndRow,
 };
 
 GAUGE_HEADER FuelSwitchHeader = {
-    GAUGE_HEADER_VERSION_700,  //  1 version
-    "switch",                  //  2 name
-    FuelSwitchElements,        //  3 element list
-    GaugeQuery,                //  4
-    GaugeInstall,              //  5
-    GaugeInitialize,           //  6
-    GaugeUpdate,               //  7
-    GaugeGenerate,             //  8
-    GaugeDraw,                 //  9
-    GaugeKill,                 // 10
-    0,                         // 11
-    38,                        // 12 default width, mm
-    0,                         // 13 default height
-    0.0f,                      // 14 x adjust
-    0.0f,                      // 15 y adjust
-    0,                         // 16
-    0,                         // 17
-    0,                         // 18 position x
-    0,                         // 19 position y
-    0,                         // 20
-    FuelSwitchMouse,           // 21 mouse table
-    FuelSwitchGaugeCallback,   // 22 gauge callback
-    0,                         // 23 user data
-    {0},                       // 24 to 30
+    .gauge_header_version = GAUGE_HEADER_VERSION_700,
+    .gauge_name = "switch",
+    .elements_list = FuelSwitchElements,
+    .query_routine = GaugeQuery,
+    .install_routine = GaugeInstall,
+    .initialize_routine = GaugeInitialize,
+    .update_routine = GaugeUpdate,
+    .generate_routine = GaugeGenerate,
+    .draw_routine = GaugeDraw,
+    .kill_routine = GaugeKill,
+    .reserved1 = 0,
+    .size_x_mm = 38,
+    .size_y_mm = 0,
+    .x_adjust = 0.0f,
+    .y_adjust = 0.0f,
+    .reserved2 = 0,
+    .reserved3 = 0,
+    .position_x = 0,
+    .position_y = 0,
+    .reserved4 = 0,
+    .mouse_rect = FuelSwitchMouse,
+    .gauge_callback = FuelSwitchGaugeCallback,
+    .user_data = 0,
+    .reserved5 = {},
 };
 
 }  // namespace

@@ -26,26 +26,25 @@ SINT32 SelectorPosition = SelectorLeftTank;
 
 // Bound by name to selpos on every pre-initialize: its pointer is then the
 // address of the fuel switch's storage, a signed 32-bit integer, or 0.
-MODULE_VAR SelposBinding = {0, 0, 0, 0.0, 0.0};
+MODULE_VAR SelposBinding = TokenVar(0);
 
-ClickSound SelectorSound = {0, 0, "SOUND\\Kesk_Ravik_sw2.wav"};
+ClickSound SelectorSound = {
+    .available = 0,
+    .handle = 0,
+    .path = "SOUND\\Kesk_Ravik_sw2.wav",
+};
 
 // ---------------------------------------------------------------------------
 // Update routine: the handle picture follows the position.
 // ---------------------------------------------------------------------------
 
-FLOAT64 GAUGE_CALL SelectorValue(ELEMENT_ICON* element) {
-    (void)element;
-    return static_cast<FLOAT64>(SelectorPosition);
-}
+FLOAT64 GAUGE_CALL SelectorValue(ELEMENT_ICON* /*element*/) { return static_cast<FLOAT64>(SelectorPosition); }
 
 // ---------------------------------------------------------------------------
 // Mouse routines: every real move clicks, a click against an end does not.
 // ---------------------------------------------------------------------------
 
-SINT32 GAUGE_CALL SelectorStepUp(PIXPOINT* point, UINT32 flags) {
-    (void)point;
-    (void)flags;
+SINT32 GAUGE_CALL SelectorStepUp(PIXPOINT* /*point*/, UINT32 /*flags*/) {
     SelectorPosition = SelectorPosition + 1;
     if (SelectorPosition > SelectorRightTank) {
         SelectorPosition = SelectorRightTank;
@@ -55,9 +54,7 @@ SINT32 GAUGE_CALL SelectorStepUp(PIXPOINT* point, UINT32 flags) {
     return 0;
 }
 
-SINT32 GAUGE_CALL SelectorStepDown(PIXPOINT* point, UINT32 flags) {
-    (void)point;
-    (void)flags;
+SINT32 GAUGE_CALL SelectorStepDown(PIXPOINT* /*point*/, UINT32 /*flags*/) {
     SelectorPosition = SelectorPosition - 1;
     if (SelectorPosition < SelectorLeftTank) {
         SelectorPosition = SelectorLeftTank;
@@ -80,7 +77,7 @@ SINT32 GAUGE_CALL SelectorStepDown(PIXPOINT* point, UINT32 flags) {
 // later pre-initialize finds the name again.
 void WriteSelpos(void) {
     if (SelposBinding.var_ptr == 0) return;
-    MODULE_VAR published = {0, 0, 0, 0.0, 0.0};
+    MODULE_VAR published = TokenVar(0);
     InitializeVarByName(&published, "selpos");
     if (published.var_ptr != SelposBinding.var_ptr) {
         SelposBinding.var_ptr = 0;
@@ -89,26 +86,19 @@ void WriteSelpos(void) {
     *static_cast<SINT32*>(SelposBinding.var_ptr) = SelectorPosition;
 }
 
-void GAUGE_CALL SelectorGaugeCallback(GAUGE_HEADER* header, SINT32 service_id, UINT32 extra) {
-    (void)header;
-    (void)extra;
+void GAUGE_CALL SelectorGaugeCallback(GAUGE_HEADER* /*header*/, SINT32 service_id, UINT32 /*extra*/) {
     switch (service_id) {
-        case ServicePostInstall:
-            ClickSoundPostInstall(&SelectorSound);
-            break;
+        case ServicePostInstall: ClickSoundPostInstall(&SelectorSound); break;
         case ServicePreInitialize:
             // Without the fuel switch's selpos the pointer stays 0.
             InitializeVarByName(&SelposBinding, "selpos");
             break;
-        case ServicePreUpdate:
-            WriteSelpos();
-            break;
+        case ServicePreUpdate: WriteSelpos(); break;
         case ServicePreKill:
             // The binding is left as it is; the next pre-initialize binds afresh.
             ClickSoundPreKill(&SelectorSound);
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -117,65 +107,105 @@ void GAUGE_CALL SelectorGaugeCallback(GAUGE_HEADER* header, SINT32 service_id, U
 // ---------------------------------------------------------------------------
 
 // Failure table F, on the face only.
-FAILURE_ENTRY SelectorFailures[] = {{20, 2}, {0, 0}};
+FAILURE_ENTRY SelectorFailures[] = {{.key = 20, .action = 2}, {.key = 0, .action = 0}};
 
 ELEMENT_HEADER* SelectorHandleNext[] = {&SelectorHandle.header, 0};
 
-// The chain: the face, then the handle. Header fields: kind, bitmap,
-// position, previous position, offset, gauge header, previous element, next
-// list, failure table, image flags, second flags, reserved.
+// The chain: the face, then the handle.
 
 // Index 0.
 ELEMENT_STATIC_IMAGE SelectorFace = {
-    {ELEMENT_TYPE_STATIC_IMAGE, SelectorFaceBitmap, {0, 0}, {0, 0}, {0, 0}, &SelectorHeader, 0,
-     SelectorHandleNext, SelectorFailures, FaceFlags, 0, 0},
-    {0}};
+    .header = {.element_type = ELEMENT_TYPE_STATIC_IMAGE,
+               .resource_id = SelectorFaceBitmap,
+               .position = {0, 0},
+               .previous_position = {0, 0},
+               .ofs = {0, 0},
+               .gauge_header = &SelectorHeader,
+               .previous_element = 0,
+               .next_element = SelectorHandleNext,
+               .failure_systems = SelectorFailures,
+               .image_flags = FaceFlags,
+               .aux_image_flags = 0,
+               .reserved = 0},
+    .host_words = {},
+};
 
 // Index 1, the end of the chain: no variable of its own, the picture follows
-// SelectorValue. Then: variable, host word, switch type, host word, scale,
-// host word, picture count, host words, update routine.
+// SelectorValue.
 ELEMENT_ICON SelectorHandle = {
-    {ELEMENT_TYPE_ICON, SelectorHandleBitmap, {0, 0}, {0, 0}, {0, 0}, &SelectorHeader, 0, 0, 0, HandleFlags,
-     0, 0},
-    {0, 0, 0, 0.0, 0.0}, 0, HandleSwitchType, 0, 0.0, 0, SelectorHandlePictureCount, {0}, SelectorValue};
+    .header = {.element_type = ELEMENT_TYPE_ICON,
+               .resource_id = SelectorHandleBitmap,
+               .position = {0, 0},
+               .previous_position = {0, 0},
+               .ofs = {0, 0},
+               .gauge_header = &SelectorHeader,
+               .previous_element = 0,
+               .next_element = 0,
+               .failure_systems = 0,
+               .image_flags = HandleFlags,
+               .aux_image_flags = 0,
+               .reserved = 0},
+    .source_var = TokenVar(0),
+    .host_word1 = 0,
+    .switch_type = HandleSwitchType,
+    .host_word2 = 0,
+    .scale = 0.0,
+    .host_word3 = 0,
+    .num_icons = SelectorHandlePictureCount,
+    .host_words4 = {},
+    .update_cb = SelectorValue,
+};
 
 ELEMENT_HEADER* SelectorElements[] = {&SelectorFace.header, 0};
 
 // One call per click, no repeat while held.
-// Columns: kind, box, cursor, help id, flags, event id, routine, extra.
 MOUSE_RECT SelectorMouse[] = {
-    {MouseRectParent, {0, 0, 0, 0}, CursorNone, SelectorHelpId, 0, 0, 0, 0},
-    {MouseRectChild, {SELECTOR_BOX_UP}, CursorUpArrow, 0, MouseLeftClick, 0, SelectorStepUp, 0},
-    {MouseRectChild, {SELECTOR_BOX_DOWN}, CursorDownArrow, 0, MouseLeftClick, 0, SelectorStepDown, 0},
-    {MouseRectEndParent, {0, 0, 0, 0}, CursorNone, 0, 0, 0, 0, 0},
-    {MouseRectEnd, {0, 0, 0, 0}, CursorNone, 0, 0, 0, 0, 0},
+    MouseParentRow(SelectorHelpId),
+    {.rect_type = MouseRectChild,
+     .relative_box = {SELECTOR_BOX_UP},
+     .cursor = CursorUpArrow,
+     .help_id = 0,
+     .mouse_flags = MouseLeftClick,
+     .event_id = 0,
+     .mouse_function = SelectorStepUp,
+     .api_data = 0},
+    {.rect_type = MouseRectChild,
+     .relative_box = {SELECTOR_BOX_DOWN},
+     .cursor = CursorDownArrow,
+     .help_id = 0,
+     .mouse_flags = MouseLeftClick,
+     .event_id = 0,
+     .mouse_function = SelectorStepDown,
+     .api_data = 0},
+    MouseEndParentRow,
+    MouseEndRow,
 };
 
 GAUGE_HEADER SelectorHeader = {
-    GAUGE_HEADER_VERSION_700,  //  1 version
-    "selector",                //  2 name
-    SelectorElements,          //  3 element list
-    GaugeQuery,                //  4
-    GaugeInstall,              //  5
-    GaugeInitialize,           //  6
-    GaugeUpdate,               //  7
-    GaugeGenerate,             //  8
-    GaugeDraw,                 //  9
-    GaugeKill,                 // 10
-    0,                         // 11
-    38,                        // 12 default width, mm
-    0,                         // 13 default height
-    0.0f,                      // 14 x adjust
-    0.0f,                      // 15 y adjust
-    0,                         // 16
-    0,                         // 17
-    0,                         // 18 position x
-    0,                         // 19 position y
-    0,                         // 20
-    SelectorMouse,             // 21 mouse table
-    SelectorGaugeCallback,     // 22 gauge callback
-    0,                         // 23 user data
-    {0},                       // 24 to 30
+    .gauge_header_version = GAUGE_HEADER_VERSION_700,
+    .gauge_name = "selector",
+    .elements_list = SelectorElements,
+    .query_routine = GaugeQuery,
+    .install_routine = GaugeInstall,
+    .initialize_routine = GaugeInitialize,
+    .update_routine = GaugeUpdate,
+    .generate_routine = GaugeGenerate,
+    .draw_routine = GaugeDraw,
+    .kill_routine = GaugeKill,
+    .reserved1 = 0,
+    .size_x_mm = 38,
+    .size_y_mm = 0,
+    .x_adjust = 0.0f,
+    .y_adjust = 0.0f,
+    .reserved2 = 0,
+    .reserved3 = 0,
+    .position_x = 0,
+    .position_y = 0,
+    .reserved4 = 0,
+    .mouse_rect = SelectorMouse,
+    .gauge_callback = SelectorGaugeCallback,
+    .user_data = 0,
+    .reserved5 = {},
 };
 
 }  // namespace

@@ -10,8 +10,7 @@ namespace {
 extern GAUGE_HEADER CallerHeader;
 
 ELEMENT_STATIC_IMAGE CallerFace = {
-    {ELEMENT_TYPE_STATIC_IMAGE, 0x1000, {0, 0}, {0, 0}, {0, 0}, &CallerHeader, 0, 0, 0, ImageTransparent, 0, 0},
-    {0}};
+    {ELEMENT_TYPE_STATIC_IMAGE, 0x1000, {0, 0}, {0, 0}, {0, 0}, &CallerHeader, 0, 0, 0, ImageTransparent, 0, 0}, {0}};
 
 ELEMENT_HEADER* CallerElements[] = {&CallerFace.header, 0};
 
@@ -72,10 +71,30 @@ void GAUGE_CALL CallerCallback(GAUGE_HEADER* header, SINT32 service, UINT32 extr
 
 #endif
 
-GAUGE_HEADER CallerHeader = {
-    GAUGE_HEADER_VERSION_700, CALLER_NAME, CallerElements, GaugeQuery, GaugeInstall, GaugeInitialize,
-    GaugeUpdate, GaugeGenerate, GaugeDraw, GaugeKill, 0, 38, 0, 0.0f, 0.0f, 0, 0, 0, 0, 0, 0,
-    CallerCallback, 0, {0}};
+GAUGE_HEADER CallerHeader = {GAUGE_HEADER_VERSION_700,
+                             CALLER_NAME,
+                             CallerElements,
+                             GaugeQuery,
+                             GaugeInstall,
+                             GaugeInitialize,
+                             GaugeUpdate,
+                             GaugeGenerate,
+                             GaugeDraw,
+                             GaugeKill,
+                             0,
+                             38,
+                             0,
+                             0.0f,
+                             0.0f,
+                             0,
+                             0,
+                             0,
+                             0,
+                             0,
+                             0,
+                             CallerCallback,
+                             0,
+                             {0}};
 
 }  // namespace
 

@@ -119,32 +119,79 @@ ELEMENT_HEADER* DialsFallingNext[] = {&DialsLong.header, 0};
 ELEMENT_HEADER* DialsRisingNext[] = {&DialsFalling.header, 0};
 ELEMENT_HEADER* DialsFaceNext[] = {&DialsRising.header, 0};
 
-#define DIALS_NEEDLE(index, next, failures, table, rows, routine)                                             \
-    {{ELEMENT_TYPE_NEEDLE, 0x1100, {50, 40}, {0, 0}, {2, 2}, &DialsHeader, 0, next, failures,                \
-      ImageTransparent | ImageErase, 0, 0},                                                                   \
-     {DIALS_TOKEN(index), 0, 0, 0.0, 0.0}, {0}, table, rows, {0}, routine, {0}}
+#define DIALS_NEEDLE(index, next, failures, table, rows, routine)                                          \
+    {                                                                                                      \
+        {ELEMENT_TYPE_NEEDLE,           0x1100, {50, 40}, {0, 0}, {2, 2}, &DialsHeader, 0, next, failures, \
+         ImageTransparent | ImageErase, 0,      0},                                                        \
+            {DIALS_TOKEN(index), 0, 0, 0.0, 0.0}, {0}, table, rows, {0}, routine, {                        \
+            0                                                                                              \
+        }                                                                                                  \
+    }
 
-ELEMENT_SLIDER DialsSlider = {
-    {ELEMENT_TYPE_SLIDER, 0x3000, {0, 70}, {0, 0}, {0, 0}, &DialsHeader, 0, DIALS_SLIDER_NEXT, 0,
-     ImageTransparent | ImageErase, 0, 0},
-    {DIALS_TOKEN(8), 0, 0, 0.0, 0.0},  // x variable
-    0,                                 // x update routine
-    2.0,                               // x scale
-    0,
-    {DIALS_TOKEN(9), 0, 0, 0.0, 0.0},  // y variable: the slider's second token
-    0,                                 // y update routine
-    -60.0,                             // y scale
-    {0}};
+ELEMENT_SLIDER DialsSlider = {{ELEMENT_TYPE_SLIDER,
+                               0x3000,
+                               {0, 70},
+                               {0, 0},
+                               {0, 0},
+                               &DialsHeader,
+                               0,
+                               DIALS_SLIDER_NEXT,
+                               0,
+                               ImageTransparent | ImageErase,
+                               0,
+                               0},
+                              {DIALS_TOKEN(8), 0, 0, 0.0, 0.0},  // x variable
+                              0,                                 // x update routine
+                              2.0,                               // x scale
+                              0,
+                              {DIALS_TOKEN(9), 0, 0, 0.0, 0.0},  // y variable: the slider's second token
+                              0,                                 // y update routine
+                              -60.0,                             // y scale
+                              {0}};
 
-ELEMENT_ICON DialsLit = {
-    {ELEMENT_TYPE_ICON, 0x2010, {0, 0}, {0, 0}, {0, 0}, &DialsHeader, 0, DialsLitNext, 0,
-     ImageHidden | ImageBright | ImageTransparent | ImageErase, 0, 0},
-    {0, 0, 0, 0.0, 0.0}, 0, 0, 0, 0.0, 0, 2, {0, 0, 0, 0}, DialsLitValue};
+ELEMENT_ICON DialsLit = {{ELEMENT_TYPE_ICON,
+                          0x2010,
+                          {0, 0},
+                          {0, 0},
+                          {0, 0},
+                          &DialsHeader,
+                          0,
+                          DialsLitNext,
+                          0,
+                          ImageHidden | ImageBright | ImageTransparent | ImageErase,
+                          0,
+                          0},
+                         {0, 0, 0, 0.0, 0.0},
+                         0,
+                         0,
+                         0,
+                         0.0,
+                         0,
+                         2,
+                         {0, 0, 0, 0},
+                         DialsLitValue};
 
-ELEMENT_ICON DialsIcon = {
-    {ELEMENT_TYPE_ICON, 0x2000, {10, 10}, {0, 0}, {0, 0}, &DialsHeader, 0, DialsIconNext, 0,
-     ImageTransparent | ImageErase, 0, 0},
-    {DIALS_TOKEN(6), 0, 0, 0.0, 0.0}, 0, 3, 0, 0.0, 0, 3, {0, 0, 0, 0}, 0};
+ELEMENT_ICON DialsIcon = {{ELEMENT_TYPE_ICON,
+                           0x2000,
+                           {10, 10},
+                           {0, 0},
+                           {0, 0},
+                           &DialsHeader,
+                           0,
+                           DialsIconNext,
+                           0,
+                           ImageTransparent | ImageErase,
+                           0,
+                           0},
+                          {DIALS_TOKEN(6), 0, 0, 0.0, 0.0},
+                          0,
+                          3,
+                          0,
+                          0.0,
+                          0,
+                          3,
+                          {0, 0, 0, 0},
+                          0};
 
 ELEMENT_NEEDLE DialsEndOnly = DIALS_NEEDLE(5, DialsEndOnlyNext, DialsNoFailures, DialsShortTable, 2, 0);
 ELEMENT_NEEDLE DialsDoubled = DIALS_NEEDLE(4, DialsDoubledNext, 0, DialsShortTable, 2, DialsDoubledValue);
@@ -152,10 +199,19 @@ ELEMENT_NEEDLE DialsLong = DIALS_NEEDLE(3, DialsLongNext, 0, DialsLongTable, DIA
 ELEMENT_NEEDLE DialsFalling = DIALS_NEEDLE(2, DialsFallingNext, 0, DialsFallingTable, 3, 0);
 ELEMENT_NEEDLE DialsRising = DIALS_NEEDLE(1, DialsRisingNext, DialsFailures, DialsRisingTable, 3, 0);
 
-ELEMENT_STATIC_IMAGE DialsFace = {
-    {ELEMENT_TYPE_STATIC_IMAGE, 0x1000, {0, 0}, {0, 0}, {0, 0}, &DialsHeader, 0, DialsFaceNext, DialsFailures,
-     ImageTransparent, 0, 0},
-    {0}};
+ELEMENT_STATIC_IMAGE DialsFace = {{ELEMENT_TYPE_STATIC_IMAGE,
+                                   0x1000,
+                                   {0, 0},
+                                   {0, 0},
+                                   {0, 0},
+                                   &DialsHeader,
+                                   0,
+                                   DialsFaceNext,
+                                   DialsFailures,
+                                   ImageTransparent,
+                                   0,
+                                   0},
+                                  {0}};
 
 ELEMENT_HEADER* DialsElements[] = {&DialsFace.header, 0};
 
@@ -169,10 +225,30 @@ MOUSE_RECT DialsMouse[] = {
     {MouseRectEnd, {0, 0, 0, 0}, CursorNone, 0, 0, 0, 0, 0},
 };
 
-GAUGE_HEADER DialsHeader = {
-    GAUGE_HEADER_VERSION_700, "dials", DialsElements, GaugeQuery, GaugeInstall, GaugeInitialize,
-    GaugeUpdate, GaugeGenerate, GaugeDraw, GaugeKill, 0, 38, 0, 0.0f, 0.0f, 0, 0, 0, 0, 0, DialsMouse,
-    DialsCallback, 0, {0}};
+GAUGE_HEADER DialsHeader = {GAUGE_HEADER_VERSION_700,
+                            "dials",
+                            DialsElements,
+                            GaugeQuery,
+                            GaugeInstall,
+                            GaugeInitialize,
+                            GaugeUpdate,
+                            GaugeGenerate,
+                            GaugeDraw,
+                            GaugeKill,
+                            0,
+                            38,
+                            0,
+                            0.0f,
+                            0.0f,
+                            0,
+                            0,
+                            0,
+                            0,
+                            0,
+                            DialsMouse,
+                            DialsCallback,
+                            0,
+                            {0}};
 
 }  // namespace
 

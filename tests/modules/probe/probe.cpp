@@ -44,13 +44,34 @@ SINT32 GAUGE_CALL ProbeClick(PIXPOINT* point, UINT32 flags) {
 // Each routine reports itself and its argument, then forwards as every
 // module does.
 void Logged(UINT32 word, UINT32 argument) { TriggerKeyEvent(PROBE_ROUTINE_EVENT + word, argument); }
-void GAUGE_CALL LogQuery(void) { Logged(4, 0); GaugeQuery(); }
-void GAUGE_CALL LogInstall(void* handle) { Logged(5, handle != 0 ? 1 : 0); GaugeInstall(handle); }
-void GAUGE_CALL LogInitialize(void) { Logged(6, 0); GaugeInitialize(); }
-void GAUGE_CALL LogUpdate(void) { Logged(7, 0); GaugeUpdate(); }
-void GAUGE_CALL LogGenerate(GENERATE_PHASE phase) { Logged(8, phase); GaugeGenerate(phase); }
-void GAUGE_CALL LogDraw(void) { Logged(9, 0); GaugeDraw(); }
-void GAUGE_CALL LogKill(void) { Logged(10, 0); GaugeKill(); }
+void GAUGE_CALL LogQuery(void) {
+    Logged(4, 0);
+    GaugeQuery();
+}
+void GAUGE_CALL LogInstall(void* handle) {
+    Logged(5, handle != 0 ? 1 : 0);
+    GaugeInstall(handle);
+}
+void GAUGE_CALL LogInitialize(void) {
+    Logged(6, 0);
+    GaugeInitialize();
+}
+void GAUGE_CALL LogUpdate(void) {
+    Logged(7, 0);
+    GaugeUpdate();
+}
+void GAUGE_CALL LogGenerate(GENERATE_PHASE phase) {
+    Logged(8, phase);
+    GaugeGenerate(phase);
+}
+void GAUGE_CALL LogDraw(void) {
+    Logged(9, 0);
+    GaugeDraw();
+}
+void GAUGE_CALL LogKill(void) {
+    Logged(10, 0);
+    GaugeKill();
+}
 void GAUGE_CALL LogInit(void) { Logged(2, 0); }
 void GAUGE_CALL LogDeinit(void) { Logged(3, 0); }
 #endif
@@ -83,20 +104,61 @@ NONLINEARITY_POINT ProbeDial[] = {
 ELEMENT_HEADER* ProbeIconNext[] = {&ProbeIcon.header, 0};
 ELEMENT_HEADER* ProbeNeedleNext[] = {&ProbeNeedle.header, 0};
 
-ELEMENT_ICON ProbeIcon = {
-    {ELEMENT_TYPE_ICON, 0x1002, {2, 2}, {0, 0}, {0, 0}, &ProbeHeader.header, 0, 0, 0,
-     ImageTransparent | ImageErase, 0, 0},
-    {0, 0, 0, 0.0, 0.0}, 0, 3, 0, 0.0, 0, 2, {0, 0, 0, 0}, 0};
+ELEMENT_ICON ProbeIcon = {{ELEMENT_TYPE_ICON,
+                           0x1002,
+                           {2, 2},
+                           {0, 0},
+                           {0, 0},
+                           &ProbeHeader.header,
+                           0,
+                           0,
+                           0,
+                           ImageTransparent | ImageErase,
+                           0,
+                           0},
+                          {0, 0, 0, 0.0, 0.0},
+                          0,
+                          3,
+                          0,
+                          0.0,
+                          0,
+                          2,
+                          {0, 0, 0, 0},
+                          0};
 
-ELEMENT_NEEDLE ProbeNeedle = {
-    {ELEMENT_TYPE_NEEDLE, 0x1001, {10, 10}, {0, 0}, {1, 2}, &ProbeHeader.header, 0, ProbeIconNext,
-     ProbeFailures, ImageTransparent | ImageErase, 0, 0},
-    {61, 0, 0, 0.0, 0.0}, {0}, ProbeDial, 2, {0}, ProbeNeedleValue, {0}};
+ELEMENT_NEEDLE ProbeNeedle = {{ELEMENT_TYPE_NEEDLE,
+                               0x1001,
+                               {10, 10},
+                               {0, 0},
+                               {1, 2},
+                               &ProbeHeader.header,
+                               0,
+                               ProbeIconNext,
+                               ProbeFailures,
+                               ImageTransparent | ImageErase,
+                               0,
+                               0},
+                              {61, 0, 0, 0.0, 0.0},
+                              {0},
+                              ProbeDial,
+                              2,
+                              {0},
+                              ProbeNeedleValue,
+                              {0}};
 
-ELEMENT_STATIC_IMAGE ProbeFace = {
-    {ELEMENT_TYPE_STATIC_IMAGE, 0x1000, {0, 0}, {0, 0}, {0, 0}, &ProbeHeader.header, 0, ProbeNeedleNext,
-     ProbeFailures, ImageTransparent, 0, 0},
-    {0}};
+ELEMENT_STATIC_IMAGE ProbeFace = {{ELEMENT_TYPE_STATIC_IMAGE,
+                                   0x1000,
+                                   {0, 0},
+                                   {0, 0},
+                                   {0, 0},
+                                   &ProbeHeader.header,
+                                   0,
+                                   ProbeNeedleNext,
+                                   ProbeFailures,
+                                   ImageTransparent,
+                                   0,
+                                   0},
+                                  {0}};
 
 #if defined(PROBE_800)
 // The compass's shape: the root alone, with no end entry after it.
@@ -118,33 +180,137 @@ MOUSE_RECT ProbeMouse[] = {
 };
 
 #if defined(PROBE_800)
-GAUGE_HEADER_800 ProbeHeader = {
-    {GAUGE_HEADER_VERSION_800, "probe", ProbeElements, 0, 0, 0, 0, 0, 0, 0, 0, 38, 0, 0.0f, 0.0f, 0, 0,
-     0, 0, 0, ProbeMouse, ProbeCallback, 0, {0}},
-    {0}};
+GAUGE_HEADER_800 ProbeHeader = {{GAUGE_HEADER_VERSION_800,
+                                 "probe",
+                                 ProbeElements,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 38,
+                                 0,
+                                 0.0f,
+                                 0.0f,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 ProbeMouse,
+                                 ProbeCallback,
+                                 0,
+                                 {0}},
+                                {0}};
 #define PROBE_MODULE_VERSION GAUGE_MODULE_VERSION_800
 #elif defined(PROBE_LOG)
-GAUGE_HEADER_800 ProbeHeader = {
-    {GAUGE_HEADER_VERSION_700, "probe", ProbeElements, LogQuery, LogInstall, LogInitialize, LogUpdate,
-     LogGenerate, LogDraw, LogKill, 0, 38, 0, 0.0f, 0.0f, 0, 0, 0, 0, 0, ProbeMouse, ProbeCallback, 0, {0}},
-    {0}};
+GAUGE_HEADER_800 ProbeHeader = {{GAUGE_HEADER_VERSION_700,
+                                 "probe",
+                                 ProbeElements,
+                                 LogQuery,
+                                 LogInstall,
+                                 LogInitialize,
+                                 LogUpdate,
+                                 LogGenerate,
+                                 LogDraw,
+                                 LogKill,
+                                 0,
+                                 38,
+                                 0,
+                                 0.0f,
+                                 0.0f,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 ProbeMouse,
+                                 ProbeCallback,
+                                 0,
+                                 {0}},
+                                {0}};
 #elif defined(PROBE_BAD_FORWARD)
-GAUGE_HEADER_800 ProbeHeader = {
-    {GAUGE_HEADER_VERSION_700, "probe", ProbeElements, GaugeQuery, GaugeInstall, BadInitialize, GaugeUpdate,
-     BadGenerate, GaugeDraw, BadKill, 0, 38, 0, 0.0f, 0.0f, 0, 0, 0, 0, 0, ProbeMouse, ProbeCallback, 0, {0}},
-    {0}};
+GAUGE_HEADER_800 ProbeHeader = {{GAUGE_HEADER_VERSION_700,
+                                 "probe",
+                                 ProbeElements,
+                                 GaugeQuery,
+                                 GaugeInstall,
+                                 BadInitialize,
+                                 GaugeUpdate,
+                                 BadGenerate,
+                                 GaugeDraw,
+                                 BadKill,
+                                 0,
+                                 38,
+                                 0,
+                                 0.0f,
+                                 0.0f,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 ProbeMouse,
+                                 ProbeCallback,
+                                 0,
+                                 {0}},
+                                {0}};
 #elif defined(PROBE_700_ZERO)
 // The update routine left 0 in a 700-version header.
-GAUGE_HEADER_800 ProbeHeader = {
-    {GAUGE_HEADER_VERSION_700, "probe", ProbeElements, GaugeQuery, GaugeInstall, GaugeInitialize, 0,
-     GaugeGenerate, GaugeDraw, GaugeKill, 0, 38, 0, 0.0f, 0.0f, 0, 0, 0, 0, 0, ProbeMouse, ProbeCallback, 0, {0}},
-    {0}};
+GAUGE_HEADER_800 ProbeHeader = {{GAUGE_HEADER_VERSION_700,
+                                 "probe",
+                                 ProbeElements,
+                                 GaugeQuery,
+                                 GaugeInstall,
+                                 GaugeInitialize,
+                                 0,
+                                 GaugeGenerate,
+                                 GaugeDraw,
+                                 GaugeKill,
+                                 0,
+                                 38,
+                                 0,
+                                 0.0f,
+                                 0.0f,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 ProbeMouse,
+                                 ProbeCallback,
+                                 0,
+                                 {0}},
+                                {0}};
 #else
-GAUGE_HEADER_800 ProbeHeader = {
-    {GAUGE_HEADER_VERSION_700, "probe", ProbeElements, GaugeQuery, GaugeInstall, GaugeInitialize,
-     GaugeUpdate, GaugeGenerate, GaugeDraw, GaugeKill, 0, 38, 0, 0.0f, 0.0f, 0, 0, 0, 0, 0, ProbeMouse,
-     ProbeCallback, 0, {0}},
-    {0}};
+GAUGE_HEADER_800 ProbeHeader = {{GAUGE_HEADER_VERSION_700,
+                                 "probe",
+                                 ProbeElements,
+                                 GaugeQuery,
+                                 GaugeInstall,
+                                 GaugeInitialize,
+                                 GaugeUpdate,
+                                 GaugeGenerate,
+                                 GaugeDraw,
+                                 GaugeKill,
+                                 0,
+                                 38,
+                                 0,
+                                 0.0f,
+                                 0.0f,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 ProbeMouse,
+                                 ProbeCallback,
+                                 0,
+                                 {0}},
+                                {0}};
 #endif
 #if !defined(PROBE_800)
 #define PROBE_MODULE_VERSION 0

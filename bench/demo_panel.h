@@ -1,0 +1,69 @@
+// The demo panel as the benchmarks drive it: panel/panel.cfg's seventeen
+// gauges at the sizes and places the layout gives them, repeated in tiles
+// for the larger panels, the aircraft model behind them, flown through the
+// demo's engine start into the climb.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "panel/panel_host.h"
+#include "render/renderer.h"
+#include "sim/aircraft_model.h"
+#include "sim/panel_file.h"
+
+namespace bench {
+
+// Where the benchmarks find their inputs; set from the command line or the
+// build's defaults.
+struct Paths {
+    std::string panel_file;  // panel/panel.cfg
+    std::string modules;     // the built native modules
+    std::string copies;      // the copies of them under other names, for tiles past the first
+};
+Paths& paths();
+
+struct PanelGaugeInfo {
+    int gauge = -1;
+    std::string module;  // as the panel file names it
+    int tile = 0;
+};
+
+// One panel of `tiles` copies of the demo panel, side by side in rows of at
+// most four (17, 68 = 4 tiles, 272 = 16 tiles). Tile 0 uses the built
+// modules, tile k their copies named <module>_<k>.so: a module file loads
+// once per process.
+class BenchPanel {
+  public:
+    explicit BenchPanel(int tiles);
+    ~BenchPanel();
+
+    panel_host::PanelHost host;
+    panel_host::PanelLayout layout;
+    std::vector<PanelGaugeInfo> gauges;
+    std::vector<panel_host::Placement> placements;
+    std::unique_ptr<panel_host::AircraftModel> aircraft;
+    int tiles = 1;
+    int width = 0;  // the frame the renderer draws: just large enough for the gauges
+    int height = 0;
+
+    // One step of the aircraft model and one panel update, as a scenario's
+    // `update` does.
+    void step(int count = 1);
+    // The demo up to its climb: fuel open, magnetos on, the engine cranked
+    // into life, the flight begun and the throttle opened fully.
+    void fly_into_climb();
+    // The gauge of `module` in tile `tile`.
+    int gauge_of(const std::string& module, int tile = 0) const;
+
+  private:
+    void click_all(const std::string& module, int x, int y);
+};
+
+// The benchmarks' one panel at a time: a panel is built for a tile count
+// when asked for, the previous one destroyed first (they share module files).
+BenchPanel& panel_of(int tiles, bool fresh = false);
+void drop_panel();
+
+}  // namespace bench

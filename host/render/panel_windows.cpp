@@ -1,0 +1,156 @@
+// A window drawn on its own canvas (its colour, its background picture
+// stretched and see-through where black, its gauges scaled with it), and
+// the screen: a flat sky and ground with the windows laid over it.
+#include "render/panel_windows.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "render/panel_picture.h"
+
+namespace panel_host {
+
+namespace {
+
+int scaled(int value, double scale) { return static_cast<int>(std::lround(value * scale)); }
+
+std::uint32_t tinted(std::uint32_t rgb, std::uint32_t tint) {
+    std::uint32_t out = 0;
+    for (int shift : {16, 8, 0}) out |= (((rgb >> shift) & 0xFF) * ((tint >> shift) & 0xFF) / 255) << shift;
+    return out;
+}
+
+pixman_color_t colour_of(std::uint32_t rgb) {
+    return pixman_color_t{static_cast<std::uint16_t>(((rgb >> 16) & 0xFF) * 0x101),
+                          static_cast<std::uint16_t>(((rgb >> 8) & 0xFF) * 0x101),
+                          static_cast<std::uint16_t>((rgb & 0xFF) * 0x101), 0xFFFF};
+}
+
+// `source` stretched over the whole of `into`, bilinear, as gauges are.
+void stretch(Image& into, const Image& source) {
+    pixman_f_transform forward, reverse;
+    pixman_f_transform_init_scale(&forward, double(into.width()) / source.width(),
+                                  double(into.height()) / source.height());
+    pixman_f_transform_invert(&reverse, &forward);
+    pixman_transform fixed;
+    pixman_transform_from_pixman_f_transform(&fixed, &reverse);
+    pixman_image_set_transform(source.get(), &fixed);
+    pixman_image_set_filter(source.get(), PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    pixman_image_set_repeat(source.get(), PIXMAN_REPEAT_PAD);
+    pixman_image_composite32(PIXMAN_OP_OVER, source.get(), nullptr, into.get(), 0, 0, 0, 0, 0, 0, into.width(),
+                             into.height());
+    pixman_image_set_transform(source.get(), nullptr);
+    pixman_image_set_repeat(source.get(), PIXMAN_REPEAT_NONE);
+}
+
+// A vertical gradient from `top` to `bottom` over rows y1 .. y2 of `into`.
+void gradient(Image& into, int y1, int y2, std::uint32_t top, std::uint32_t bottom) {
+    if (y2 <= y1) return;
+    pixman_point_fixed_t p1{0, pixman_int_to_fixed(y1)}, p2{0, pixman_int_to_fixed(y2)};
+    pixman_gradient_stop_t stops[2] = {{pixman_int_to_fixed(0), colour_of(top)},
+                                       {pixman_int_to_fixed(1), colour_of(bottom)}};
+    pixman_image_t* fill = pixman_image_create_linear_gradient(&p1, &p2, stops, 2);
+    pixman_image_composite32(PIXMAN_OP_SRC, fill, nullptr, into.get(), 0, y1, 0, 0, 0, y1, into.width(), y2 - y1);
+    pixman_image_unref(fill);
+}
+
+}  // namespace
+
+WindowPainter::WindowPainter(PanelHost& host) : host_(host) {}
+
+WindowPainter::~WindowPainter() = default;
+
+Frame WindowPainter::draw(int key, const WindowPicture& window, int width, int height, const FrameOptions& options) {
+    return paint(key, window, width, height, options, false);
+}
+
+Frame WindowPainter::draw_full(int key, const WindowPicture& window, int width, int height,
+                               const FrameOptions& options) {
+    return paint(key, window, width, height, options, true);
+}
+
+Frame WindowPainter::paint(int key, const WindowPicture& window, int width, int height, const FrameOptions& options,
+                           bool full) {
+    Frame frame;
+    if (width == 0 && height == 0) {
+        width = window.width;
+        height = window.height;
+    }
+    if (window.width < 1 || window.height < 1 || width < 1 || height < 1 || width > kMaxImageSide ||
+        height > kMaxImageSide) {
+        frame.error = "panel: a window of " + std::to_string(window.width) + "x" + std::to_string(window.height) +
+                      " drawn " + std::to_string(width) + "x" + std::to_string(height) +
+                      " pixels; a window is drawn 1 to " + std::to_string(kMaxImageSide) + " pixels a side";
+        return frame;
+    }
+    const bool night = options.night || host_.token(kPanelLightToken) == 1.0;
+    const double sx = double(width) / window.width, sy = double(height) / window.height;
+    Image canvas(width, height);
+    if (window.picture == nullptr) {
+        pixman_color_t colour = colour_of(night ? tinted(window.colour, options.night_tint) : window.colour);
+        pixman_box32_t all{0, 0, width, height};
+        pixman_image_fill_boxes(PIXMAN_OP_SRC, canvas.get(), &colour, 1, &all);
+    } else {
+        // The picture as an image, kept for the window's next frames.
+        KeptPicture& kept = pictures_[key];
+        if (kept.bitmap != window.picture || kept.plain.empty()) {
+            ImageResult picture = image_of_bitmap(*window.picture, true);
+            if (!picture.ok()) {
+                frame.error = "panel: the window's picture: " + picture.error;
+                return frame;
+            }
+            kept = KeptPicture{window.picture, std::move(picture.image), 0, Image()};
+        }
+        if (night && (kept.dimmed.empty() || kept.tint != options.night_tint)) {
+            kept.dimmed = dimmed(kept.plain, options.night_tint);
+            kept.tint = options.night_tint;
+        }
+        stretch(canvas, night ? kept.dimmed : kept.plain);
+    }
+    if (!window.gauges.empty()) {
+        // Each gauge scaled with the window, edges rounded so neighbours
+        // that touch in the window still touch.
+        std::vector<Placement> placed;
+        for (const Placement& p : window.gauges) {
+            int x = scaled(p.x, sx), y = scaled(p.y, sy);
+            placed.push_back(Placement{p.gauge, x, y, std::max(1, scaled(p.x + p.width, sx) - x),
+                                       std::max(1, scaled(p.y + p.height, sy) - y)});
+        }
+        auto& renderer = renderers_[key];
+        if (!renderer) renderer = std::make_unique<Renderer>(host_);
+        Frame gauges = full ? renderer->draw_full(placed, options) : renderer->draw(placed, options);
+        if (!gauges.ok()) return gauges;
+        frame.repainted = gauges.repainted;
+        paste(canvas, gauges.image, 0, 0);
+    }
+    frame.image = std::move(canvas);
+    return frame;
+}
+
+Frame WindowPainter::screen(int width, int height, const std::vector<ScreenWindow>& windows,
+                            const FrameOptions& options) {
+    Frame frame;
+    if (width < 1 || height < 1 || width > kMaxImageSide || height > kMaxImageSide) {
+        frame.error = "panel: a screen of " + std::to_string(width) + "x" + std::to_string(height) +
+                      " pixels; a screen is 1 to " + std::to_string(kMaxImageSide) + " pixels a side";
+        return frame;
+    }
+    const bool night = options.night || host_.token(kPanelLightToken) == 1.0;
+    // The panel's tint is its lighting: the outside is darkened as the host
+    // dims, whatever the panel's light.
+    auto outside = [&](std::uint32_t rgb) { return night ? tinted(rgb, kNightTint) : rgb; };
+    Image view(width, height);
+    int horizon = static_cast<int>(std::lround(height * kHorizon));
+    gradient(view, 0, horizon, outside(kSkyTop), outside(kSkyHorizon));
+    gradient(view, horizon, height, outside(kGroundHorizon), outside(kGroundNear));
+    for (const ScreenWindow& w : windows) {
+        Frame drawn = draw(w.key, *w.window, w.width, w.height, options);
+        if (!drawn.ok()) return drawn;
+        frame.repainted += drawn.repainted;
+        paste(view, drawn.image, w.x, w.y);
+    }
+    frame.image = std::move(view);
+    return frame;
+}
+
+}  // namespace panel_host

@@ -1,0 +1,121 @@
+// The panel file's windows drawn: a loaded layout turned into the
+// painter's windows and screen, and gauge-host --panel's picture run.
+#include "scenario/panel_pictures.h"
+
+#include <ostream>
+
+#include "render/png_file.h"
+
+namespace panel_host {
+
+WindowPicture window_picture(const PanelHost& host, const PanelLayout& layout, const std::vector<PlacedGauge>& placed,
+                             int index, int drawn_width) {
+    const PanelWindow& window = layout.windows[static_cast<std::size_t>(index)];
+    WindowPicture picture;
+    picture.width = window.width;
+    picture.height = window.height;
+    picture.colour =
+        std::uint32_t(window.background[0]) << 16 | std::uint32_t(window.background[1]) << 8 | window.background[2];
+    picture.picture = picture_for(window, drawn_width);
+    for (const PlacedGauge& p : placed) {
+        if (p.window != index || !host.loaded(p.gauge)) continue;
+        GaugeBox box = gauge_box(host, p);
+        picture.gauges.push_back(Placement{p.gauge, box.x, box.y, box.width, box.height});
+    }
+    return picture;
+}
+
+FrameOptions panel_frame_options(const PanelLayout& layout, FrameOptions options) {
+    if (layout.night) options.night_tint = *layout.night;
+    return options;
+}
+
+Frame draw_panel_window(WindowPainter& painter, const PanelHost& host, const PanelLayout& layout,
+                        const std::vector<PlacedGauge>& placed, int index, const FrameOptions& options,
+                        bool from_nothing) {
+    const PanelWindow& window = layout.windows[static_cast<std::size_t>(index)];
+    WindowPicture picture = window_picture(host, layout, placed, index, window.width);
+    FrameOptions tinted = panel_frame_options(layout, options);
+    return from_nothing ? painter.draw_full(index, picture, 0, 0, tinted) : painter.draw(index, picture, 0, 0, tinted);
+}
+
+Frame draw_panel_screen(WindowPainter& painter, const PanelHost& host, const PanelLayout& layout,
+                        const std::vector<PlacedGauge>& placed, int width, int height, int opened,
+                        const FrameOptions& options) {
+    std::vector<int> shown = screen_windows(layout, opened);
+    std::vector<WindowPicture> pictures;
+    pictures.reserve(shown.size());
+    std::vector<ScreenWindow> windows;
+    for (int index : shown) {
+        WindowBox box = window_on_screen(layout.windows[static_cast<std::size_t>(index)], width, height);
+        pictures.push_back(window_picture(host, layout, placed, index, box.width));
+        windows.push_back(ScreenWindow{index, &pictures.back(), box.x, box.y, box.width, box.height});
+    }
+    return painter.screen(width, height, windows, panel_frame_options(layout, options));
+}
+
+int run_panel_picture(const PanelPictureRun& run, std::ostream& out) {
+    const std::string file = panel_file_of(run.panel);
+    PanelRead read = read_panel(file);
+    if (!read.ok()) {
+        out << read.error << "\n";
+        return 2;
+    }
+    const PanelLayout& layout = read.layout;
+    int window = 0;
+    if (!run.window.empty()) {
+        window = find_window(layout, run.window);
+        if (window < 0) {
+            out << file << ": no window " << run.window
+                << " (a window's number, ident or section, such as 1 or Window01)\n";
+            return 2;
+        }
+        if (run.screen_width > 0 && layout.windows[static_cast<std::size_t>(window)].virtual_cockpit) {
+            out << file << ": " << run.window << " is a virtual cockpit's texture, not a window of the screen\n";
+            return 2;
+        }
+    }
+    std::string module_dir = run.module_dir;
+    if (module_dir.empty()) {
+        auto slash = file.find_last_of("/\\");
+        module_dir = slash == std::string::npos ? "." : file.substr(0, slash);
+    }
+    PanelHost host;
+    PanelLoad load = load_panel(host, layout, module_dir);
+    for (const auto& line : load.reported) out << "not loaded: " << line << "\n";
+    if (!load.ok()) {
+        out << load.error << "\n";
+        return 2;
+    }
+    host.start();
+    if (std::string misplaced = check_placement(host, layout, load.placed); !misplaced.empty()) {
+        out << misplaced << "\n";
+        return 2;
+    }
+    if (run.night) host.set_token(kPanelLightToken, 1.0);
+    for (const auto& [token, value] : run.tokens) host.set_token(token, value);
+    host.update(run.updates);
+    WindowPainter painter(host);
+    FrameOptions options;
+    options.night = run.night;
+    options.overlay = run.overlay;
+    Frame frame = run.screen_width > 0 ? draw_panel_screen(painter, host, layout, load.placed, run.screen_width,
+                                                           run.screen_height, run.window.empty() ? -1 : window, options)
+                                       : draw_panel_window(painter, host, layout, load.placed, window, options);
+    host.stop();
+    int status = 0;
+    if (!frame.ok()) {
+        out << frame.error << "\n";
+        status = 2;
+    } else if (std::string failure = write_png(frame.image, run.picture); !failure.empty()) {
+        out << failure << "\n";
+        status = 2;
+    } else {
+        out << "wrote " << run.picture << "\n";
+    }
+    for (const auto& problem : host.problems()) out << "problem: " << problem << "\n";
+    for (const auto& note : layout.notes) out << "note: " << note << "\n";
+    return status;
+}
+
+}  // namespace panel_host
