@@ -1,4 +1,8 @@
 // What the panel costs in memory and on disk, each against its reference:
+//   steady resident memory: a process running the demo panel through six
+//     minutes of the climb, a frame drawn after every update, with our
+//     renderer against the same with the best Cairo host (and, to show
+//     what is whose, with the straightforward one and with no renderer);
 //   peak memory: the host's peak resident memory through the demo (the
 //     gauge-host program running panel/demo.scn on the native modules)
 //     against the bytes of the seventeen modules' bitmap pixels;
@@ -13,11 +17,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <memory>
+
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <stdexcept>
+#include <string>
 
+#include "cairo_frame.h"
 #include "demo_panel.h"
 #include "load/pe_image.h"
 
@@ -95,6 +105,74 @@ long resident_bytes() {
     return resident * sysconf(_SC_PAGESIZE);
 }
 
+// --- Steady resident memory --------------------------------------------------
+
+// The drawers a running panel is measured with, by the name a child
+// process is started with.
+constexpr const char* kDrawers[] = {"ours", "cairo-best", "cairo", "none"};
+
+// In a process of its own: the demo panel flown into the climb, then six
+// minutes of it at six updates a second with a frame drawn by `drawer`
+// after every update; prints the resident bytes then.
+int resident_child(const std::string& drawer) {
+    bench::BenchPanel& panel = bench::panel_of(1);
+    std::unique_ptr<Renderer> ours;
+    std::unique_ptr<bench::CairoBestPanel> best;
+    std::unique_ptr<bench::CairoPanel> plain;
+    if (drawer == "ours") ours = std::make_unique<Renderer>(panel.host);
+    if (drawer == "cairo-best") best = std::make_unique<bench::CairoBestPanel>(panel);
+    if (drawer == "cairo") plain = std::make_unique<bench::CairoPanel>(panel);
+    for (int i = 0; i < 6 * 60 * 6; ++i) {
+        panel.step();
+        panel.host.clear_key_events();
+        if (ours) {
+            Frame frame = ours->draw(panel.placements);
+            if (!frame.ok()) throw std::runtime_error(frame.error);
+        }
+        if (best) best->draw(false);
+        if (plain) plain->draw(false);
+    }
+    std::printf("%ld\n", resident_bytes());
+    return 0;
+}
+
+// Runs this program as a child drawing with `drawer`; its resident bytes.
+double resident_of(const std::string& drawer) {
+    int pipe_ends[2];
+    if (pipe(pipe_ends) != 0) throw std::runtime_error("no pipe for the child");
+    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::string flag = "--resident-child=" + drawer;
+    char* argv[] = {self.data(), flag.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], 1);
+    posix_spawn_file_actions_addclose(&actions, pipe_ends[0]);
+    pid_t pid = 0;
+    int failed = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipe_ends[1]);
+    std::string out;
+    char buffer[256];
+    for (ssize_t n; (n = read(pipe_ends[0], buffer, sizeof buffer)) > 0;)
+        out.append(buffer, static_cast<std::size_t>(n));
+    close(pipe_ends[0]);
+    int status = 0;
+    if (failed == 0) waitpid(pid, &status, 0);
+    if (failed != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || out.empty())
+        throw std::runtime_error("the child drawing with " + drawer + " failed");
+    return std::stod(out);
+}
+
+// Ours against the best Cairo host's, each in a fresh process; the
+// straightforward host and no renderer beside them.
+void BM_SteadyResident(benchmark::State& state) {
+    for (auto _ : state) {
+        for (const char* drawer : kDrawers) state.counters[std::string("resident_") + drawer] = resident_of(drawer);
+    }
+    state.counters["ratio"] = state.counters["resident_ours"] / state.counters["resident_cairo-best"];
+}
+BENCHMARK(BM_SteadyResident)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // An hour of flight at six updates a second, a frame drawn after every
 // update, as a host drives its panel: the key events it has handled are
 // cleared as it goes.
@@ -148,6 +226,15 @@ void module_size(benchmark::State& state, const std::string& module) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::string child = "--resident-child=";
+    if (argc == 2 && std::strncmp(argv[1], child.c_str(), child.size()) == 0) {
+        try {
+            return resident_child(argv[1] + child.size());
+        } catch (const std::exception& e) {
+            std::cerr << "footprint_bench: " << e.what() << "\n";
+            return 1;
+        }
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
     try {

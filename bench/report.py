@@ -1,38 +1,18 @@
 #!/usr/bin/env python3
-"""The benchmarks' JSON results as a table (results.md) and the rows of the
-plot (results.tsv): every figure a ratio against its reference measured in
-the same run, with its goal.
+"""The benchmarks' results (bench/measure.py's JSON) as a table
+(results.md) and the rows of the plot (results.tsv): every figure a ratio
+against a reference measured by turns with it in the same run, with the
+spread of its repetitions, its goal and its verdict.
 
     report.py PANEL.json FOOTPRINT.json OUT_DIR
+
+A new figure is one more call in figures() below: table.goal(...) for one
+with a goal, table.info(...) for one shown without.
 """
 import datetime
 import json
 import os
-import re
 import sys
-
-
-def load(path):
-    with open(path) as f:
-        data = json.load(f)
-    runs = {}
-    for b in data["benchmarks"]:
-        # A benchmark's own minimum time is no part of its name here.
-        b["run_name"] = re.sub(r"/min_time:[0-9.]+", "", b["run_name"])
-        if b.get("error_occurred"):
-            runs[b["run_name"]] = {"error": b.get("error_message", "failed")}
-            continue
-        # Repetitions: the median; a single run stands for itself.
-        if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
-            continue
-        runs[b["run_name"]] = b
-    return data["context"], runs
-
-
-def ns(run):
-    """Time per iteration in nanoseconds."""
-    scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[run["time_unit"]]
-    return run["real_time"] * scale
 
 
 def time_text(t_ns):
@@ -51,96 +31,163 @@ def bytes_text(b):
     return f"{b:.0f} B"
 
 
-def main():
-    panel_json, footprint_json, out_dir = sys.argv[1:4]
-    context, runs = load(panel_json)
-    _, foot = load(footprint_json)
-    rows = []  # figure, measured, reference, ratio text, goal text, met, plot value, plot goal, at most?
+def ns(run):
+    """A plain benchmark's time per iteration in nanoseconds."""
+    scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[run.get("time_unit", "ns")]
+    return run["real_time"] * scale
 
-    def need(name, source=runs):
-        run = source.get(name)
+
+class Results:
+    def __init__(self, path):
+        with open(path) as f:
+            data = json.load(f)
+        self.context = data["context"]
+        self.runs = data["benchmarks"]
+
+    def __call__(self, name):
+        """The medians of a benchmark's counters, with its spread and rounds."""
+        run = self.runs.get(name)
         if run is None or "error" in run:
             raise SystemExit(f"report: {name}: " + (run["error"] if run else "not measured"))
-        return run
+        return dict(run["median"], spread=run["spread"], rounds=run["rounds"])
 
-    def add(figure, measured, reference, ratio, goal, at_most, ratio_fmt="{:.2f}x"):
+
+class Table:
+    def __init__(self):
+        self.rows = []  # figure, measured, reference, ratio text, spread text, goal text, verdict, plot row
+
+    @staticmethod
+    def spread_text(spread, rounds):
+        if spread is None:
+            return "one run"
+        text = f"{spread:.0%}"
+        return text + (f" ({rounds} rounds)" if rounds > 1 else "")
+
+    def goal(self, figure, measured, reference, ratio, goal, at_most, spread=None, rounds=1, fmt="{:.2f}x"):
         met = ratio <= goal if at_most else ratio >= goal
-        goal_text = ("at most " if at_most else "at least ") + ratio_fmt.format(goal)
-        rows.append((figure, measured, reference, ratio_fmt.format(ratio), goal_text, met, ratio, goal, at_most))
+        goal_text = ("at most " if at_most else "at least ") + fmt.format(goal)
+        self.rows.append((figure, measured, reference, fmt.format(ratio), self.spread_text(spread, rounds), goal_text,
+                          "met" if met else "missed", (ratio, goal, at_most)))
 
-    # 1. Update.
-    host, bare = need("BM_Update/gauges:17"), need("BM_UpdateBare/gauges:17")
-    add("1. Update, 17 gauges: host against bare routines", time_text(ns(host)), time_text(ns(bare)),
-        ns(host) / ns(bare), 3.0, True)
-    # 2. Full frame against memcpy.
-    full, memcpy = need("BM_FullFrame/night:0"), need("BM_Memcpy/gauges:17")
-    add("2. Full frame against memcpy of its pixels", time_text(ns(full)), time_text(ns(memcpy)),
-        ns(full) / ns(memcpy), 2.0, True)
-    # 3. Against Cairo, by day and by night.
+    def info(self, figure, measured, reference, ratio, spread=None, rounds=1, fmt="{:.2f}x"):
+        self.rows.append((figure, measured, reference, fmt.format(ratio), self.spread_text(spread, rounds), "—", "—",
+                          None))
+
+
+def by_turns(table, p, name, figure, goal=None, at_most=True, invert=False):
+    """A figure from one benchmark that timed its work and reference by turns."""
+    r = p(name)
+    ratio = 1 / r["ratio"] if invert else r["ratio"]
+    measured, reference = time_text(r["measured_ns"]), time_text(r["reference_ns"])
+    if invert:
+        measured, reference = reference, measured
+    if goal is None:
+        table.info(figure, measured, reference, ratio, r["spread"], r["rounds"])
+    else:
+        table.goal(figure, measured, reference, ratio, goal, at_most, r["spread"], r["rounds"])
+    return r
+
+
+def figures(table, p, f):
+    # The update.
+    by_turns(table, p, "BM_Update/gauges:17", "Update, 17 gauges: the host against the bare routines", 3.0)
+    # The full frame against a copy of its pixels in cache.
+    by_turns(table, p, "BM_FrameVsMemcpy", "Full frame (day) against a memcpy of its pixels in cache", 2.0)
+    # Against the Cairo hosts.
     for night, label in ((0, "day"), (1, "night")):
-        ours, cairo = need(f"BM_FullFrame/night:{night}"), need(f"BM_CairoFrame/night:{night}")
-        add(f"3. Full frame, {label}: Cairo's time over ours", time_text(ns(ours)), time_text(ns(cairo)),
-            ns(cairo) / ns(ours), 1.0, False)
-    # 4. Incremental against full.
-    inc = need("BM_IncrementalFrame/iterations:2160/manual_time")
-    add("4. Incremental frame (climb): full frame's time over it", time_text(ns(inc)), time_text(ns(full)),
-        ns(full) / ns(inc), 10.0, False)
-    # 5. Scale. A frame's growth against that of a memcpy of as many
-    # pixels (both leave the caches alike as the panel grows); the update's
-    # against the gauges' own routines called bare, whose growth the host
-    # cannot change (the compass asks the loader for its sound library on
-    # every update, a walk of every loaded library).
-    base_frame, base_update = need("BM_FullFrameScale/gauges:17"), need("BM_Update/gauges:17")
+        by_turns(table, p, f"BM_FrameVsBestCairo/night:{night}",
+                 f"Full frame, {label}: ours against the best Cairo host (faces kept)", 1.0)
+    for night, label in ((0, "day"), (1, "night")):
+        by_turns(table, p, f"BM_FrameVsCairo/night:{night}",
+                 f"Full frame, {label}: ours against the straightforward Cairo host")
+    # The incremental frame.
+    inc = p("BM_IncrementalVsFull")
+    table.goal(f"Incremental frame of the climb ({inc['repainted'] / 1000:.1f} thousand pixels): "
+               "the full frame's time over it", time_text(inc["measured_ns"]), time_text(inc["reference_ns"]),
+               1 / inc["ratio"], 10.0, False, inc["spread"], inc["rounds"])
+    # Scale: the frame's growth (against one fixed reference, so the
+    # machine's drift between the runs cancels) over the pixels' growth;
+    # the update's over the bare routines'.
+    base = p("BM_FrameScale/gauges:17")
+    update_base = p("BM_Update/gauges:17")
     for gauges in (68, 272):
-        run = need(f"BM_FullFrameScale/gauges:{gauges}")
-        growth = ns(run) / ns(base_frame)
-        pixels = run["pixels"] / base_frame["pixels"]
-        copy_growth = ns(need(f"BM_Memcpy/gauges:{gauges}")) / ns(need("BM_Memcpy/gauges:17"))
-        add(f"5. {gauges} gauges, full frame: growth {growth:.1f}x over a memcpy's {copy_growth:.1f}x "
-            f"(pixels {pixels:.1f}x)", time_text(ns(run)), time_text(ns(base_frame)) + " at 17",
-            growth / copy_growth, 1.0, True)
-        run = need(f"BM_Update/gauges:{gauges}")
-        growth = ns(run) / ns(base_update)
-        bare_growth = ns(need(f"BM_UpdateBare/gauges:{gauges}")) / ns(need("BM_UpdateBare/gauges:17"))
-        add(f"5. {gauges} gauges, update: growth {growth:.1f}x over the bare routines' {bare_growth:.1f}x "
-            f"(pixels {pixels:.1f}x)", time_text(ns(run)), time_text(ns(base_update)) + " at 17",
-            growth / bare_growth, 1.0, True)
-    # 6. Memory.
-    peak = need("BM_DemoPeakMemory/iterations:1", foot)
-    add("6. Peak memory of the demo against bitmap pixel bytes", bytes_text(peak["peak_rss_bytes"]),
-        bytes_text(peak["bitmap_pixel_bytes"]), peak["ratio"], 3.0, True)
-    long_run = need("BM_LongRun/iterations:1", foot)
-    add("6. Resident memory after 1 h of flight against after 6 min", bytes_text(long_run["rss_after_1h"]),
-        bytes_text(long_run["rss_after_6min"]), long_run["ratio"], 1.01, True, "{:.3f}x")
-    # 7. Module size: the largest overhead, and how many meet the goal.
-    modules = {k.split("/")[1]: v for k, v in foot.items() if k.startswith("BM_ModuleSize/")}
+        run = p(f"BM_FrameScale/gauges:{gauges}")
+        growth, pixels = run["ratio"] / base["ratio"], run["pixels"] / base["pixels"]
+        table.goal(f"{gauges} gauges, full frame: its growth {growth:.1f}x over the pixels' {pixels:.1f}x",
+                   time_text(run["measured_ns"]), time_text(base["measured_ns"]) + " at 17", growth / pixels, 1.0,
+                   True, max(run["spread"], base["spread"]), max(run["rounds"], base["rounds"]))
+        run = p(f"BM_Update/gauges:{gauges}")
+        growth = run["measured_ns"] / update_base["measured_ns"]
+        bare = run["reference_ns"] / update_base["reference_ns"]
+        table.goal(f"{gauges} gauges, update: its growth {growth:.1f}x over the bare routines' {bare:.1f}x",
+                   time_text(run["measured_ns"]), time_text(update_base["measured_ns"]) + " at 17", growth / bare, 1.0,
+                   True, max(run["spread"], update_base["spread"]), max(run["rounds"], update_base["rounds"]))
+    # The copy out of cache, and the needle path.
+    by_turns(table, p, "BM_MemcpyOutOfCache", "A memcpy of the frame's bytes out of cache against in cache")
+    for path, label in ((2, "SSE2"), (3, "AVX2")):
+        if f"BM_TurnedNeedle/path:{path}" in p.runs and "error" not in p.runs[f"BM_TurnedNeedle/path:{path}"]:
+            by_turns(table, p, f"BM_TurnedNeedle/path:{path}",
+                     f"One turned needle ({label}) against pixman's bilinear composite")
+    # Memory.
+    resident = f("BM_SteadyResident")
+    table.goal("Steady resident memory of the running panel: ours against the best Cairo host's",
+               bytes_text(resident["resident_ours"]), bytes_text(resident["resident_cairo-best"]),
+               resident["ratio"], 1.0, True)
+    table.info("... the straightforward Cairo host's against ours", bytes_text(resident["resident_cairo"]),
+               bytes_text(resident["resident_ours"]), resident["resident_cairo"] / resident["resident_ours"])
+    long_run = f("BM_LongRun")
+    table.goal("Resident memory after 1 h of flight against after 6 min", bytes_text(long_run["rss_after_1h"]),
+               bytes_text(long_run["rss_after_6min"]), long_run["ratio"], 1.01, True, fmt="{:.3f}x")
+    peak = f("BM_DemoPeakMemory")
+    table.info("Peak memory of the demo (gauge-host) against its bitmaps' 8-bit pixels",
+               bytes_text(peak["peak_rss_bytes"]), bytes_text(peak["bitmap_pixel_bytes"]), peak["ratio"])
+    # Module sizes: the largest overhead, and how many meet the goal.
+    modules = {k.split("/")[1]: f(k) for k in f.runs if k.startswith("BM_ModuleSize/")}
     limit = 8192
     worst = max(modules.items(), key=lambda kv: kv[1]["other_bytes"])
     within = sum(1 for v in modules.values() if v["other_bytes"] <= limit)
-    rows.append((f"7. Module size: bytes beside the bitmaps, largest ({worst[0]}); {within} of {len(modules)} within 8 KiB",
-                 bytes_text(worst[1]["other_bytes"]), "8.0 KiB", f"{worst[1]['other_bytes'] / limit:.2f}x",
-                 "at most 1.00x", worst[1]["other_bytes"] <= limit, worst[1]["other_bytes"] / limit, 1.0, True))
-    first = need("BM_FirstFrame")
+    table.goal(f"Module size: bytes beside the bitmaps, the largest ({worst[0]}); {within} of {len(modules)} within "
+               "8 KiB", bytes_text(worst[1]["other_bytes"]), "8.0 KiB", worst[1]["other_bytes"] / limit, 1.0, True)
+    return modules
+
+
+def main():
+    panel_json, footprint_json, out_dir = sys.argv[1:4]
+    p, f = Results(panel_json), Results(footprint_json)
+    table = Table()
+    modules = figures(table, p, f)
+    copy = p("BM_MemcpyOutOfCache")
+    first, idle = p("BM_FirstFrame"), p("BM_IdleFrame")
 
     os.makedirs(out_dir, exist_ok=True)
-    cores = context.get("num_cpus", os.cpu_count())
-    repetitions = max(int(r.get("repetitions", 1) or 1) for r in runs.values() if "error" not in r)
+    context = p.context
+    load = context.get("load_avg") or []
     today = datetime.date.today().isoformat()
     with open(os.path.join(out_dir, "results.md"), "w") as md:
-        md.write(f"Measured {today} on {cores} cores ({context.get('mhz_per_cpu', '?')} MHz), "
-                 f"one run of scripts/bench.sh; times are medians of {repetitions} repetitions (the memory and size figures: one run).\n\n")
-        md.write("| figure | measured | reference | ratio | goal | met |\n|---|---|---|---|---|---|\n")
-        for figure, measured, reference, ratio, goal, met, *_ in rows:
-            md.write(f"| {figure} | {measured} | {reference} | {ratio} | {goal} | {'yes' if met else 'no'} |\n")
+        md.write(f"Measured {today} on {context.get('num_cpus', os.cpu_count())} cores "
+                 f"({context.get('mhz_per_cpu', '?')} MHz)" +
+                 (f", load average {load[0]:.1f} at the start" if load else "") +
+                 "; one run of scripts/bench.sh. Each time is the median of the repetitions of a benchmark that "
+                 "timed the work and its reference by turns; the spread is the repetitions' range over their "
+                 "median, a benchmark run again (up to four rounds) while it is 10% or more.\n\n")
+        md.write(f"Copy bandwidth: {copy['in_cache_gbps']:.1f} GB/s in cache (the frame's "
+                 f"{bytes_text(copy['frame_bytes'])}), {copy['out_of_cache_gbps']:.1f} GB/s out of cache "
+                 f"({bytes_text(copy['buffer_bytes'])} buffers, twice the last-level cache).\n\n")
+        md.write("| figure | measured | reference | ratio | spread | goal | verdict |\n|---|---|---|---|---|---|---|\n")
+        for figure, measured, reference, ratio, spread, goal, verdict, _ in table.rows:
+            md.write(f"| {figure} | {measured} | {reference} | {ratio} | {spread} | {goal} | {verdict} |\n")
         md.write(f"\nFirst frame of a renderer (every bitmap made an image, every face drawn at its size): "
-                 f"{time_text(ns(first))}.\n\nModule sizes (.gau, bytes beside the bitmaps):\n\n"
+                 f"{time_text(ns(first))}; a frame when nothing has moved: {time_text(ns(idle))}.\n\n"
+                 "Module sizes (.gau, bytes beside the bitmaps):\n\n"
                  "| module | file | bitmaps | beside them |\n|---|---|---|---|\n")
         for name, v in sorted(modules.items()):
             md.write(f"| {name} | {bytes_text(v['file_bytes'])} | {bytes_text(v['bitmap_bytes'])} | "
                      f"{bytes_text(v['other_bytes'])} |\n")
     with open(os.path.join(out_dir, "results.tsv"), "w") as tsv:
-        for figure, measured, reference, ratio, goal, met, value, goal_value, at_most in rows:
-            tsv.write(f"{figure}\t{value}\t{goal_value}\t{'max' if at_most else 'min'}\t{ratio}\n")
+        for figure, _, _, ratio, _, _, _, plot in table.rows:
+            if plot is not None:
+                value, goal, at_most = plot
+                tsv.write(f"{figure}\t{value}\t{goal}\t{'max' if at_most else 'min'}\t{ratio}\n")
     sys.stdout.write(open(os.path.join(out_dir, "results.md")).read())
 
 

@@ -49,6 +49,21 @@ function(gauge_test name)
         ENVIRONMENT "${GT_ENVIRONMENT}")
 endfunction()
 
+# gauge_scenario_tests(<prefix> <folder>)
+# Each scenario file in <folder> run through the gauge-host command line
+# on the target's own modules (the win32 test runs gauge-host.exe under
+# Wine, with Wine paths), as the test <prefix>_<scenario>.
+function(gauge_scenario_tests prefix folder)
+    file(GLOB scenarios ${folder}/*.scn)
+    foreach(scenario IN LISTS scenarios)
+        get_filename_component(scenario_name ${scenario} NAME_WE)
+        add_test(NAME ${prefix}_${scenario_name}
+                 COMMAND gauge-host --modules ${GAUGE_TEST_PATH_PREFIX}${CMAKE_BINARY_DIR}/modules
+                         ${GAUGE_TEST_PATH_PREFIX}${scenario})
+        set_tests_properties(${prefix}_${scenario_name} PROPERTIES WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    endforeach()
+endfunction()
+
 # gauge_command_test(<name> EXIT <status> [OUTPUT <regex> ...] [WORKING_DIRECTORY <dir>]
 #                    COMMAND <program or target> <arg> ...)
 # A command-line test that passes only when the program ends with the exit

@@ -29,6 +29,7 @@ RANKS = {
 # Headers only their own layer includes.
 PRIVATE = {
     "panel/panel_state.h": "panel",
+    "render/needle_rotate_kernels.h": "render",
 }
 
 SOURCES = (".h", ".cpp")

@@ -95,6 +95,13 @@ void GAUGE_CALL GaugeDraw(void);
 void GAUGE_CALL GaugeKill(void);
 void GAUGE_CALL ModuleNothing(void);
 
+// A gauge header's seven routines, each the framework's forwarder, in the
+// header's own order: written in a header's designated initialiser.
+#define GAUGE_FORWARDING_ROUTINES                                                                        \
+    .query_routine = GaugeQuery, .install_routine = GaugeInstall, .initialize_routine = GaugeInitialize, \
+    .update_routine = GaugeUpdate, .generate_routine = GaugeGenerate, .draw_routine = GaugeDraw,         \
+    .kill_routine = GaugeKill
+
 // The rows every mouse table shares: first the parent row, which carries
 // the gauge's tooltip (help id 0 for none), and after the child rows the row
 // that ends them and the row that ends the table.

@@ -2,9 +2,10 @@
 # Sets up, builds both targets and runs the benchmarks (bench/): the panel
 # update and the frames against their references, memory and module sizes,
 # and the live panel's latency and traffic.
-# Writes build/bench/results.md (the table) and build/bench/results.png (the
-# plot); each figure is a ratio against a reference measured in the same run.
-# Benchmarks only measure: the tests never run them.
+# Writes build/bench/results.md (the table, with every goal's verdict) and
+# build/bench/results.png (the plot); each figure is a ratio against a
+# reference timed by turns with it in the same run. Benchmarks only
+# measure: the tests never run them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mkdir -p build/logs build/bench
@@ -15,11 +16,13 @@ scripts/build.sh >build/logs/bench_build.log 2>&1 || { cat build/logs/bench_buil
 export LD_LIBRARY_PATH="$PWD/build/native/stand_ins/full${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
 export STAND_IN_SOUND_LOG="$PWD/build/bench/sound.log"
 
-echo "== panel_bench (update, frames, Cairo, scale)"
-build/native/bin/panel_bench --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
-    --benchmark_out=build/bench/panel.json --benchmark_out_format=json
+# Each benchmark times its work and its reference by turns; measure.py
+# repeats every one and runs again, on its own, one whose repetitions
+# spread by 10% or more (up to four rounds in all).
+echo "== panel_bench (update, frames, Cairo, scale, copies, the needle path)"
+python3 bench/measure.py build/native/bin/panel_bench build/bench/panel.json --repetitions 5 --rounds 4 --spread 0.10
 echo "== footprint_bench (memory, module sizes)"
-build/native/bin/footprint_bench --benchmark_out=build/bench/footprint.json --benchmark_out_format=json
+python3 bench/measure.py build/native/bin/footprint_bench build/bench/footprint.json --repetitions 1 --rounds 1
 echo "== results"
 python3 bench/report.py build/bench/panel.json build/bench/footprint.json build/bench
 build/native/bin/bench-plot build/bench/results.tsv build/bench/results.png

@@ -33,6 +33,30 @@ void paste(Image& into, const Image& picture, int x, int y) {
                              picture.height());
 }
 
+Image beside_lines(const Image& picture, const std::vector<std::string>& lines, int scale) {
+    if (picture.empty() || scale < 1) return Image();
+    std::size_t longest = 1;
+    for (const auto& line : lines) longest = std::max(longest, line.size());
+    long long text_width = static_cast<long long>(longest) * 6 + 2 * kSheetGap;
+    long long text_height = static_cast<long long>(lines.size()) * kLabelHeight + 2 * kSheetGap;
+    long long width = picture.width() + text_width * scale;
+    long long height = std::max<long long>(picture.height(), text_height * scale);
+    if (width > kMaxImageSide || height > kMaxImageSide) return Image();
+    Image text = filled(static_cast<int>(text_width), static_cast<int>(text_height), kSheetBackground);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        draw_label(text, kSheetGap, kSheetGap + static_cast<int>(i) * kLabelHeight, lines[i], kSheetLabel);
+    Image out = filled(static_cast<int>(width), static_cast<int>(height), kSheetBackground);
+    paste(out, picture, 0, 0);
+    // The letters grown dot by dot, so they stay as sharp as the panel.
+    pixman_transform_t shrink;
+    pixman_transform_init_scale(&shrink, pixman_int_to_fixed(1) / scale, pixman_int_to_fixed(1) / scale);
+    pixman_image_set_transform(text.get(), &shrink);
+    pixman_image_set_filter(text.get(), PIXMAN_FILTER_NEAREST, nullptr, 0);
+    pixman_image_composite32(PIXMAN_OP_SRC, text.get(), nullptr, out.get(), 0, 0, 0, 0, picture.width(), 0,
+                             static_cast<int>(text_width) * scale, static_cast<int>(text_height) * scale);
+    return out;
+}
+
 Image sheet(const std::vector<SheetCell>& cells, int columns) {
     if (cells.empty() || columns < 1) return Image();
     int cell_width = 0, cell_height = 0;

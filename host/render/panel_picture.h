@@ -16,6 +16,11 @@ Image filled(int width, int height, std::uint32_t rgb);
 // Draws `picture` over `into` with its top-left corner at (x, y), clipped.
 void paste(Image& into, const Image& picture, int x, int y);
 
+// `picture` with lines of text in a dark column to its right, in the
+// overlay's letters at `scale` pixels a dot: a panel beside the values that
+// drive it. Empty when it would pass kMaxImageSide.
+Image beside_lines(const Image& picture, const std::vector<std::string>& lines, int scale);
+
 // One cell of a sheet: a picture and the line printed under it.
 struct SheetCell {
     const Image* picture = nullptr;

@@ -5,12 +5,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <iterator>
 #include <tuple>
 
 #include "common/bytes.h"
 #include "panel/gauge_view.h"
+#include "render/needle_rotate.h"
 #include "render/overlay.h"
 
 namespace panel_host {
@@ -47,6 +50,32 @@ int whole_pixels(double offset) {
 // bands of this many rows, each as wide as the strip is within it, and only
 // the bands are drawn and repainted.
 constexpr int kBandRows = 16;
+
+// What an element's drawing is made from, besides the gauge's size.
+struct DrawingInputs {
+    UINT32 kind = 0;
+    PIXPOINT position{0, 0};
+    PIXPOINT pivot{0, 0};
+    bool visible = false;
+    UINT32 bitmap = 0;
+    UINT32 image_flags = 0;
+    double needle_degrees = 0.0;
+    double offset_x = 0.0;
+    double offset_y = 0.0;
+    bool night = false;
+    bool operator==(const DrawingInputs& o) const {
+        return kind == o.kind && position.x == o.position.x && position.y == o.position.y && pivot.x == o.pivot.x &&
+               pivot.y == o.pivot.y && visible == o.visible && bitmap == o.bitmap && image_flags == o.image_flags &&
+               needle_degrees == o.needle_degrees && offset_x == o.offset_x && offset_y == o.offset_y &&
+               night == o.night;
+    }
+};
+
+DrawingInputs inputs_of(const PlacedElement& e, bool night) {
+    const ElementView& v = e.shown;
+    return DrawingInputs{e.kind,        e.position,       e.pivot,    v.visible,  v.bitmap_id,
+                         v.image_flags, v.needle_degrees, v.offset_x, v.offset_y, night};
+}
 
 struct ElementDrawing {
     Look look;
@@ -91,12 +120,22 @@ bool columns_within(const double (&corners)[4][2], double y1, double y2, double&
 struct GaugeFrame {
     int width = 0;
     int height = 0;
+    // The gauge's own frame, laid on the panel; none for a gauge that
+    // overlaps no other, drawn straight into the panel's pixels.
     Image frame;
+    bool in_panel = false;
     std::size_t static_count = 0;  // the leading elements kept in the layer
     std::vector<Look> static_looks;
     Image static_layer;
-    std::vector<Look> looks;              // as last drawn
-    std::vector<std::vector<Box>> bands;  // as last drawn
+    // By element, as last drawn, and what its drawing was made from: an
+    // element shown as before keeps its drawing.
+    std::vector<ElementDrawing> drawings;
+    std::vector<DrawingInputs> inputs;
+    // By element, one that is scaled (not turned) sampled once for its look
+    // into an image of its box, then laid on the frame as it stands each
+    // time it is drawn: the same pixels as sampling it each time.
+    std::vector<Image> sampled;
+    std::vector<Look> sampled_looks;
 };
 
 struct Renderer::Kept {
@@ -106,6 +145,7 @@ struct Renderer::Kept {
     std::map<std::tuple<int, UINT32, bool, bool>, Image> images;
     Image panel;
     std::vector<std::tuple<int, int, int, int, int>> layout;  // gauge, x, y, width, height
+    std::vector<bool> alone;                                  // by placement: overlapping no other
     bool repaint = false;                                     // the next frame repaints every pixel
     std::uint32_t night_tint = kNightTint;                    // of the dimmed images kept
 };
@@ -132,7 +172,7 @@ struct Pass {
             if (plain == nullptr) return nullptr;
             return &kept.images.emplace(key, dimmed(*plain, kept.night_tint)).first->second;
         }
-        ImageResult converted = image_of_bitmap(*bitmap, transparent);
+        ImageResult converted = image_of_bitmap(*bitmap, transparent, kTurnMargin);
         if (!converted.ok()) {
             error = where + converted.error;
             return nullptr;
@@ -214,20 +254,38 @@ struct Pass {
     }
 
     // Draws the element over `destination` within its box (and the
-    // destination's clip). pixman samples the bitmap through the reverse
+    // destination's clip). The bitmap is sampled through the reverse
     // transform, frame pixels to bitmap pixels; a transform past pixman's
     // fixed-point range (an element placed absurdly far away) draws nothing.
     // Only the bands that meet `within` (all of them without it) are drawn.
+    // A turned element goes through our own rotation, the same pixels as
+    // pixman's; pixman draws the rest.
     void composite(const Image& source, const ElementDrawing& d, pixman_image_t* destination,
                    pixman_region32_t* within = nullptr) {
-        if (d.box.empty()) return;
-        pixman_f_transform reverse;
-        if (!pixman_f_transform_invert(&reverse, &d.forward)) return;
         pixman_transform fixed;
-        if (!pixman_transform_from_pixman_f_transform(&fixed, &reverse)) return;
+        if (d.box.empty() || !reverse_of(d, fixed)) return;
+        if (turned(d)) {
+            for (const Box& b : d.bands)
+                draw_turned(source, fixed, destination, pixman_box32_t{b.x1, b.y1, b.x2, b.y2}, within);
+            return;
+        }
+        composite_fixed(source, fixed, d.bands, destination, within);
+    }
+
+    static bool turned(const ElementDrawing& d) { return d.forward.m[0][1] != 0.0 || d.forward.m[1][0] != 0.0; }
+
+    // The frame -> bitmap transform in pixman's fixed point.
+    static bool reverse_of(const ElementDrawing& d, pixman_transform& fixed) {
+        pixman_f_transform reverse;
+        return pixman_f_transform_invert(&reverse, &d.forward) &&
+               pixman_transform_from_pixman_f_transform(&fixed, &reverse);
+    }
+
+    static void composite_fixed(const Image& source, const pixman_transform& fixed, const std::vector<Box>& bands,
+                                pixman_image_t* destination, pixman_region32_t* within) {
         pixman_image_set_transform(source.get(), &fixed);
         pixman_image_set_filter(source.get(), PIXMAN_FILTER_BILINEAR, nullptr, 0);
-        for (const Box& b : d.bands) {
+        for (const Box& b : bands) {
             pixman_box32_t box{b.x1, b.y1, b.x2, b.y2};
             if (within != nullptr && pixman_region32_contains_rectangle(within, &box) == PIXMAN_REGION_OUT) continue;
             pixman_image_composite32(PIXMAN_OP_OVER, source.get(), nullptr, destination, b.x1, b.y1, 0, 0, b.x1, b.y1,
@@ -236,9 +294,55 @@ struct Pass {
         pixman_image_set_transform(source.get(), nullptr);
     }
 
-    // Brings one gauge's frame up to date; `damage` receives what was repainted.
-    bool draw_gauge(int gauge, int width, int height, bool night, bool repaint, pixman_region32_t* damage,
-                    long long& repainted) {
+    // Draws a moving element: a scaled one from its sampled image (made
+    // when its look is new), anything else straight from its bitmap.
+    void draw_element(GaugeFrame& f, std::size_t i, const Image& source, const ElementDrawing& d,
+                      pixman_image_t* destination, pixman_region32_t* within) {
+        const Image* sampled = turned(d) ? nullptr : sampled_of(f, i, source, d);
+        if (sampled == nullptr) {
+            composite(source, d, destination, within);
+            return;
+        }
+        pixman_image_composite32(PIXMAN_OP_OVER, sampled->get(), nullptr, destination, 0, 0, 0, 0, d.box.x1, d.box.y1,
+                                 d.box.x2 - d.box.x1, d.box.y2 - d.box.y1);
+    }
+
+    // The element sampled into an image of its box: its transform moved by
+    // the box's corner in fixed point, so every sample point is the one it
+    // has in the frame. None for an element placed at whole pixels at its
+    // own size (pixman lays that on as fast from the bitmap) or past the
+    // fixed point's range.
+    const Image* sampled_of(GaugeFrame& f, std::size_t i, const Image& source, const ElementDrawing& d) {
+        const auto& m = d.forward.m;
+        bool whole_pixels =
+            m[0][0] == 1.0 && m[1][1] == 1.0 && m[0][2] == std::floor(m[0][2]) && m[1][2] == std::floor(m[1][2]);
+        if (whole_pixels || d.box.empty()) return nullptr;
+        if (f.sampled.size() <= i) {
+            f.sampled.resize(i + 1);
+            f.sampled_looks.resize(i + 1);
+        }
+        if (!f.sampled[i].empty() && f.sampled_looks[i] == d.look) return &f.sampled[i];
+        pixman_transform fixed;
+        if (!reverse_of(d, fixed)) return nullptr;
+        for (int row = 0; row < 2; ++row) {
+            std::int64_t moved = std::int64_t(fixed.matrix[row][0]) * d.box.x1 +
+                                 std::int64_t(fixed.matrix[row][1]) * d.box.y1 + fixed.matrix[row][2];
+            if (moved < INT32_MIN || moved > INT32_MAX) return nullptr;
+            fixed.matrix[row][2] = static_cast<pixman_fixed_t>(moved);
+        }
+        Image out(d.box.x2 - d.box.x1, d.box.y2 - d.box.y1);
+        composite_fixed(source, fixed, {Box{0, 0, out.width(), out.height()}}, out.get(), nullptr);
+        f.sampled[i] = std::move(out);
+        f.sampled_looks[i] = d.look;
+        return &f.sampled[i];
+    }
+
+    // Brings one gauge's frame up to date; `damage` receives what was
+    // repainted. `in_panel` is the panel's pixels under a gauge drawn
+    // straight into them, made (the panel copied first if a frame still
+    // shares it) only when there is something to draw.
+    bool draw_gauge(int gauge, int width, int height, bool night, bool repaint,
+                    const std::function<pixman_image_t*()>* in_panel, pixman_region32_t* damage, long long& repainted) {
         const GaugeView g(host, gauge);
         GaugeFrame& f = kept.gauges[gauge];
         double sx = double(width) / g.background_width(), sy = double(height) / g.background_height();
@@ -246,15 +350,17 @@ struct Pass {
         std::vector<PlacedElement> elements;
         elements.reserve(count);
         std::vector<ElementDrawing> drawings;
-        std::vector<const Image*> images;
+        drawings.reserve(count);
+        std::vector<DrawingInputs> inputs;
+        inputs.reserve(count);
+        const bool same_size = f.width == width && f.height == height;
         for (std::size_t i = 0; i < count; ++i) {
             elements.push_back(g.element(static_cast<int>(i)));
-            drawings.push_back(drawing_of(g, elements.back(), night, sx, sy, width, height));
-            const Look& look = drawings.back().look;
-            images.push_back(look.drawn
-                                 ? image_of(g, gauge, look.bitmap, look.transparent, look.dim, static_cast<int>(i))
-                                 : nullptr);
-            if (!error.empty()) return false;
+            inputs.push_back(inputs_of(elements.back(), night));
+            bool as_before = same_size && i < f.inputs.size() && f.inputs[i] == inputs.back();
+            // Taken over: the last frame's drawing is read below only where it changed.
+            drawings.push_back(as_before ? std::move(f.drawings[i])
+                                         : drawing_of(g, elements.back(), night, sx, sy, width, height));
         }
         // The kept layer: the leading static images that are never erased.
         std::size_t static_count = 0;
@@ -264,13 +370,24 @@ struct Pass {
         std::vector<Look> static_looks;
         for (std::size_t i = 0; i < static_count; ++i) static_looks.push_back(drawings[i].look);
 
-        bool whole = f.frame.empty() || f.width != width || f.height != height || f.static_count != static_count ||
-                     f.static_looks != static_looks || f.looks.size() != count;
+        bool whole = f.static_layer.empty() || f.in_panel != (in_panel != nullptr) || f.width != width ||
+                     f.height != height || f.static_count != static_count || f.static_looks != static_looks ||
+                     f.drawings.size() != count;
+        // The layer's images only when the layer is made: they are let go
+        // once it is.
+        std::vector<const Image*> images(count, nullptr);
+        for (std::size_t i = whole ? 0 : static_count; i < count; ++i) {
+            const Look& look = drawings[i].look;
+            if (look.drawn)
+                images[i] = image_of(g, gauge, look.bitmap, look.transparent, look.dim, static_cast<int>(i));
+            if (!error.empty()) return false;
+        }
         if (whole) {
             f = GaugeFrame{};
             f.width = width;
             f.height = height;
-            f.frame = Image(width, height);
+            f.in_panel = in_panel != nullptr;
+            if (!f.in_panel) f.frame = Image(width, height);
             f.static_count = static_count;
             f.static_looks = static_looks;
             f.static_layer = Image(width, height);
@@ -296,32 +413,29 @@ struct Pass {
                                        static_cast<unsigned>(height));
         } else {
             for (std::size_t i = static_count; i < count; ++i) {
-                if (drawings[i].look == f.looks[i]) continue;
-                for (const auto* bands : {&f.bands[i], &drawings[i].bands})
-                    for (const Box& b : *bands)
+                const ElementDrawing& before = f.drawings[i];
+                if (drawings[i].look == before.look) continue;
+                for (const std::vector<Box>& bands : {std::cref(before.bands), std::cref(drawings[i].bands)})
+                    for (const Box& b : bands)
                         pixman_region32_union_rect(damage, damage, b.x1, b.y1, static_cast<unsigned>(b.x2 - b.x1),
                                                    static_cast<unsigned>(b.y2 - b.y1));
             }
         }
-        f.looks.clear();
-        f.bands.clear();
-        for (const auto& d : drawings) {
-            f.looks.push_back(d.look);
-            f.bands.push_back(d.look.drawn ? d.bands : std::vector<Box>{});
-        }
+        f.drawings = std::move(drawings);
+        f.inputs = std::move(inputs);
         if (!pixman_region32_not_empty(damage)) return true;
 
-        pixman_image_set_clip_region32(f.frame.get(), damage);
-        pixman_image_composite32(PIXMAN_OP_SRC, f.static_layer.get(), nullptr, f.frame.get(), 0, 0, 0, 0, 0, 0, width,
-                                 height);
+        pixman_image_t* target = in_panel != nullptr ? (*in_panel)() : f.frame.get();
+        copy_within(f.static_layer.get(), target, damage);
+        pixman_image_set_clip_region32(target, damage);
         for (std::size_t i = static_count; i < count; ++i) {
-            if (!drawings[i].look.drawn) continue;
-            const Box& b = drawings[i].box;
+            if (!f.drawings[i].look.drawn) continue;
+            const Box& b = f.drawings[i].box;
             pixman_box32_t box{b.x1, b.y1, b.x2, b.y2};
             if (b.empty() || pixman_region32_contains_rectangle(damage, &box) == PIXMAN_REGION_OUT) continue;
-            composite(*images[i], drawings[i], f.frame.get(), damage);
+            draw_element(f, i, *images[i], f.drawings[i], target, damage);
         }
-        pixman_image_set_clip_region32(f.frame.get(), nullptr);
+        pixman_image_set_clip_region32(target, nullptr);
         int boxes = 0;
         const pixman_box32_t* rects = pixman_region32_rectangles(damage, &boxes);
         for (int i = 0; i < boxes; ++i)
@@ -341,6 +455,18 @@ std::pair<long long, long long> size_of(const PanelHost& host, const Placement& 
     if (h == 0) h = bw > 0 ? std::llround(double(bh) * double(w) / double(bw)) : 0;
     if (w == 0) w = bh > 0 ? std::llround(double(bw) * double(h) / double(bh)) : 0;
     return {std::max(w, 1LL), std::max(h, 1LL)};
+}
+
+// By placement (gauge, x, y, width, height): whether it overlaps no other.
+std::vector<bool> alone_of(const std::vector<std::tuple<int, int, int, int, int>>& layout) {
+    std::vector<bool> alone(layout.size(), true);
+    for (std::size_t i = 0; i < layout.size(); ++i)
+        for (std::size_t j = i + 1; j < layout.size(); ++j) {
+            auto [gi, xi, yi, wi, hi] = layout[i];
+            auto [gj, xj, yj, wj, hj] = layout[j];
+            if (xi < xj + wj && xj < xi + wi && yi < yj + hj && yj < yi + hi) alone[i] = alone[j] = false;
+        }
+    return alone;
 }
 
 Frame draw_with(PanelHost& host, Renderer::Kept& kept, bool resize_generates, const std::vector<Placement>& placements,
@@ -400,21 +526,60 @@ Frame draw_with(PanelHost& host, Renderer::Kept& kept, bool resize_generates, co
         kept.night_tint = options.night_tint;
     }
     Pass pass{host, kept, {}};
-    pixman_region32_t panel_damage;
-    pixman_region32_init(&panel_damage);
     bool repaint = kept.repaint;
     kept.repaint = false;
     bool whole_panel = kept.panel.empty() || kept.layout != layout || repaint;
-    for (const auto& [gauge, x, y, w, h] : layout) {
+    if (whole_panel) {
+        // Drawn over whole below; a panel of the same size is drawn into again.
+        if (kept.panel.empty() || kept.panel.shared() || kept.panel.width() != panel_width ||
+            kept.panel.height() != panel_height)
+            kept.panel = Image(panel_width, panel_height);
+        if (kept.layout != layout) kept.alone = alone_of(layout);
+        kept.layout = layout;
+    }
+    // A gauge that overlaps no other is drawn straight into the panel's
+    // pixels, whole into a new or newly laid out panel; the others into
+    // frames of their own, laid on the panel where they changed (and, in a
+    // panel drawn whole, wherever no gauge of the first kind lies).
+    pixman_region32_t panel_damage;
+    pixman_region32_init(&panel_damage);
+    if (whole_panel) {
+        pixman_region32_union_rect(&panel_damage, &panel_damage, 0, 0, static_cast<unsigned>(panel_width),
+                                   static_cast<unsigned>(panel_height));
+        for (std::size_t p = 0; p < layout.size(); ++p) {
+            if (!kept.alone[p]) continue;
+            auto [gauge, x, y, w, h] = layout[p];
+            pixman_region32_t box;
+            pixman_region32_init_rect(&box, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h));
+            pixman_region32_subtract(&panel_damage, &panel_damage, &box);
+            pixman_region32_fini(&box);
+        }
+    }
+    std::vector<pixman_image_t*> views;
+    auto drop_views = [&] {
+        for (pixman_image_t* view : views) pixman_image_unref(view);
+    };
+    for (std::size_t p = 0; p < layout.size(); ++p) {
+        auto [gauge, x, y, w, h] = layout[p];
+        const bool alone = kept.alone[p];
+        const std::function<pixman_image_t*()> in_panel = [&, x = x, y = y, w = w, h = h] {
+            // The last frame handed out may still be held: it keeps its pixels.
+            if (kept.panel.shared()) kept.panel = kept.panel.copy();
+            std::uint32_t* corner = kept.panel.bits() + static_cast<std::ptrdiff_t>(y) * kept.panel.stride() + x;
+            views.push_back(pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, corner, kept.panel.stride() * 4));
+            return views.back();
+        };
         pixman_region32_t damage;
         pixman_region32_init(&damage);
-        bool ok = pass.draw_gauge(gauge, w, h, night, repaint, &damage, frame.repainted);
-        if (ok) {
+        bool ok = pass.draw_gauge(gauge, w, h, night, repaint || (alone && whole_panel), alone ? &in_panel : nullptr,
+                                  &damage, frame.repainted);
+        if (ok && !alone) {
             pixman_region32_translate(&damage, x, y);
             pixman_region32_union(&panel_damage, &panel_damage, &damage);
         }
         pixman_region32_fini(&damage);
         if (!ok) {
+            drop_views();
             pixman_region32_fini(&panel_damage);
             // The kept frame of this gauge may be half drawn: start it afresh.
             kept.gauges.erase(gauge);
@@ -422,26 +587,19 @@ Frame draw_with(PanelHost& host, Renderer::Kept& kept, bool resize_generates, co
             return refuse(pass.error);
         }
     }
-    if (whole_panel) {
-        // Drawn over whole below; a panel of the same size is drawn into again.
-        if (kept.panel.empty() || kept.panel.shared() || kept.panel.width() != panel_width ||
-            kept.panel.height() != panel_height)
-            kept.panel = Image(panel_width, panel_height);
-        kept.layout = layout;
-        pixman_region32_fini(&panel_damage);
-        pixman_region32_init_rect(&panel_damage, 0, 0, static_cast<unsigned>(panel_width),
-                                  static_cast<unsigned>(panel_height));
-    }
+    drop_views();
     if (pixman_region32_not_empty(&panel_damage)) {
-        // The last frame handed out may still be held: it keeps its pixels.
         if (kept.panel.shared()) kept.panel = kept.panel.copy();
         pixman_image_set_clip_region32(kept.panel.get(), &panel_damage);
         pixman_color_t clear{0, 0, 0, 0};
         pixman_box32_t all{0, 0, panel_width, panel_height};
         pixman_image_fill_boxes(PIXMAN_OP_SRC, kept.panel.get(), &clear, 1, &all);
-        for (const auto& [gauge, x, y, w, h] : layout)
+        for (std::size_t p = 0; p < layout.size(); ++p) {
+            if (kept.alone[p]) continue;
+            auto [gauge, x, y, w, h] = layout[p];
             pixman_image_composite32(PIXMAN_OP_OVER, kept.gauges[gauge].frame.get(), nullptr, kept.panel.get(), 0, 0, 0,
                                      0, x, y, w, h);
+        }
         pixman_image_set_clip_region32(kept.panel.get(), nullptr);
     }
     pixman_region32_fini(&panel_damage);

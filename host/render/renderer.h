@@ -1,9 +1,11 @@
 // The renderer: draws gauges, alone or placed on a panel, by the host's
-// rules, frame by frame. Each gauge is drawn into a frame of its own at the
-// size it is given; a new frame repaints only what changed since the last
-// one (the old and new boxes of every element whose picture, place or
-// visibility changed), over a kept layer of the gauge's unchanging face.
-// An incremental frame equals a full redraw pixel for pixel.
+// rules, frame by frame. Each gauge is drawn at the size it is given,
+// straight into the panel where it overlaps no other gauge, else into a
+// frame of its own laid on the panel; a new frame repaints only what
+// changed since the last one (the old and new boxes of every element whose
+// picture, place or visibility changed), over a kept layer of the gauge's
+// unchanging face. An incremental frame equals a full redraw pixel for
+// pixel.
 #pragma once
 
 #include <map>

@@ -139,15 +139,19 @@ bool is_reserved(const std::string& word);
 // Shared by `print` and `expect events`: "E:V E:V", "none" for no event.
 std::string events_text(const std::vector<KeyEvent>& events);
 
-// `render FILE.png [NAME ...] [--night] [--overlay]` and `expect picture`
-// with the same words: the file at word `file_at`, then names and options.
+// `render FILE.png [NAME ...] [--night] [--overlay] [--feed]` and `expect
+// picture` with the same words: the file at word `file_at`, then names and
+// options.
 struct FrameArgs {
     std::string file;
     std::vector<std::string> names;
     FrameOptions options;
+    bool feed = false;  // the feed's fields and values beside the frame
 };
 FrameArgs read_frame_words(Line& line, std::size_t file_at);
-// "[NAME ...] [--night] [--overlay]", for their usage.
+// "[NAME ...] [--night] [--overlay] [--feed]", for their usage.
 std::string frame_words_usage();
+// The picture those words ask for.
+Image picture_of(RunState& r, const FrameArgs& frame);
 
 }  // namespace panel_host

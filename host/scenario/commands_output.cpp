@@ -79,14 +79,31 @@ void print_aircraft(RunState& r) {
     for (const auto& line : r.aircraft->describe()) r.out << "aircraft: " << line << "\n";
 }
 
+// print feed: where it comes from, its state and counts, and each field's
+// last value as received, one "  field NAME VALUE" line each.
+void print_feed(RunState& r) {
+    if (!r.feed) stop_with("no feed is attached: a `feed` line first");
+    FeedStatus s = r.feed->status(r.feed_seconds());
+    r.out << "feed " << r.feed->describe() << ": " << feed_state_name(s.state) << ", " << s.lines << " lines applied, "
+          << s.bad_lines << " refused, " << s.sent << " sent back";
+    if (s.state != FeedState::Waiting) r.out << ", the last " << number_text(s.seconds_since_line) << " s ago";
+    r.out << "\n";
+    for (const auto& field : s.values) r.out << "  field " << field.name << " " << number_text(field.value) << "\n";
+    if (!s.never_had.empty()) r.out << "  not received yet: " << name_list(s.never_had) << "\n";
+    if (!s.unmapped.empty()) r.out << "  received, not in the map: " << name_list(s.unmapped) << "\n";
+    if (s.bad_lines > 0) r.out << "  the last refused: " << s.last_bad << "\n";
+    if (s.unsent > 0) r.out << "  could not send " << s.unsent << " lines\n";
+    if (!s.problem.empty()) r.out << "  sockets: " << s.problem << "\n";
+}
+
 // `print WHAT`; any other word names a gauge.
 struct PrintForm {
     const char* name;
     void (*run)(RunState&);
 };
-constexpr PrintForm kPrintForms[] = {{"events", print_events}, {"sound", print_sound},
-                                     {"traps", print_traps},   {"problems", print_problems},
-                                     {"notes", print_notes},   {"aircraft", print_aircraft}};
+constexpr PrintForm kPrintForms[] = {{"events", print_events},     {"sound", print_sound}, {"traps", print_traps},
+                                     {"problems", print_problems}, {"notes", print_notes}, {"aircraft", print_aircraft},
+                                     {"feed", print_feed}};
 
 // print without a word: every gauge in panel order, then what the host
 // recorded (not the aircraft: it has `print aircraft`).
@@ -100,13 +117,25 @@ void print_all(RunState& r) {
     print_notes(r);
 }
 
-// print [NAME | WHAT]
+// print [NAME | WHAT]. What is printed goes out at once: a program
+// reading the run's output as it flies (a live feed's check) sees it then.
 Action read_print(Line& line) {
-    if (line.size() == 1) return print_all;
-    line.count(2);
-    if (const PrintForm* form = find_named(kPrintForms, line.word(1))) return form->run;
-    std::string name = line.alias(1);
-    return [name](RunState& r) { print_gauge(r, name); };
+    Action print;
+    if (line.size() == 1) {
+        print = print_all;
+    } else {
+        line.count(2);
+        if (const PrintForm* form = find_named(kPrintForms, line.word(1))) {
+            print = form->run;
+        } else {
+            std::string name = line.alias(1);
+            print = [name](RunState& r) { print_gauge(r, name); };
+        }
+    }
+    return [print](RunState& r) {
+        print(r);
+        r.out.flush();
+    };
 }
 
 // log FILE: every key event and sound call from here on, one line each

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "common/printable.h"
+#include "common/text_file.h"
 #include "scenario/commands.h"
 #include "scenario/files.h"
 #include "sim/flight_summary.h"
@@ -137,6 +138,42 @@ void run_fly(RunState& r) {
     r.aircraft->fly();
 }
 
+// feed ADDRESS map FILE [send ADDRESS] | feed replay FILE map FILE: the
+// feed's values go into the tokens before every update from now on, what
+// the gauges send goes back after it. The map and a recorded feed are read
+// with the scenario.
+FeedSetup parse_feed(Line& line) {
+    std::string source;
+    std::size_t at = 2;
+    if (line.size() >= 3 && line.word(1) == "replay") {
+        source = "replay:" + join_path(line.context.folder, line.word(2));
+        at = 3;
+    } else if (line.size() >= 2) {
+        source = line.word(1);
+    }
+    if (line.size() < at + 2 || line.word(at) != "map") line.wrong();
+    std::string send;
+    if (line.size() == at + 4 && line.word(at + 2) == "send")
+        send = line.word(at + 3);
+    else if (line.size() != at + 2)
+        line.wrong();
+    FeedSetup setup;
+    std::string error;
+    if (!read_feed_setup(source, join_path(line.context.folder, line.word(at + 1)), send, setup, error))
+        stop_with("feed: " + error);
+    return setup;
+}
+
+void run_feed(RunState& r, const FeedSetup& setup) {
+    if (r.feed) stop_with("a feed is attached already: one per run");
+    std::string error;
+    r.feed = FeedLink::open(setup, error);
+    if (!r.feed) stop_with("feed: " + error);
+    r.feed_sound_seen = read_lines(r.sound_log).size();
+    r.next_update_at = std::chrono::steady_clock::now();
+    r.take_key_events();
+}
+
 // The panel's gauges are drawn where the panel file puts them.
 void run_start(RunState& r) {
     r.panel().start();
@@ -161,9 +198,11 @@ int parse_update(Line& line) {
 void run_update(RunState& r, const int& count) {
     for (int i = 0; i < count; ++i) {
         if (r.aircraft) r.aircraft->step();
+        r.feed_before_update();
         r.panel().update();
         ++r.update_number;
         r.record();
+        r.feed_after_update();
         r.write_frame_if_due();
         r.show_progress(i + 1, count);
     }
@@ -181,6 +220,8 @@ std::span<const Command> panel_commands() {
         command("var", "var NAME VALUE", parse_var, run_var),
         command("aircraft", "aircraft [UPDATES_PER_SECOND]", parse_aircraft, run_aircraft),
         command("fly", "fly", run_fly),
+        command("feed", "feed udp:PORT|tcp:PORT|ADDRESS map FILE [send ADDRESS] | feed replay FILE map FILE",
+                parse_feed, run_feed),
         command("start", "start", run_start),
         command("update", "update [COUNT]", parse_update, run_update),
         command("stop", "stop", run_stop),

@@ -47,12 +47,27 @@ PlaceArgs parse_place(Line& line) {
 
 void run_place(RunState& r, const PlaceArgs& place) { r.placed[place.name] = place.where; }
 
+// screen WIDTH HEIGHT: from here on the panel file's whole panel is the
+// pilot's screen of that size, as gauge-host --screen draws it.
+std::pair<int, int> parse_screen(Line& line) {
+    line.count(3);
+    int width = parse_int32(line.word(1), "a screen width");
+    int height = parse_int32(line.word(2), "a screen height");
+    if (width < 1 || height < 1 || width > kMaxImageSide || height > kMaxImageSide)
+        stop_with("a screen is 1 to " + std::to_string(kMaxImageSide) + " pixels a side");
+    return {width, height};
+}
+
+void run_screen(RunState& r, const std::pair<int, int>& size) {
+    if (r.layout.windows.empty()) stop_with("screen draws a panel file's windows: a `panel` line first");
+    r.screen_width = size.first;
+    r.screen_height = size.second;
+}
+
 // render FILE.png [NAME ...] [--night] [--overlay]
 FrameArgs parse_render(Line& line) { return read_frame_words(line, 1); }
 
-void run_render(RunState& r, const FrameArgs& frame) {
-    r.write_picture(r.frame(frame.names, frame.options), frame.file);
-}
+void run_render(RunState& r, const FrameArgs& frame) { r.write_picture(picture_of(r, frame), frame.file); }
 
 // frames FOLDER EVERY: from here on, the whole panel drawn every EVERY
 // updates into FOLDER/frame_NNNNN.png, for an animation of the run.
@@ -127,10 +142,33 @@ void run_sheet(RunState& r, const std::string& file) {
 
 }  // namespace
 
+// The option that is no flag of the renderer's: the feed's values beside the frame.
+constexpr const char* kFeedOption = "--feed";
+
 std::string frame_words_usage() {
     std::string usage = "[NAME ...]";
     for (const auto& flag : kFrameFlags) usage += std::string(" [") + flag.name + "]";
-    return usage;
+    return usage + " [" + kFeedOption + "]";
+}
+
+// The feed's source and state, then each field and its last value as
+// received, in words the overlay's letters have.
+Image picture_of(RunState& r, const FrameArgs& frame) {
+    Image image = r.frame(frame.names, frame.options);
+    if (!frame.feed) return image;
+    if (!r.feed) stop_with("--feed draws the feed's values: a `feed` line first");
+    FeedStatus status = r.feed->status(r.feed_seconds());
+    std::vector<std::string> lines = {r.feed->source(),
+                                      std::string(feed_state_name(status.state)) + " - " +
+                                          std::to_string(status.lines) + " lines - " +
+                                          std::to_string(status.bad_lines) + " refused",
+                                      ""};
+    for (const auto& field : status.values) lines.push_back(field.name + " " + number_text(field.value));
+    Image picture = beside_lines(image, lines, 2);
+    if (picture.empty())
+        stop_with("the frame and the feed's values would be larger than " + std::to_string(kMaxImageSide) +
+                  " pixels a side");
+    return picture;
 }
 
 FrameArgs read_frame_words(Line& line, std::size_t file_at) {
@@ -140,10 +178,13 @@ FrameArgs read_frame_words(Line& line, std::size_t file_at) {
     check_png_name(frame.file);
     line.context.work.add_pictures(1);
     for (std::size_t i = file_at + 1; i < line.size(); ++i) {
-        if (const FrameFlag* flag = find_named(kFrameFlags, line.word(i)))
+        if (line.word(i) == kFeedOption)
+            frame.feed = true;
+        else if (const FrameFlag* flag = find_named(kFrameFlags, line.word(i)))
             frame.options.*flag->flag = true;
         else if (!line.word(i).empty() && line.word(i)[0] == '-')
-            stop_with("unknown option '" + line.word(i) + "' (known: " + name_list(names_of(kFrameFlags)) + ")");
+            stop_with("unknown option '" + line.word(i) + "' (known: " + name_list(names_of(kFrameFlags)) + ", " +
+                      kFeedOption + ")");
         else
             frame.names.push_back(line.alias(i));
     }
@@ -153,6 +194,7 @@ FrameArgs read_frame_words(Line& line, std::size_t file_at) {
 std::span<const Command> picture_commands() {
     static const Command rows[] = {
         command("place", "place NAME X Y [WIDTH [HEIGHT]]", parse_place, run_place),
+        command("screen", "screen WIDTH HEIGHT", parse_screen, run_screen),
         command("render", "render FILE.png " + frame_words_usage(), parse_render, run_render),
         command("frames", "frames FOLDER EVERY", parse_frames, run_frames),
         command("snapshot", "snapshot LABEL", parse_word, run_snapshot),

@@ -220,7 +220,7 @@ void run_no_sound(RunState& r) {
 FrameArgs parse_picture(Line& line) { return read_frame_words(line, 2); }
 
 void run_picture(RunState& r, const FrameArgs& frame) {
-    Image image = r.frame(frame.names, frame.options);
+    Image image = picture_of(r, frame);
     std::string expected_path = join_path(r.scenario_folder, frame.file);
     std::string stem = expected_path.substr(0, expected_path.size() - 4);
     std::string actual_path = stem + ".actual.png", diff_path = stem + ".diff.png";
@@ -317,6 +317,7 @@ std::span<const Command> expect_forms() {
         command("variable", "expect variable NAME VALUE|none [~TOLERANCE]", parse_variable, run_variable),
         command("token", "expect token NUMBER VALUE [~TOLERANCE]", parse_token, run_token),
         command("engine", "expect engine running|stopped", parse_engine, run_engine),
+        Command{"feed", "expect feed WHAT ...", read_feed_expect},
         command("sound", "expect sound \"TEXT\" ...", parse_sound, run_sound),
         command("no-sound", "expect no-sound", run_no_sound),
         command("picture", "expect picture FILE.png " + frame_words_usage(), parse_picture, run_picture),

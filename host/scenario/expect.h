@@ -1,6 +1,7 @@
-// The grammar of `expect`, the scenario's assertions, as three tables:
+// The grammar of `expect`, the scenario's assertions, as tables:
 // `expect WHAT` (expect.cpp), else `expect NAME WHAT` of a gauge, else
-// `expect NAME INDEX PROPERTY` of one of its elements (expect_gauge.cpp).
+// `expect NAME INDEX PROPERTY` of one of its elements (expect_gauge.cpp);
+// `expect feed WHAT` of the feed (expect_feed.cpp).
 // The messages that list the forms, and the words that cannot name a
 // gauge, are made from the tables.
 #pragma once
@@ -16,9 +17,12 @@ namespace panel_host {
 std::span<const Command> expect_forms();   // expect WHAT ...
 std::span<const Command> gauge_forms();    // expect NAME WHAT ...
 std::span<const Command> element_forms();  // expect NAME INDEX PROPERTY ...
+std::span<const Command> feed_forms();     // expect feed WHAT ... (expect_feed.cpp)
 
 // `expect NAME ...`, once word 1 is no form of the first table.
 Action read_gauge_expect(Line& line);
+// `expect feed WHAT ...`.
+Action read_feed_expect(Line& line);
 
 // Values the gauges compute compare exactly, as the gauges compare them;
 // geometry the host computes (needle directions, slider offsets) within

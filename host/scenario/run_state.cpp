@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 
 #include "common/printable.h"
 #include "common/text_file.h"
@@ -93,6 +94,7 @@ void RunState::take_key_events() {
             event_log->write("update " + std::to_string(update_number) + ": " + gauge_label(event.gauge) + " key " +
                              std::to_string(event.event) + ":" + std::to_string(event.value) + "\n");
         if (aircraft) aircraft->key_event(event);
+        if (feed) feed->key_event(event, gauge_label(event.gauge), feed_seconds());
         for (const auto& observer : observers) observer->key_event(event);
     });
 }
@@ -107,7 +109,32 @@ void RunState::record() {
         }
         log_sound_seen = std::max(log_sound_seen, lines.size());
     }
+    if (feed) {
+        auto lines = read_lines(sound_log);
+        for (std::size_t i = feed_sound_seen; i < lines.size(); ++i) feed->sound_call(lines[i]);
+        feed_sound_seen = std::max(feed_sound_seen, lines.size());
+    }
     for (const auto& observer : observers) observer->settled(update_number);
+}
+
+// A live source sends in its own time: the updates keep the simulator's
+// pace, and after a stall (a slow frame, a debugger) they take it up again
+// from now rather than racing to catch up.
+void RunState::feed_before_update() {
+    if (!feed) return;
+    if (feed->live()) {
+        using namespace std::chrono;
+        auto period = duration_cast<steady_clock::duration>(duration<double>(1.0 / kFeedUpdatesPerSecond));
+        auto now = steady_clock::now();
+        if (next_update_at < now - seconds(1)) next_update_at = now;
+        std::this_thread::sleep_until(next_update_at);
+        next_update_at += period;
+    }
+    feed->before_update(panel(), feed_seconds());
+}
+
+void RunState::feed_after_update() {
+    if (feed) feed->after_update(feed_seconds());
 }
 
 // A bar on a terminal, a line at each quarter otherwise; nothing for short runs.
@@ -191,14 +218,20 @@ std::vector<Placement> RunState::placements(const std::vector<std::string>& name
 }
 
 // With check_frames, also drawn from nothing: the two must be the same pixels.
-// A panel file's whole panel is its main window, as the pilot sees it.
+// A panel file's whole panel is its main window, or after a `screen` line
+// the screen with every visible window where the panel file puts it.
 Image RunState::frame(const std::vector<std::string>& names, const FrameOptions& frame_options) {
     Frame drawn, full;
     if (names.empty() && !layout.windows.empty()) {
         if (!painter) painter = std::make_unique<WindowPainter>(panel());
-        drawn = draw_panel_window(*painter, panel(), layout, panel_placed, 0, frame_options);
-        if (drawn.ok() && options.check_frames)
-            full = draw_panel_window(*painter, panel(), layout, panel_placed, 0, frame_options, true);
+        auto draw = [&](bool from_nothing) {
+            return screen_width > 0
+                       ? draw_panel_screen(*painter, panel(), layout, panel_placed, screen_width, screen_height, -1,
+                                           frame_options, from_nothing)
+                       : draw_panel_window(*painter, panel(), layout, panel_placed, 0, frame_options, from_nothing);
+        };
+        drawn = draw(false);
+        if (drawn.ok() && options.check_frames) full = draw(true);
     } else {
         if (!renderer) renderer = std::make_unique<Renderer>(panel());
         auto where = placements(names);

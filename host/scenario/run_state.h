@@ -3,6 +3,7 @@
 // run's own record and pictures, and the count of its assertions.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <map>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "render/renderer.h"
 #include "scenario/scenario.h"
 #include "sim/aircraft_model.h"
+#include "sim/feed_link.h"
 #include "sim/panel_file.h"
 #include "sim/panel_loader.h"
 #include "sim/run_observer.h"
@@ -40,15 +42,18 @@ struct RunState {
     std::string where;  // of the step running: "file:line"
 
     // The panel and what the run named on it.
-    HostOptions host_options;                             // `repeat`, before the host is made
-    std::unique_ptr<PanelHost> host;                      // made when a line first needs it
-    std::unique_ptr<AircraftModel> aircraft;              // once `aircraft` attached it
-    std::vector<std::unique_ptr<RunObserver>> observers;  // told what the run sends and runs
-    std::string modules_line_dir;                         // from a `modules` line
-    std::map<std::string, int> gauges;                    // alias -> gauge
-    PanelLayout layout;                                   // of a `panel` line
-    std::vector<PlacedGauge> panel_placed;                // its gauges
-    std::map<std::string, Placement> placed;              // by alias, from `place` lines and the panel file
+    HostOptions host_options;                              // `repeat`, before the host is made
+    std::unique_ptr<PanelHost> host;                       // made when a line first needs it
+    std::unique_ptr<AircraftModel> aircraft;               // once `aircraft` attached it
+    std::unique_ptr<FeedLink> feed;                        // once `feed` attached one
+    std::size_t feed_sound_seen = 0;                       // sound calls the feed was told of
+    std::chrono::steady_clock::time_point next_update_at;  // a live feed's pace
+    std::vector<std::unique_ptr<RunObserver>> observers;   // told what the run sends and runs
+    std::string modules_line_dir;                          // from a `modules` line
+    std::map<std::string, int> gauges;                     // alias -> gauge
+    PanelLayout layout;                                    // of a `panel` line
+    std::vector<PlacedGauge> panel_placed;                 // its gauges
+    std::map<std::string, Placement> placed;               // by alias, from `place` lines and the panel file
 
     // The stand-in sound libraries' log.
     std::string sound_log;
@@ -68,6 +73,8 @@ struct RunState {
     // Pictures: the renderer once a frame is drawn, `frames` and `snapshot`.
     std::unique_ptr<Renderer> renderer;
     std::unique_ptr<WindowPainter> painter;  // a panel file's windows
+    int screen_width = 0;                    // `screen`: the whole panel drawn as the pilot's screen
+    int screen_height = 0;
     std::string frames_folder;
     int frames_every = 0;  // 0: no frames
     int frames_written = 0;
@@ -96,6 +103,12 @@ struct RunState {
     void take_key_events();
     // After every line and every update.
     void record();
+    // The feed's clock: the updates run so far at the simulator's rate.
+    double feed_seconds() const { return update_number / kFeedUpdatesPerSecond; }
+    // Around each update: the feed's lines in before it (with a live
+    // source at the simulator's rate), what the gauges sent out after it.
+    void feed_before_update();
+    void feed_after_update();
     void show_progress(int done, int total);
     // Once the run has ended without an error: the log under its own name.
     // The error ("WHERE: PATH: cannot be written (why)") or empty.

@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <sstream>
 #include <utility>
 
 #include "common/scenario_words.h"
 #include "render/panel_picture.h"
+#include "scenario/panel_pictures.h"
 #include "serve/frame_stream.h"
 #include "sim/panel_file.h"
 
@@ -18,24 +20,13 @@ namespace panel_host {
 
 namespace {
 
-// Windows of a panel file side by side in the whole panel's picture.
-constexpr int kWindowGap = 8;
-
 std::string absolute(const std::string& path) {
     std::error_code error;
     auto full = std::filesystem::absolute(path, error);
     return error ? path : full.generic_string();
 }
 
-// The window's own colour, darkened with the gauges at night.
-std::uint32_t window_colour(const PanelWindow& window, bool night) {
-    std::uint32_t rgb = 0;
-    for (int i = 0; i < 3; ++i) {
-        std::uint32_t c = window.background[i];
-        rgb = rgb << 8 | (night ? c * kNightBrightness / 255 : c);
-    }
-    return rgb;
-}
+int scaled(int value, double scale) { return static_cast<int>(std::lround(value * scale)); }
 
 std::string shadow_folder() {
     std::error_code error;
@@ -104,6 +95,12 @@ std::string tooltip_text(UINT32 help_id) {
 }
 
 std::unique_ptr<LivePanel> LivePanel::open(const LiveSetup& setup, std::string& error) {
+    if (setup.screen_width < 1 || setup.screen_height < 1 || setup.screen_width > kMaxImageSide ||
+        setup.screen_height > kMaxImageSide) {
+        error = "a screen of " + std::to_string(setup.screen_width) + "x" + std::to_string(setup.screen_height) +
+                " pixels; a screen is 1 to " + std::to_string(kMaxImageSide) + " pixels a side";
+        return nullptr;
+    }
     PanelRead read = read_panel(setup.panel_file);
     if (!read.ok()) {
         error = read.error;
@@ -149,6 +146,7 @@ std::unique_ptr<LivePanel> LivePanel::open(const LiveSetup& setup, std::string& 
     p.record_.push_back("repeat " + std::to_string(setup.host_options.repeat_delay_updates) + " " +
                         std::to_string(setup.host_options.repeat_interval_updates));
     p.record_.push_back("panel " + quoted_word(absolute(setup.panel_file)));
+    p.record_.push_back("screen " + std::to_string(setup.screen_width) + " " + std::to_string(setup.screen_height));
     for (const auto& [token, value] : scene) {
         p.host_->set_token(token, value);
         p.record_.push_back("token " + std::to_string(token) + " " + number_word(value));
@@ -171,23 +169,34 @@ std::unique_ptr<LivePanel> LivePanel::open(const LiveSetup& setup, std::string& 
         return nullptr;
     }
 
-    // The windows side by side, each gauge where the panel file puts it.
-    int left = 0;
-    for (const auto& window : p.layout_.windows) {
-        p.window_x_.push_back(left);
-        left += window.width + kWindowGap;
-        p.panel_height_ = std::max(p.panel_height_, window.height);
-    }
-    p.panel_width_ = std::max(left - kWindowGap, 1);
-    p.panel_height_ = std::max(p.panel_height_, 1);
-    for (const auto& placed : p.placed_) {
-        GaugeBox box = gauge_box(*p.host_, placed);
-        p.placements_.push_back(Placement{placed.gauge, box.x + p.window_x_[static_cast<std::size_t>(placed.window)],
-                                          box.y, box.width, box.height});
-    }
+    // The screen: each window where the panel file puts it, each gauge
+    // scaled with its window as the painter scales it.
+    p.shown_ = screen_windows(p.layout_);
+    for (const auto& window : p.layout_.windows)
+        p.boxes_.push_back(window_on_screen(window, setup.screen_width, setup.screen_height));
+    p.placements_.resize(p.placed_.size());
+    p.place_gauges(0);
     if (setup.watch) p.watch_files();
     p.take_sounds_and_events();
     return live;
+}
+
+void LivePanel::place_gauges(std::size_t from) {
+    for (std::size_t j = from; j < placed_.size(); ++j) {
+        const PlacedGauge& placed = placed_[j];
+        Placement& where = placements_[j];
+        where = Placement{placed.gauge, 0, 0, 0, 0};
+        if (placed.gauge < 0 || std::find(shown_.begin(), shown_.end(), placed.window) == shown_.end()) continue;
+        const PanelWindow& window = layout_.windows[static_cast<std::size_t>(placed.window)];
+        const WindowBox& on_screen = boxes_[static_cast<std::size_t>(placed.window)];
+        if (window.width < 1 || window.height < 1) continue;
+        const double sx = double(on_screen.width) / window.width, sy = double(on_screen.height) / window.height;
+        GaugeBox box = gauge_box(*host_, placed);
+        int x = scaled(box.x, sx), y = scaled(box.y, sy);
+        where =
+            Placement{placed.gauge, on_screen.x + x, on_screen.y + y, std::max(1, scaled(box.x + box.width, sx) - x),
+                      std::max(1, scaled(box.y + box.height, sy) - y)};
+    }
 }
 
 LivePanel::~LivePanel() {
@@ -331,11 +340,7 @@ void LivePanel::reload(std::size_t i) {
         placed.gauge = outcome.ok() ? outcome.gauge : -1;
     }
     host_->start();
-    for (std::size_t j = i; j < placed_.size(); ++j) {
-        GaugeBox box = gauge_box(*host_, placed_[j]);
-        placements_[j] = Placement{placed_[j].gauge, box.x + window_x_[static_cast<std::size_t>(placed_[j].window)],
-                                   box.y, box.width, box.height};
-    }
+    place_gauges(i);
     if (placed_[i].gauge >= 0) note_line(line + "loaded " + placed_[i].line.module + " again: its file changed");
     // The renderers keep each gauge's layers by its index.
     views_.clear();
@@ -420,13 +425,21 @@ void LivePanel::release_value(SINT32 token) { held_values_.erase(token); }
 
 std::optional<std::pair<int, PIXPOINT>> LivePanel::locate(const ViewKey& view, int x, int y) const {
     if (view.gauge < 0) {
-        // Later gauges lie over earlier ones.
-        for (auto p = placements_.rbegin(); p != placements_.rend(); ++p) {
-            if (x < p->x || y < p->y || x >= p->x + p->width || y >= p->y + p->height) continue;
-            int bw = host_->background_width(p->gauge), bh = host_->background_height(p->gauge);
-            if (bw <= 0 || bh <= 0) return std::nullopt;
-            return std::make_pair(p->gauge, PIXPOINT{static_cast<SINT32>((long long)(x - p->x) * bw / p->width),
-                                                     static_cast<SINT32>((long long)(y - p->y) * bh / p->height)});
+        // The topmost window under the point takes it, whether or not a
+        // gauge of it is there; in it later gauges lie over earlier ones.
+        for (auto w = shown_.rbegin(); w != shown_.rend(); ++w) {
+            const WindowBox& box = boxes_[static_cast<std::size_t>(*w)];
+            if (x < box.x || y < box.y || x >= box.x + box.width || y >= box.y + box.height) continue;
+            for (std::size_t j = placements_.size(); j-- > 0;) {
+                const Placement& p = placements_[j];
+                if (placed_[j].window != *w || !host_->loaded(p.gauge)) continue;
+                if (x < p.x || y < p.y || x >= p.x + p.width || y >= p.y + p.height) continue;
+                int bw = host_->background_width(p.gauge), bh = host_->background_height(p.gauge);
+                if (bw <= 0 || bh <= 0) return std::nullopt;
+                return std::make_pair(p.gauge, PIXPOINT{static_cast<SINT32>((long long)(x - p.x) * bw / p.width),
+                                                        static_cast<SINT32>((long long)(y - p.y) * bh / p.height)});
+            }
+            return std::nullopt;
         }
         return std::nullopt;
     }
@@ -449,10 +462,12 @@ HoverAnswer LivePanel::hover(const ViewKey& view, int x, int y) const {
 std::optional<ViewKey> LivePanel::gauge_view(const std::string& name, int width, int height) const {
     for (std::size_t i = 0; i < placed_.size(); ++i) {
         if (placed_[i].line.module != name || !host_->loaded(placed_[i].gauge)) continue;
-        const Placement& p = placements_[i];
-        if (width == 0 && height == 0) return ViewKey{p.gauge, p.width, p.height};
+        // Without a size, its box in its window.
+        GaugeBox box = gauge_box(*host_, placed_[i]);
+        if (width == 0 && height == 0)
+            return ViewKey{placed_[i].gauge, std::max(box.width, 1), std::max(box.height, 1)};
         if (width < 1 || height < 1 || width > kMaxImageSide || height > kMaxImageSide) return std::nullopt;
-        return ViewKey{p.gauge, width, height};
+        return ViewKey{placed_[i].gauge, width, height};
     }
     return std::nullopt;
 }
@@ -465,10 +480,13 @@ const Image& LivePanel::picture(const ViewKey& view, std::string& error, long lo
             error = "too many views at once (" + std::to_string(kMaxViews) + ")";
             return kNone;
         }
-        // Only the panel's renderer runs a gauge's generate on a new size:
+        // Only the panel's renderers run a gauge's generate on a new size:
         // the pages of single gauges would otherwise run it on every frame.
         ViewPicture fresh;
-        fresh.renderer = std::make_unique<Renderer>(*host_, view.gauge < 0);
+        if (view.gauge < 0)
+            fresh.painter = std::make_shared<WindowPainter>(*host_);
+        else
+            fresh.renderer = std::make_shared<Renderer>(*host_, false);
         found = views_.emplace(view, std::move(fresh)).first;
     }
     ViewPicture& v = found->second;
@@ -486,7 +504,15 @@ const Image& LivePanel::picture(const ViewKey& view, std::string& error, long lo
 
 Image LivePanel::full_picture(const ViewKey& view, std::string& error) {
     ViewPicture v;
-    v.renderer = std::make_unique<Renderer>(*host_, false);
+    auto seen = views_.find(view);
+    if (seen != views_.end()) {
+        v.painter = seen->second.painter;
+        v.renderer = seen->second.renderer;
+    } else if (view.gauge < 0) {
+        v.painter = std::make_shared<WindowPainter>(*host_);
+    } else {
+        v.renderer = std::make_shared<Renderer>(*host_, false);
+    }
     draw(view, v, true);
     error = v.error;
     return std::move(v.picture);
@@ -494,11 +520,16 @@ Image LivePanel::full_picture(const ViewKey& view, std::string& error) {
 
 bool LivePanel::draw(const ViewKey& view, ViewPicture& v, bool full) {
     // A gauge whose module could not be loaded again is left out.
-    std::vector<Placement> where;
-    for (const Placement& p : placements_)
-        if (host_->loaded(p.gauge)) where.push_back(p);
-    if (view.gauge >= 0) where = {Placement{view.gauge, 0, 0, view.width, view.height}};
-    Frame frame = full ? v.renderer->draw_full(where) : v.renderer->draw(where);
+    Frame frame;
+    if (view.gauge < 0) {
+        std::vector<PlacedGauge> loaded;
+        for (const PlacedGauge& p : placed_)
+            if (host_->loaded(p.gauge)) loaded.push_back(p);
+        frame = draw_panel_screen(*v.painter, *host_, layout_, loaded, view.width, view.height, -1, {}, full);
+    } else {
+        std::vector<Placement> where = {Placement{view.gauge, 0, 0, view.width, view.height}};
+        frame = full ? v.renderer->draw_full(where) : v.renderer->draw(where);
+    }
     if (!frame.ok()) {
         v.error = frame.error;
         v.picture = Image();
@@ -507,40 +538,7 @@ bool LivePanel::draw(const ViewKey& view, ViewPicture& v, bool full) {
     v.error.clear();
     // Nothing repainted: the picture is the one drawn before.
     if (!full && frame.repainted == 0 && !v.picture.empty()) return false;
-    if (view.gauge >= 0) {
-        v.picture = frame.image.copy();
-        return true;
-    }
-    // The whole panel: each window's colour under its gauges, composed
-    // anew only where the gauges' frame changed.
-    std::vector<PixelRect> changed = changed_rects(v.gauges_seen, frame.image);
-    if (changed.empty() && !v.picture.empty()) return false;
-    if (v.picture.empty() || v.gauges_seen.empty() || v.gauges_seen.width() != frame.image.width() ||
-        v.gauges_seen.height() != frame.image.height()) {
-        v.picture = Image(panel_width_, panel_height_);
-        changed = {PixelRect{0, 0, panel_width_, panel_height_}};
-        v.gauges_seen = frame.image.copy();
-    } else {
-        copy_rects(v.gauges_seen, frame.image, changed);
-    }
-    for (const PixelRect& r : changed) {
-        for (std::size_t w = 0; w < layout_.windows.size(); ++w) {
-            const PanelWindow& window = layout_.windows[w];
-            std::uint32_t rgb = window_colour(window, night());
-            int x1 = std::max(r.x, window_x_[w]), y1 = std::max(r.y, 0);
-            int x2 = std::min(r.x + r.width, window_x_[w] + window.width), y2 = std::min(r.y + r.height, window.height);
-            if (x1 >= x2 || y1 >= y2) continue;
-            pixman_color_t colour{static_cast<std::uint16_t>(((rgb >> 16) & 0xFF) * 0x101),
-                                  static_cast<std::uint16_t>(((rgb >> 8) & 0xFF) * 0x101),
-                                  static_cast<std::uint16_t>((rgb & 0xFF) * 0x101), 0xFFFF};
-            pixman_box32_t box{x1, y1, x2, y2};
-            pixman_image_fill_boxes(PIXMAN_OP_SRC, v.picture.get(), &colour, 1, &box);
-        }
-        int w = std::min(r.width, frame.image.width() - r.x), h = std::min(r.height, frame.image.height() - r.y);
-        if (w > 0 && h > 0)
-            pixman_image_composite32(PIXMAN_OP_OVER, frame.image.get(), nullptr, v.picture.get(), r.x, r.y, 0, 0, r.x,
-                                     r.y, w, h);
-    }
+    v.picture = view.gauge < 0 ? std::move(frame.image) : frame.image.copy();
     return true;
 }
 

@@ -18,10 +18,12 @@
 
 #include "panel/panel_host.h"
 #include "render/image.h"
+#include "render/panel_windows.h"
 #include "render/renderer.h"
 #include "serve/sound_calls.h"
 #include "sim/aircraft_model.h"
 #include "sim/panel_loader.h"
+#include "sim/panel_screen.h"
 
 namespace panel_host {
 
@@ -41,6 +43,10 @@ struct LiveSetup {
     // run from copies in a folder of the server's own, so that a rebuild
     // can write their files.
     bool watch = false;
+    // The whole panel's page: the pilot's screen of this size, every visible
+    // window where the panel file puts it, as gauge-host --screen draws it.
+    int screen_width = 1024;
+    int screen_height = 768;
 };
 
 // What a page shows: the whole panel (gauge -1), or one gauge drawn at
@@ -149,7 +155,7 @@ class LivePanel {
     // The view of one gauge at a size (0: its box on the panel), or nothing
     // when there is no such gauge or the size is out of bounds.
     std::optional<ViewKey> gauge_view(const std::string& name, int width, int height) const;
-    ViewKey panel_view() const { return ViewKey{-1, panel_width_, panel_height_}; }
+    ViewKey panel_view() const { return ViewKey{-1, setup_.screen_width, setup_.screen_height}; }
     // Drops views no client has used since `keep` was last called for them.
     void forget_views(const std::vector<ViewKey>& keep);
 
@@ -168,7 +174,8 @@ class LivePanel {
     const AircraftModel& aircraft() const { return *aircraft_; }
     const PanelLayout& layout() const { return layout_; }
     const std::vector<PlacedGauge>& placed() const { return placed_; }
-    // Where each gauge stands in the whole panel's picture.
+    // Where each placed gauge stands on the screen of the whole panel's
+    // picture (none, 0 x 0, in a window the screen does not show).
     const std::vector<Placement>& placements() const { return placements_; }
     const LiveSetup& setup() const { return setup_; }
     // The WAV files of the sound folder, the only files served besides the pages.
@@ -199,14 +206,16 @@ class LivePanel {
     PanelLayout layout_;
     std::vector<PlacedGauge> placed_;
     std::vector<Placement> placements_;
-    std::vector<int> window_x_;  // each window's left edge in the panel picture
-    int panel_width_ = 0;
-    int panel_height_ = 0;
+    std::vector<int> shown_;        // the windows on the screen, lowest first
+    std::vector<WindowBox> boxes_;  // each window's box on the screen, by window
+    void place_gauges(std::size_t from);
 
     struct ViewPicture {
-        std::unique_ptr<Renderer> renderer;
+        // Shared with a drawing from nothing of the same view, which keeps
+        // their frames as they are and so runs no gauge's generate again.
+        std::shared_ptr<Renderer> renderer;      // a gauge's page
+        std::shared_ptr<WindowPainter> painter;  // the whole panel's
         Image picture;
-        Image gauges_seen;  // the renderer's frame the panel's picture was composed from
         int drawn_at = -1;  // the revision it shows
         bool night = false;
         long long changes = 0;

@@ -2,6 +2,7 @@
 // and where the server listens.
 #include "serve/serve_command.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -21,7 +22,7 @@ namespace {
 
 const char* const kUsage =
     "usage: gauge-host serve [--panel FILE|DIR] [--modules DIR] [--sounds DIR] [--port N] [--listen ADDR]\n"
-    "                        [--rate UPDATES_PER_SECOND] [--record FILE] [--watch]\n";
+    "                        [--screen WxH] [--rate UPDATES_PER_SECOND] [--record FILE] [--watch]\n";
 
 int usage(std::ostream& out, const std::string& why) {
     out << "gauge-host serve: " << why << "\n" << kUsage;
@@ -45,6 +46,7 @@ int serve_command(const std::vector<std::string>& args, std::ostream& out) {
     std::string dist = GAUGE_DEFAULT_DIST_DIR;
     std::string panel, modules, sounds;
     bool watch = false;
+    int screen_width = 0, screen_height = 0;
     ServerOptions server;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -57,7 +59,7 @@ int serve_command(const std::vector<std::string>& args, std::ostream& out) {
             continue;
         }
         bool valued = arg == "--panel" || arg == "--modules" || arg == "--sounds" || arg == "--port" ||
-                      arg == "--listen" || arg == "--rate" || arg == "--record";
+                      arg == "--listen" || arg == "--rate" || arg == "--record" || arg == "--screen";
         if (!valued) return usage(out, "unknown option " + arg);
         if (i + 1 >= args.size()) return usage(out, arg + " needs a value");
         const std::string& value = args[++i];
@@ -70,6 +72,13 @@ int serve_command(const std::vector<std::string>& args, std::ostream& out) {
             server.address = value;
         }
         if (arg == "--record") server.record_file = value;
+        if (arg == "--screen") {
+            char x = 0, rest = 0;
+            if (std::sscanf(value.c_str(), "%d%c%d%c", &screen_width, &x, &screen_height, &rest) != 3 || x != 'x' ||
+                screen_width < 1 || screen_height < 1 || screen_width > kMaxImageSide || screen_height > kMaxImageSide)
+                return usage(out, "--screen " + value + ": expected WIDTHxHEIGHT, each 1 to " +
+                                      std::to_string(kMaxImageSide) + " pixels");
+        }
         if (arg == "--port") {
             if (!whole(value, 0, 65535, number)) return usage(out, "--port " + value + ": expected 0 to 65535");
             server.port = static_cast<int>(number);
@@ -104,6 +113,10 @@ int serve_command(const std::vector<std::string>& args, std::ostream& out) {
     if (!is_folder(setup.sound_dir)) return usage(out, "--sounds " + setup.sound_dir + ": no such folder");
     std::string error;
     setup.watch = watch;
+    if (screen_width > 0) {
+        setup.screen_width = screen_width;
+        setup.screen_height = screen_height;
+    }
     std::unique_ptr<LivePanel> live = LivePanel::open(setup, error);
     if (!live) {
         out << error << "\n";

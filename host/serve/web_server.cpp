@@ -22,6 +22,7 @@
 #include <set>
 #include <sstream>
 
+#include "common/output_file.h"
 #include "render/png_file.h"
 #include "serve/client_message.h"
 #include "serve/frame_stream.h"
@@ -781,13 +782,11 @@ void Server::save_record() {
     std::string picture_path = (scenario.parent_path() / picture_name).string();
     std::string error;
     Image picture = panel_.full_picture(panel_.panel_view(), error);
+    // Each whole or not at all: an old record stays as it was on a failure.
     std::string failure = picture.empty() ? error : write_png(picture, picture_path);
-    std::ofstream file(options_.record_file, std::ios::trunc);
-    file << panel_.scenario(picture_name);
-    file.close();
-    if (!file || !failure.empty())
-        out_ << "gauge-host serve: cannot write the record " << options_.record_file << ": "
-             << (failure.empty() ? "the file cannot be written" : failure) << std::endl;
+    if (failure.empty()) failure = write_file(options_.record_file, panel_.scenario(picture_name));
+    if (!failure.empty())
+        out_ << "gauge-host serve: cannot write the record " << options_.record_file << ": " << failure << std::endl;
     else
         out_ << "gauge-host serve: recorded " << options_.record_file << " and " << picture_path << std::endl;
 }

@@ -247,14 +247,23 @@ TEST_F(RenderTest, EveryIncrementalFrameEqualsAFullRedraw) {
     }
 }
 
-// Two gauges on one panel, one of them scaled, moved between frames.
-TEST(RenderPanel, APanelOfTwoGaugesRedrawsIncrementallyAsAWhole) {
+// Two gauges on one panel: the render fixture and another module's dials.
+class RenderPanel : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dial = host.load(module_path("render_dial"));
+        other = host.load(module_path("host_dials"));
+        ASSERT_TRUE(dial.ok() && other.ok()) << dial.error << other.error;
+        host.start();
+    }
+
     PanelHost host;
-    LoadOutcome dial = host.load(module_path("render_dial"));
-    LoadOutcome other = host.load(module_path("host_dials"));
-    ASSERT_TRUE(dial.ok() && other.ok()) << dial.error << other.error;
-    host.start();
-    Renderer renderer(host);
+    LoadOutcome dial, other;
+    Renderer renderer{host};
+};
+
+// One of them scaled, moved between frames.
+TEST_F(RenderPanel, APanelOfTwoGaugesRedrawsIncrementallyAsAWhole) {
     for (int step = 0; step < 4; ++step) {
         host.set_token(RENDER_NEEDLE_TOKEN, step * 5.0);
         host.set_token(1001, step * 3.0);
@@ -267,6 +276,43 @@ TEST(RenderPanel, APanelOfTwoGaugesRedrawsIncrementallyAsAWhole) {
         EXPECT_EQ(incremental.image.height(), 101);  // 5 + 128 / 64 * 48
         EXPECT_EQ(pixels_differing(incremental.image, full.image), 0) << "step " << step;
         EXPECT_EQ(at(incremental.image, 5, 5)[3], 0);  // the panel outside every gauge is transparent
+    }
+}
+
+// Gauges that overlap no other are drawn into the panel's own pixels, the
+// others into frames of their own: moved apart, over each other, apart
+// again and along, with the needles moving, each frame is a full redraw's
+// pixels and a frame still held keeps its own.
+TEST_F(RenderPanel, GaugesMovedApartAndOverEachOtherKeepEveryFrameAndHeldOnesWhole) {
+    struct Step {
+        const char* what;
+        int other_x;  // the dial spans 10 to 138
+    };
+    const Step steps[] = {{"apart", 150},
+                          {"apart, needles moved", 150},
+                          {"over the dial", 60},
+                          {"over it, needles moved", 60},
+                          {"apart again", 150},
+                          {"moved, still apart", 170},
+                          {"apart, needles moved", 170}};
+    Frame held;
+    Image held_copy;
+    for (int i = 0; i < static_cast<int>(std::size(steps)); ++i) {
+        const Step& step = steps[i];
+        host.set_token(RENDER_NEEDLE_TOKEN, i * 4.0);
+        host.set_token(1001, i * 3.0);
+        host.update();
+        std::vector<Placement> where{Placement{dial.gauge, 10, 5, 128, 0},
+                                     Placement{other.gauge, step.other_x, 0, 0, 0}};
+        Frame incremental = renderer.draw(where);
+        Frame full = renderer.draw_full(where);
+        ASSERT_TRUE(incremental.ok() && full.ok()) << incremental.error << full.error;
+        EXPECT_EQ(pixels_differing(incremental.image, full.image), 0) << step.what;
+        if (!held.image.empty()) {
+            EXPECT_EQ(pixels_differing(held.image, held_copy), 0) << step.what;
+        }
+        held = std::move(incremental);
+        held_copy = held.image.copy();
     }
 }
 

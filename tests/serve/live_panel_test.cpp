@@ -300,10 +300,11 @@ TEST_F(LiveFixture, ViewsAreTheRenderersPicturesWithinBounds) {
     std::string error;
     const Image& drawn = live->picture(live->panel_view(), error);
     ASSERT_FALSE(drawn.empty()) << error;
-    // The main window (1024 x 640) and the engine instruments' pop-up
-    // (600 wide) side by side, 8 pixels apart.
-    EXPECT_EQ(drawn.width(), 1024 + 8 + 600);
-    EXPECT_EQ(drawn.height(), 640);
+    // The pilot's screen, 1024 x 768 unless told otherwise: the main
+    // window (1024 x 640) at the bottom, the engine instruments' pop-up at
+    // the top right over the sky.
+    EXPECT_EQ(drawn.width(), 1024);
+    EXPECT_EQ(drawn.height(), 768);
     EXPECT_EQ(pixels_differing(drawn, live->full_picture(live->panel_view(), error)), 0);
     auto rpm = live->gauge_view("Kesk_Ravik_rpm_100", 300, 300);
     ASSERT_TRUE(rpm);
@@ -323,10 +324,11 @@ TEST_F(LiveFixture, ViewsAreTheRenderersPicturesWithinBounds) {
     auto own = live->gauge_view("Kesk_Ravik_rpm_100", 0, 0);
     ASSERT_TRUE(own);
     EXPECT_EQ(own->width, 200) << "its width on the panel";
-    // Night darkens the window's colour with the gauges.
-    std::uint32_t day = live->picture(live->panel_view(), error).pixel(1, 1);
+    // Night darkens the window's colour with the gauges: a point of the
+    // main window (its top edge at 768 - 640) where no gauge lies.
+    std::uint32_t day = live->picture(live->panel_view(), error).pixel(1, 768 - 640 + 2);
     live->set_night(true);
-    std::uint32_t night = live->picture(live->panel_view(), error).pixel(1, 1);
+    std::uint32_t night = live->picture(live->panel_view(), error).pixel(1, 768 - 640 + 2);
     EXPECT_EQ(day & 0xFFFFFF, 0x2E2822u);  // background_color=46,40,34
     EXPECT_EQ(night & 0xFFFFFF, (46u * 96 / 255) << 16 | (40u * 96 / 255) << 8 | (34u * 96 / 255));
 }

@@ -95,7 +95,7 @@ export async function startBrowser(options = {}) {
     args: ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
            "--disable-component-update", "--disable-sync", "--disable-dev-shm-usage",
            "--force-color-profile=srgb", "--autoplay-policy=no-user-gesture-required"],
-    viewport: { width: 1024, height: 640 },
+    viewport: { width: 1024, height: 768 },
     deviceScaleFactor: 1,
     hasTouch: options.hasTouch || false,
   });

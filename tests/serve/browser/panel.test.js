@@ -41,14 +41,15 @@ async function pageMatchesRenderer(what) {
 
 test("the first frame is the renderer's picture, filling the window without distortion", async () => {
   const box = await page.locator("#view").boundingBox();
-  assert.deepEqual([box.width, box.height], [1024, 640]);
+  // The pilot's screen of 1024 x 768, every window where the panel file puts it.
+  assert.deepEqual([box.width, box.height], [1024, 768]);
   await pageMatchesRenderer("by day");
   // A window of another shape: the panel keeps its own.
   await page.setViewportSize({ width: 800, height: 800 });
   const scaled = await page.locator("#view").boundingBox();
   assert.equal(scaled.width, 800);
-  assert.equal(scaled.height, 500);
-  await page.setViewportSize({ width: 1024, height: 640 });
+  assert.equal(scaled.height, 600);
+  await page.setViewportSize({ width: 1024, height: 768 });
 });
 
 test("the cursor and tooltip over a control are its mouse row's", async () => {
