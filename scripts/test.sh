@@ -30,7 +30,10 @@ ctest --preset native-asan || status=1
 # one serving the real .gau files under Wine.
 for target in native win32; do
     echo "== browser tests: $target"
-    GAUGE_SERVE_TARGET=$target node --test --test-concurrency=1 tests/serve/browser/ || status=1
+    # One file at a time: each starts its own server and browser.
+    for file in tests/serve/browser/*.test.js; do
+        GAUGE_SERVE_TARGET=$target node --test "$file" || status=1
+    done
 done
 # A short bounded run of every reader's fuzzer from its corpus, the gauges
 # fuzzed for 10^6 steps each and a short soak (scripts/fuzz.sh long and
