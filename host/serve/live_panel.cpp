@@ -335,15 +335,22 @@ void LivePanel::reload(std::size_t i) {
     for (std::size_t j = i; j < placed_.size(); ++j) {
         PlacedGauge& placed = placed_[j];
         std::string path = (fs::path(shadow_dir_) / (placed.line.module + module_suffix())).string();
-        // A module listed again (its instance in another window) is left
-        // out until the panel is loaded again: its first listing's new
-        // module is not yet given instances here.
+        // A module listed again (its instance in another window) runs as
+        // another instance of its first listing's gauge, as the panel file's
+        // load made it.
+        int first = -1;
         bool again = false;
-        for (std::size_t k = 0; k < j && !again; ++k) again = placed_[k].line.module == placed.line.module;
+        for (std::size_t k = 0; k < j && !again; ++k)
+            if (placed_[k].line.module == placed.line.module) {
+                again = true;
+                first = placed_[k].gauge;
+            }
         LoadOutcome outcome =
             j == i && error ? LoadOutcome{-1, source.string() + ": cannot be copied: " + error.message()}
-            : again ? LoadOutcome{-1, "it is listed again; its instance comes back when the panel is loaded again"}
-                    : host_->load(path);
+            : again
+                ? (first >= 0 && host_->loaded(first) ? host_->add_instance(first)
+                                                      : LoadOutcome{-1, "its first listing could not be loaded again"})
+                : host_->load(path);
         if (outcome.ok() && host_->gauge_name(outcome.gauge) != placed.line.gauge) {
             outcome.error = module_files_[j].path + ": its gauge is \"" + host_->gauge_name(outcome.gauge) +
                             "\", the panel file names \"" + placed.line.gauge + "\"";

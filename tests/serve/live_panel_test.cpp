@@ -376,6 +376,15 @@ TEST(LiveWatch, ARebuiltModuleIsLoadedAgainAndTheModelCarriesOn) {
     EXPECT_NE(lines.find("loaded Kesk_Ravik_fuelpre_100 again"), std::string::npos) << lines;
     auto moved = live->moved(fuel);
     ASSERT_TRUE(moved);
+    // Its second listing, in the engine instruments' pop-up, came back as
+    // another instance of the new module; every listing runs.
+    int instances = 0;
+    for (const auto& placed : live->placed()) {
+        EXPECT_TRUE(live->host().loaded(placed.gauge)) << placed.line.module << " " << placed.line.line;
+        if (placed.line.module == "Kesk_Ravik_fuelpre_100" && live->host().instance_of(placed.gauge) == moved->gauge)
+            ++instances;
+    }
+    EXPECT_EQ(instances, 1);
     int updates = live->update_number();
     for (int i = 0; i < 3; ++i) live->tick();
     EXPECT_EQ(live->update_number(), updates + 3);
