@@ -155,11 +155,22 @@ std::unique_ptr<LivePanel> LivePanel::open(const LiveSetup& setup, std::string& 
     options.updates_per_second = setup.updates_per_second;
     p.aircraft_ = std::make_unique<AircraftModel>(*p.host_, options);
     p.record_.push_back("aircraft " + number_word(setup.updates_per_second));
+    p.opened_at_ = std::chrono::steady_clock::now();
+    if (setup.feed) {
+        p.feed_ = FeedLink::open(*setup.feed, error);
+        if (!p.feed_) return nullptr;
+        // The replay of the session reads what the feed brought from a file
+        // beside it, named when the record is written.
+        p.feed_line_at_ = p.record_.size();
+        p.record_.push_back("");
+        p.note_line("feed: " + p.feed_->describe());
+    }
     p.host_->set_key_handler([&p](const KeyEvent& event) {
         std::string module = event.gauge >= 0 ? p.host_->module_name(event.gauge) : std::string("(host)");
         p.note_line("update " + std::to_string(p.updates_) + ": " + module + " key " + std::to_string(event.event) +
                     ":" + std::to_string(event.value));
         p.aircraft_->key_event(event);
+        if (p.feed_) p.feed_->key_event(event, module, p.feed_seconds());
     });
     p.host_->start();
     p.record_.push_back("start");
@@ -218,6 +229,7 @@ void LivePanel::note_line(const std::string& line) {
 void LivePanel::take_sounds_and_events() {
     for (const auto& call : sounds_.read()) {
         note_line("update " + std::to_string(updates_) + ": sound " + call.line);
+        if (feed_) feed_->sound_call(call.line);
         if (!call.wav.empty()) new_sounds_.push_back(call.wav);
     }
     // The handler has seen them: the host need not keep them all.
@@ -240,10 +252,17 @@ void LivePanel::one_update() {
         record_line("token " + std::to_string(token) + " " + number_word(value));
     }
     aircraft_->step();
+    // The feed's values over the model's, as the scenario's `feed` sets them.
+    if (feed_) {
+        feed_->before_update(*host_, feed_seconds());
+        record_feed();
+    }
     // And again after it, so the gauges read the held value even where the
-    // model works a value of its own out from it (a speed on the ground).
+    // model (or the feed) works a value of its own out from it (a speed on
+    // the ground).
     for (const auto& [token, value] : held_values_) host_->set_token(token, value);
     host_->update();
+    if (feed_) feed_->after_update(feed_seconds());
     ++updates_;
     ++revision_;
     ++record_pending_updates_;
@@ -316,15 +335,22 @@ void LivePanel::reload(std::size_t i) {
     for (std::size_t j = i; j < placed_.size(); ++j) {
         PlacedGauge& placed = placed_[j];
         std::string path = (fs::path(shadow_dir_) / (placed.line.module + module_suffix())).string();
-        // A module listed again (its instance in another window) is left
-        // out until the panel is loaded again: its first listing's new
-        // module is not yet given instances here.
+        // A module listed again (its instance in another window) runs as
+        // another instance of its first listing's gauge, as the panel file's
+        // load made it.
+        int first = -1;
         bool again = false;
-        for (std::size_t k = 0; k < j && !again; ++k) again = placed_[k].line.module == placed.line.module;
+        for (std::size_t k = 0; k < j && !again; ++k)
+            if (placed_[k].line.module == placed.line.module) {
+                again = true;
+                first = placed_[k].gauge;
+            }
         LoadOutcome outcome =
             j == i && error ? LoadOutcome{-1, source.string() + ": cannot be copied: " + error.message()}
-            : again ? LoadOutcome{-1, "it is listed again; its instance comes back when the panel is loaded again"}
-                    : host_->load(path);
+            : again
+                ? (first >= 0 && host_->loaded(first) ? host_->add_instance(first)
+                                                      : LoadOutcome{-1, "its first listing could not be loaded again"})
+                : host_->load(path);
         if (outcome.ok() && host_->gauge_name(outcome.gauge) != placed.line.gauge) {
             outcome.error = module_files_[j].path + ": its gauge is \"" + host_->gauge_name(outcome.gauge) +
                             "\", the panel file names \"" + placed.line.gauge + "\"";
@@ -551,9 +577,45 @@ std::vector<std::string> LivePanel::take_log() { return std::exchange(new_lines_
 
 std::vector<std::string> LivePanel::take_sounds() { return std::exchange(new_sounds_, {}); }
 
-std::string LivePanel::scenario(const std::string& picture_file) const {
+double LivePanel::feed_seconds() const {
+    // A socket's source keeps its own time; a recorded one runs at the
+    // updates, as the scenario runner replays it.
+    if (feed_ && !feed_->live()) return updates_ / kFeedUpdatesPerSecond;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - opened_at_).count();
+}
+
+void LivePanel::record_feed() {
+    // A line with every field received so far at its last value, for an
+    // update that brought any: replayed, the feed applies the same values.
+    FeedStatus status = feed_->status(feed_seconds());
+    std::string line;
+    if (status.lines != feed_lines_seen_) {
+        for (const auto& field : status.values) {
+            if (std::find(status.never_had.begin(), status.never_had.end(), field.name) != status.never_had.end())
+                continue;
+            line += (line.empty() ? "" : " ") + field.name + "=" + feed_number(field.value);
+        }
+        feed_lines_seen_ = status.lines;
+    }
+    // Bounded as a recorded feed is: past that the replay has no lines left.
+    if (feed_record_.size() < kMaxReplayLines) feed_record_.push_back(line);
+}
+
+std::string LivePanel::feed_record() const {
+    std::string text = "# What the feed brought, one line per update of the live panel.\n";
+    for (const auto& line : feed_record_) text += line + "\n";
+    return text;
+}
+
+std::string LivePanel::scenario(const std::string& picture_file, const std::string& feed_file) const {
     std::ostringstream text;
-    for (const auto& line : record_) text << line << "\n";
+    for (std::size_t i = 0; i < record_.size(); ++i) {
+        if (feed_ && i == feed_line_at_)
+            text << "feed replay " << quoted_word(feed_file) << " map "
+                 << quoted_word(absolute(feed_->feed().map().file)) << "\n";
+        else
+            text << record_[i] << "\n";
+    }
     if (record_pending_updates_ > 0) text << "update " << record_pending_updates_ << "\n";
     text << "expect picture " << quoted_word(picture_file) << "\n";
     text << "stop\n";

@@ -5,6 +5,7 @@
 // networking here: the server calls it from its one thread.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include "render/renderer.h"
 #include "serve/sound_calls.h"
 #include "sim/aircraft_model.h"
+#include "sim/feed_link.h"
 #include "sim/panel_loader.h"
 #include "sim/panel_screen.h"
 
@@ -47,6 +49,10 @@ struct LiveSetup {
     // window where the panel file puts it, as gauge-host --screen draws it.
     int screen_width = 1024;
     int screen_height = 768;
+    // Simulator values from outside (--feed, --map): after each model step
+    // the feed's last values go into the tokens it maps, and what the gauges
+    // send goes back.
+    std::optional<FeedSetup> feed;
 };
 
 // What a page shows: the whole panel (gauge -1), or one gauge drawn at
@@ -181,11 +187,20 @@ class LivePanel {
     // The WAV files of the sound folder, the only files served besides the pages.
     const std::set<std::string>& sound_files() const { return sounds_.wav_files(); }
 
+    // The feed attached, or null.
+    const FeedLink* feed() const { return feed_.get(); }
+    double feed_seconds() const;
+
     // The session as a scenario: the scene, then every update with the
     // input and hand-set values it took, ending in `expect picture` of the
     // panel as it stands now. `picture_file` names the picture the caller
-    // writes beside the scenario.
-    std::string scenario(const std::string& picture_file) const;
+    // writes beside the scenario; with a feed, `feed_file` the recorded
+    // feed (feed_record()) it replays.
+    std::string scenario(const std::string& picture_file, const std::string& feed_file = "") const;
+    // What the feed brought, one line per update since the start ("" an
+    // update that brought nothing), as a recorded feed: replayed, it sets
+    // the same values at the same updates.
+    std::string feed_record() const;
 
   private:
     LivePanel() = default;
@@ -256,8 +271,15 @@ class LivePanel {
     std::vector<std::string> new_sounds_;
     SoundCalls sounds_;
 
+    std::unique_ptr<FeedLink> feed_;
+    std::chrono::steady_clock::time_point opened_at_;
+    long long feed_lines_seen_ = 0;
+    std::vector<std::string> feed_record_;
+    void record_feed();
+
     // The record: scenario lines since the scene was set.
     std::vector<std::string> record_;
+    std::size_t feed_line_at_ = 0;  // where the record's `feed replay` line goes, once named
     int record_pending_updates_ = 0;
     void record_line(const std::string& line);
 };

@@ -22,7 +22,8 @@ namespace {
 
 const char* const kUsage =
     "usage: gauge-host serve [--panel FILE|DIR] [--modules DIR] [--sounds DIR] [--port N] [--listen ADDR]\n"
-    "                        [--screen WxH] [--rate UPDATES_PER_SECOND] [--record FILE] [--watch]\n";
+    "                        [--screen WxH] [--rate UPDATES_PER_SECOND] [--record FILE] [--watch]\n"
+    "                        [--feed udp:PORT|tcp:PORT|ADDRESS|replay:FILE --map FILE [--send ADDRESS]]\n";
 
 int usage(std::ostream& out, const std::string& why) {
     out << "gauge-host serve: " << why << "\n" << kUsage;
@@ -47,6 +48,7 @@ int serve_command(const std::vector<std::string>& args, std::ostream& out) {
     std::string panel, modules, sounds;
     bool watch = false;
     int screen_width = 0, screen_height = 0;
+    std::string feed, map, send;
     ServerOptions server;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -59,7 +61,8 @@ int serve_command(const std::vector<std::string>& args, std::ostream& out) {
             continue;
         }
         bool valued = arg == "--panel" || arg == "--modules" || arg == "--sounds" || arg == "--port" ||
-                      arg == "--listen" || arg == "--rate" || arg == "--record" || arg == "--screen";
+                      arg == "--listen" || arg == "--rate" || arg == "--record" || arg == "--screen" ||
+                      arg == "--feed" || arg == "--map" || arg == "--send";
         if (!valued) return usage(out, "unknown option " + arg);
         if (i + 1 >= args.size()) return usage(out, arg + " needs a value");
         const std::string& value = args[++i];
@@ -72,6 +75,9 @@ int serve_command(const std::vector<std::string>& args, std::ostream& out) {
             server.address = value;
         }
         if (arg == "--record") server.record_file = value;
+        if (arg == "--feed") feed = value;
+        if (arg == "--map") map = value;
+        if (arg == "--send") send = value;
         if (arg == "--screen") {
             char x = 0, rest = 0;
             if (std::sscanf(value.c_str(), "%d%c%d%c", &screen_width, &x, &screen_height, &rest) != 3 || x != 'x' ||
@@ -113,6 +119,16 @@ int serve_command(const std::vector<std::string>& args, std::ostream& out) {
     if (!is_folder(setup.sound_dir)) return usage(out, "--sounds " + setup.sound_dir + ": no such folder");
     std::string error;
     setup.watch = watch;
+    if (feed.empty() != map.empty()) return usage(out, feed.empty() ? "--map goes with --feed" : "--feed needs --map");
+    if (!send.empty() && feed.empty()) return usage(out, "--send goes with --feed");
+    if (!feed.empty()) {
+        FeedSetup fed;
+        if (!read_feed_setup(feed, map, send, fed, error)) {
+            out << "gauge-host serve: --feed: " << error << "\n";
+            return 2;
+        }
+        setup.feed = std::move(fed);
+    }
     if (screen_width > 0) {
         setup.screen_width = screen_width;
         setup.screen_height = screen_height;

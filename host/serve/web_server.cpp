@@ -278,6 +278,7 @@ class Server {
     }
     void send_frames();
     std::string state_json() const;
+    std::string feed_json() const;
     std::string hello_json(const WsClient& client) const;
     void save_record();
 
@@ -746,7 +747,21 @@ std::string Server::state_json() const {
         json << (first ? "" : ",") << "\"" << token << "\":" << json_number(value);
         first = false;
     }
-    json << "}}";
+    json << "},\"feed\":" << feed_json() << "}";
+    return json.str();
+}
+
+// The feed's state for the page: null without one. The page says when it
+// is stale (the panel keeps its last values) and what it refused.
+std::string Server::feed_json() const {
+    const FeedLink* feed = panel_.feed();
+    if (feed == nullptr) return "null";
+    FeedStatus status = feed->status(panel_.feed_seconds());
+    std::ostringstream json;
+    json << "{\"source\":" << json_string(feed->source()) << ",\"state\":" << json_string(feed_state_name(status.state))
+         << ",\"lines\":" << status.lines << ",\"refused\":" << status.bad_lines
+         << ",\"last_refused\":" << json_string(status.last_bad) << ",\"problem\":" << json_string(status.problem)
+         << ",\"since_line_s\":" << static_cast<long long>(status.seconds_since_line) << "}";
     return json.str();
 }
 
@@ -784,7 +799,10 @@ void Server::save_record() {
     Image picture = panel_.full_picture(panel_.panel_view(), error);
     // Each whole or not at all: an old record stays as it was on a failure.
     std::string failure = picture.empty() ? error : write_png(picture, picture_path);
-    if (failure.empty()) failure = write_file(options_.record_file, panel_.scenario(picture_name));
+    std::string feed_name = scenario.stem().string() + ".feed";
+    if (failure.empty() && panel_.feed())
+        failure = write_file((scenario.parent_path() / feed_name).string(), panel_.feed_record());
+    if (failure.empty()) failure = write_file(options_.record_file, panel_.scenario(picture_name, feed_name));
     if (!failure.empty())
         out_ << "gauge-host serve: cannot write the record " << options_.record_file << ": " << failure << std::endl;
     else

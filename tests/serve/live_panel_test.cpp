@@ -376,6 +376,15 @@ TEST(LiveWatch, ARebuiltModuleIsLoadedAgainAndTheModelCarriesOn) {
     EXPECT_NE(lines.find("loaded Kesk_Ravik_fuelpre_100 again"), std::string::npos) << lines;
     auto moved = live->moved(fuel);
     ASSERT_TRUE(moved);
+    // Its second listing, in the engine instruments' pop-up, came back as
+    // another instance of the new module; every listing runs.
+    int instances = 0;
+    for (const auto& placed : live->placed()) {
+        EXPECT_TRUE(live->host().loaded(placed.gauge)) << placed.line.module << " " << placed.line.line;
+        if (placed.line.module == "Kesk_Ravik_fuelpre_100" && live->host().instance_of(placed.gauge) == moved->gauge)
+            ++instances;
+    }
+    EXPECT_EQ(instances, 1);
     int updates = live->update_number();
     for (int i = 0; i < 3; ++i) live->tick();
     EXPECT_EQ(live->update_number(), updates + 3);
@@ -434,6 +443,64 @@ TEST(LiveRecord, ASessionReplaysAsAScenarioToTheSamePicture) {
     ScenarioResult result = run_scenario_file(scenario_path, options, out);
     EXPECT_EQ(result.exit_code(), 0) << out.str() << result.error;
     EXPECT_GE(result.assertions, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A feed over the model: its values win, a refused line changes nothing,
+// and the session with it replays to the same picture from the feed it
+// recorded.
+TEST(LiveFeed, TheFeedsValuesWinAndTheSessionReplaysWithThem) {
+    namespace fs = std::filesystem;
+    const fs::path work = fs::path(GAUGE_TEST_WORK_DIR) / "live_feed";
+    fs::create_directories(work);
+    const std::string map = (work / "map.cfg").string(), lines = (work / "source.feed").string();
+    std::ofstream(map) << "stale 1\nin airspeed-kt 61 kt\nin rpm 390 rpm\nin heading-deg 83 deg\n";
+    // One line an update: the first two bring values, the third nothing,
+    // the fourth does not parse (none of it is applied), the fifth a field.
+    std::ofstream(lines) << "airspeed-kt=100 rpm=1200\nheading-deg=90\n\nairspeed-kt=300 rpm=x\nrpm=900\n";
+    LiveSetup setup = panel_setup();
+    FeedSetup feed;
+    std::string error;
+    ASSERT_TRUE(read_feed_setup("replay:" + lines, map, "", feed, error)) << error;
+    setup.feed = std::move(feed);
+    const std::string scenario_path = (work / "session.scn").string();
+    {
+        auto live = LivePanel::open(setup, error);
+        ASSERT_TRUE(live) << error;
+        live->tick();
+        EXPECT_EQ(live->host().token(sim_token::Airspeed), 100.0);
+        EXPECT_EQ(live->host().token(sim_token::EngineSpeed), 1200.0);
+        for (int i = 0; i < 3; ++i) live->tick();
+        EXPECT_EQ(live->host().token(sim_token::Airspeed), 100.0) << "the refused line applied nothing";
+        EXPECT_EQ(live->host().token(sim_token::EngineSpeed), 1200.0);
+        EXPECT_EQ(live->host().token(sim_token::Heading), 90.0);
+        FeedStatus status = live->feed()->status(live->feed_seconds());
+        EXPECT_EQ(status.bad_lines, 1);
+        EXPECT_NE(status.last_bad.find("rpm=x"), std::string::npos) << status.last_bad;
+        // A value set by hand wins over the feed too.
+        live->hold_value(sim_token::EngineSpeed, 500.0);
+        live->tick();
+        EXPECT_EQ(live->host().token(sim_token::EngineSpeed), 500.0);
+        live->release_value(sim_token::EngineSpeed);
+        // The recorded feed ran out: the panel keeps its last values, and
+        // after the stale time says so.
+        for (int i = 0; i < 30; ++i) live->tick();
+        EXPECT_EQ(live->host().token(sim_token::EngineSpeed), 900.0);
+        EXPECT_EQ(live->feed()->status(live->feed_seconds()).state, FeedState::Stale);
+        std::string recorded = live->feed_record();
+        EXPECT_NE(recorded.find("\nairspeed-kt=100 rpm=1200\n"), std::string::npos) << recorded;
+        Image picture = live->full_picture(live->panel_view(), error);
+        ASSERT_TRUE(error.empty()) << error;
+        ASSERT_EQ(write_png(picture, (work / "session.png").string()), "");
+        std::ofstream((work / "session.feed").string()) << recorded;
+        std::ofstream(scenario_path) << live->scenario("session.png", "session.feed");
+    }
+    std::ostringstream out;
+    ScenarioResult result = run_scenario_file(scenario_path, ScenarioOptions{}, out);
+    EXPECT_EQ(result.exit_code(), 0) << out.str() << result.error;
 }
 
 }  // namespace

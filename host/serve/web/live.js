@@ -299,6 +299,24 @@
     }
   }
 
+  // The feed's state in the side panel; while it has stopped (or not yet
+  // begun) a line over the panel says that the gauges show its last values.
+  function showFeed(feed) {
+    const line = document.getElementById("feed"), alert = document.getElementById("feed-alert");
+    line.hidden = !feed;
+    if (!feed) {
+      alert.hidden = true;
+      return;
+    }
+    line.textContent = "feed " + feed.source + ": " + feed.state + ", " + feed.lines + " lines, " + feed.refused +
+      " refused" + (feed.last_refused ? " (last: " + feed.last_refused + ")" : "") +
+      (feed.problem ? "; " + feed.problem : "");
+    alert.hidden = feed.state === "live";
+    alert.textContent = feed.state === "stale"
+      ? "feed " + feed.source + ": no line for " + feed.since_line_s + " s; the panel keeps its last values"
+      : "feed " + feed.source + ": waiting for its first line";
+  }
+
   function showState(state) {
     showBox(document.getElementById("night"), state.night);
     showBox(document.getElementById("pause"), state.paused);
@@ -306,6 +324,7 @@
     if (document.activeElement !== rate) rate.value = state.rate;
     status.textContent = "update " + state.update + (state.paused ? " (paused)" : "") + ", " + state.clients +
       " client" + (state.clients === 1 ? "" : "s") + (state.running ? ", engine running" : "");
+    showFeed(state.feed);
     for (const [token, view] of sliderViews) {
       const value = state.tokens[token];
       const heldValue = state.held[token];
