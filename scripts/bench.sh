@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds both targets and runs the benchmarks (bench/): the panel
-# update and the frames against their references, memory and module sizes.
+# update and the frames against their references, memory and module sizes,
+# and the live panel's latency and traffic.
 # Writes build/bench/results.md (the table, with every goal's verdict) and
 # build/bench/results.png (the plot); each figure is a ratio against a
 # reference timed by turns with it in the same run. Benchmarks only
@@ -25,4 +26,11 @@ python3 bench/measure.py build/native/bin/footprint_bench build/bench/footprint.
 echo "== results"
 python3 bench/report.py build/bench/panel.json build/bench/footprint.json build/bench
 build/native/bin/bench-plot build/bench/results.tsv build/bench/results.png
+# The live panel in Debian's chromium: click-to-picture latency, bytes and
+# CPU a second, appended to the table.
+echo "== live panel (latency, bytes and CPU a second)"
+for target in native win32; do
+    GAUGE_SERVE_TARGET=$target node bench/live_panel/live_panel_bench.mjs build/bench/live_panel_$target.md
+    cat build/bench/live_panel_$target.md >>build/bench/results.md
+done
 echo "wrote build/bench/results.md and build/bench/results.png"

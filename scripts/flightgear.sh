@@ -6,8 +6,8 @@
 #
 #   scripts/flightgear.sh [--minutes N] [--target native|win32]
 #       flies N minutes (10) on the native modules (or the .gau files under
-#       Wine): the panel's picture beside FlightGear's values is drawn again
-#       every five seconds into build/flightgear/panel.png
+#       Wine): the live panel fed by FlightGear, at http://127.0.0.1:8018/
+#       (GAUGE_SERVE_PORT), to fly in a browser beside it
 #   scripts/flightgear.sh --check [--target native|win32|both]
 #       flies two minutes on each target (both by default) and asserts that
 #       the gauges follow FlightGear's values through their conversions,

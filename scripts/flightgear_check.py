@@ -388,19 +388,31 @@ def compare_clicks(samples):
 
 
 def fly(target, minutes):
-    lines = scenario_head()
-    for number in range(minutes * 12):
-        lines += ["update 90", "render panel.png --feed"]
-        if number % 6 == 5:
-            lines.append("print feed")
-    lines.append("stop")
-    scenario = OUT / "fly.scn"
-    scenario.write_text("\n".join(lines) + "\n")
-    say(f"{target}: the panel fed by FlightGear for {minutes} minute{'' if minutes == 1 else 's'}; its picture beside FlightGear's values: "
-        f"{(OUT / 'panel.png').relative_to(ROOT)}, drawn again every 5 s; FlightGear's own property pages: "
-        f"http://127.0.0.1:{HTTP_PORT}/")
-    command, environment = gauge_host(target, scenario)
-    return subprocess.call(command, cwd=OUT, env=environment)
+    """The live panel fed by FlightGear, for `minutes` minutes: its page is the panel to fly in a browser."""
+    port = int(os.environ.get("GAUGE_SERVE_PORT", "8018"))
+    arguments = ["serve", "--port", str(port), "--feed", f"udp:{FEED_PORT}", "--send", f"udp:{SEND_PORT}"]
+    environment = dict(os.environ)
+    if target == "native":
+        environment["LD_LIBRARY_PATH"] = str(ROOT / "build/native/stand_ins/full")
+        command = [str(ROOT / "build/native/bin/gauge-host"), *arguments, "--panel", str(ROOT / "build/dist"),
+                   "--modules", str(ROOT / "build/native/modules"), "--map", str(ROOT / "panel/feeds/flightgear.cfg")]
+    else:
+        environment["WINEPATH"] = f"Z:{ROOT}/build/win32/stand_ins/full"
+        command = [str(ROOT / "cmake/wine-run"), str(ROOT / "build/win32/bin/gauge-host.exe"), *arguments,
+                   "--panel", f"Z:{ROOT}/build/dist", "--map", f"Z:{ROOT}/panel/feeds/flightgear.cfg"]
+    say(f"{target}: the live panel fed by FlightGear for {minutes} minute{'' if minutes == 1 else 's'}: open "
+        f"http://127.0.0.1:{port}/ (Ctrl-C ends it); FlightGear's own property pages: http://127.0.0.1:{HTTP_PORT}/")
+    server = subprocess.Popen(command, cwd=OUT, env=environment)
+    try:
+        return server.wait(timeout=minutes * 60)
+    except subprocess.TimeoutExpired:
+        server.terminate()
+        server.wait(timeout=10)
+        return 0
+    except KeyboardInterrupt:
+        server.terminate()
+        server.wait(timeout=10)
+        return 0
 
 
 def main():

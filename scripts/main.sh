@@ -39,3 +39,13 @@ for file in build/demo/panel_start.png build/demo/panel_warm.png build/demo/pane
     build/demo/gauges_day_night.png build/demo/demo.webp build/demo/events.log; do
     echo "  $file"
 done
+
+# Then the panel to fly: on a terminal, the live panel on the real .gau
+# files under Wine until Ctrl-C; otherwise the command that starts it.
+serve=(cmake/wine-run build/win32/bin/gauge-host.exe serve)
+if [ -t 0 ] && [ -t 1 ] && [ -z "${CI:-}" ]; then
+    echo "== the live panel: open http://127.0.0.1:8018/ in a browser and fly the panel (Ctrl-C ends it)"
+    WINEPATH="Z:$PWD/build/win32/stand_ins/full" "${serve[@]}" || true
+else
+    echo "== the live panel: ${serve[*]} (or build/native/bin/gauge-host serve), then open http://127.0.0.1:8018/"
+fi

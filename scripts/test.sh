@@ -26,6 +26,15 @@ ctest --preset win32 || status=1
 # UndefinedBehaviorSanitizer: the host reads module files, bitmaps and
 # scenarios from outside.
 ctest --preset native-asan || status=1
+# The live panel in Debian's chromium: the native server, then the Windows
+# one serving the real .gau files under Wine.
+for target in native win32; do
+    echo "== browser tests: $target"
+    # One file at a time: each starts its own server and browser.
+    for file in tests/serve/browser/*.test.js; do
+        GAUGE_SERVE_TARGET=$target node --test "$file" || status=1
+    done
+done
 # A short bounded run of every reader's fuzzer from its corpus, the gauges
 # fuzzed for 10^6 steps each and a short soak (scripts/fuzz.sh long and
 # soak run them for longer).

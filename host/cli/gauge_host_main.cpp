@@ -7,6 +7,7 @@
 //              [--updates COUNT] MODULE ...
 //   gauge-host [--modules FOLDER] --panel PANEL.cfg|FOLDER [--render OUT.png [--window N|IDENT]
 //              [--screen WxH] [--night] [--overlay] ...]
+//   gauge-host serve [--panel FILE|DIR] [--modules DIR] [--port N] [--listen ADDR] ...
 //
 // --panel loads a panel file's gauges (a folder: its panel.cfg), runs the
 // updates and prints where each gauge stands and what it shows; with
@@ -29,6 +30,7 @@
 #include "common/printable.h"
 #include "scenario/panel_pictures.h"
 #include "scenario/scenario.h"
+#include "serve/serve_command.h"
 #include "sim/panel_file.h"
 
 namespace {
@@ -79,6 +81,9 @@ panel_host::Word word(const std::string& text) { return panel_host::Word{text, t
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The live panel has a command line of its own.
+    if (argc > 1 && std::string(argv[1]) == "serve")
+        return panel_host::serve_command(std::vector<std::string>(argv + 2, argv + argc), std::cout);
     panel_host::ScenarioOptions options;
     std::vector<std::string> files;
     std::string render_file;

@@ -128,7 +128,7 @@ Frame WindowPainter::paint(int key, const WindowPicture& window, int width, int 
 }
 
 Frame WindowPainter::screen(int width, int height, const std::vector<ScreenWindow>& windows,
-                            const FrameOptions& options) {
+                            const FrameOptions& options, bool from_nothing) {
     Frame frame;
     if (width < 1 || height < 1 || width > kMaxImageSide || height > kMaxImageSide) {
         frame.error = "panel: a screen of " + std::to_string(width) + "x" + std::to_string(height) +
@@ -144,7 +144,8 @@ Frame WindowPainter::screen(int width, int height, const std::vector<ScreenWindo
     gradient(view, 0, horizon, outside(kSkyTop), outside(kSkyHorizon));
     gradient(view, horizon, height, outside(kGroundHorizon), outside(kGroundNear));
     for (const ScreenWindow& w : windows) {
-        Frame drawn = draw(w.key, *w.window, w.width, w.height, options);
+        Frame drawn = from_nothing ? draw_full(w.key, *w.window, w.width, w.height, options)
+                                   : draw(w.key, *w.window, w.width, w.height, options);
         if (!drawn.ok()) return drawn;
         frame.repainted += drawn.repainted;
         paste(view, drawn.image, w.x, w.y);

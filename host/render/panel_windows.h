@@ -53,8 +53,10 @@ class WindowPainter {
 
     // The screen of `width` x `height`: a flat sky over flat ground (at
     // night darkened by the host's own kNightTint, not the panel's), and
-    // the windows over it in the order given, each drawn at its box's size.
-    Frame screen(int width, int height, const std::vector<ScreenWindow>& windows, const FrameOptions& options);
+    // the windows over it in the order given, each drawn at its box's size;
+    // `from_nothing`, their gauges drawn afresh, as draw_full.
+    Frame screen(int width, int height, const std::vector<ScreenWindow>& windows, const FrameOptions& options,
+                 bool from_nothing = false);
 
   private:
     Frame paint(int key, const WindowPicture& window, int width, int height, const FrameOptions& options, bool full);

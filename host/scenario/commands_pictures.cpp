@@ -47,6 +47,23 @@ PlaceArgs parse_place(Line& line) {
 
 void run_place(RunState& r, const PlaceArgs& place) { r.placed[place.name] = place.where; }
 
+// screen WIDTH HEIGHT: from here on the panel file's whole panel is the
+// pilot's screen of that size, as gauge-host --screen draws it.
+std::pair<int, int> parse_screen(Line& line) {
+    line.count(3);
+    int width = parse_int32(line.word(1), "a screen width");
+    int height = parse_int32(line.word(2), "a screen height");
+    if (width < 1 || height < 1 || width > kMaxImageSide || height > kMaxImageSide)
+        stop_with("a screen is 1 to " + std::to_string(kMaxImageSide) + " pixels a side");
+    return {width, height};
+}
+
+void run_screen(RunState& r, const std::pair<int, int>& size) {
+    if (r.layout.windows.empty()) stop_with("screen draws a panel file's windows: a `panel` line first");
+    r.screen_width = size.first;
+    r.screen_height = size.second;
+}
+
 // render FILE.png [NAME ...] [--night] [--overlay]
 FrameArgs parse_render(Line& line) { return read_frame_words(line, 1); }
 
@@ -177,6 +194,7 @@ FrameArgs read_frame_words(Line& line, std::size_t file_at) {
 std::span<const Command> picture_commands() {
     static const Command rows[] = {
         command("place", "place NAME X Y [WIDTH [HEIGHT]]", parse_place, run_place),
+        command("screen", "screen WIDTH HEIGHT", parse_screen, run_screen),
         command("render", "render FILE.png " + frame_words_usage(), parse_render, run_render),
         command("frames", "frames FOLDER EVERY", parse_frames, run_frames),
         command("snapshot", "snapshot LABEL", parse_word, run_snapshot),

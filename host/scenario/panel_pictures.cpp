@@ -41,7 +41,7 @@ Frame draw_panel_window(WindowPainter& painter, const PanelHost& host, const Pan
 
 Frame draw_panel_screen(WindowPainter& painter, const PanelHost& host, const PanelLayout& layout,
                         const std::vector<PlacedGauge>& placed, int width, int height, int opened,
-                        const FrameOptions& options) {
+                        const FrameOptions& options, bool from_nothing) {
     std::vector<int> shown = screen_windows(layout, opened);
     std::vector<WindowPicture> pictures;
     pictures.reserve(shown.size());
@@ -51,7 +51,7 @@ Frame draw_panel_screen(WindowPainter& painter, const PanelHost& host, const Pan
         pictures.push_back(window_picture(host, layout, placed, index, box.width));
         windows.push_back(ScreenWindow{index, &pictures.back(), box.x, box.y, box.width, box.height});
     }
-    return painter.screen(width, height, windows, panel_frame_options(layout, options));
+    return painter.screen(width, height, windows, panel_frame_options(layout, options), from_nothing);
 }
 
 int run_panel_picture(const PanelPictureRun& run, std::ostream& out) {

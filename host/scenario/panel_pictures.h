@@ -28,10 +28,10 @@ Frame draw_panel_window(WindowPainter& painter, const PanelHost& host, const Pan
                         bool from_nothing = false);
 
 // The screen as the pilot sees it: the visible windows, and `opened` (a
-// window index or -1) over them.
+// window index or -1) over them; `from_nothing` as draw_panel_window's.
 Frame draw_panel_screen(WindowPainter& painter, const PanelHost& host, const PanelLayout& layout,
                         const std::vector<PlacedGauge>& placed, int width, int height, int opened,
-                        const FrameOptions& options);
+                        const FrameOptions& options, bool from_nothing = false);
 
 // gauge-host --panel with a picture to write: the panel file (or its
 // folder), the folder of its modules, the picture file, which window

@@ -218,14 +218,20 @@ std::vector<Placement> RunState::placements(const std::vector<std::string>& name
 }
 
 // With check_frames, also drawn from nothing: the two must be the same pixels.
-// A panel file's whole panel is its main window, as the pilot sees it.
+// A panel file's whole panel is its main window, or after a `screen` line
+// the screen with every visible window where the panel file puts it.
 Image RunState::frame(const std::vector<std::string>& names, const FrameOptions& frame_options) {
     Frame drawn, full;
     if (names.empty() && !layout.windows.empty()) {
         if (!painter) painter = std::make_unique<WindowPainter>(panel());
-        drawn = draw_panel_window(*painter, panel(), layout, panel_placed, 0, frame_options);
-        if (drawn.ok() && options.check_frames)
-            full = draw_panel_window(*painter, panel(), layout, panel_placed, 0, frame_options, true);
+        auto draw = [&](bool from_nothing) {
+            return screen_width > 0
+                       ? draw_panel_screen(*painter, panel(), layout, panel_placed, screen_width, screen_height, -1,
+                                           frame_options, from_nothing)
+                       : draw_panel_window(*painter, panel(), layout, panel_placed, 0, frame_options, from_nothing);
+        };
+        drawn = draw(false);
+        if (drawn.ok() && options.check_frames) full = draw(true);
     } else {
         if (!renderer) renderer = std::make_unique<Renderer>(panel());
         auto where = placements(names);

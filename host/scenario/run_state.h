@@ -73,6 +73,8 @@ struct RunState {
     // Pictures: the renderer once a frame is drawn, `frames` and `snapshot`.
     std::unique_ptr<Renderer> renderer;
     std::unique_ptr<WindowPainter> painter;  // a panel file's windows
+    int screen_width = 0;                    // `screen`: the whole panel drawn as the pilot's screen
+    int screen_height = 0;
     std::string frames_folder;
     int frames_every = 0;  // 0: no frames
     int frames_written = 0;

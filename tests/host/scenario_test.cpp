@@ -69,6 +69,9 @@ TEST(Scenario, ErrorsNameTheFileTheLineAndWhatIsWrong) {
         // The demo's pictures need a panel and snapshots.
         {"load d host_dials\nframes f 6", "panel.scn:2: frames draw the panel: a `panel` line first"},
         {"load d host_dials\nframes f 0", "panel.scn:2: frames come at least 1 update apart"},
+        {"load d host_dials\nscreen 1024 768",
+         "panel.scn:2: screen draws a panel file's windows: a `panel` line first"},
+        {"screen 1024 0", "panel.scn:1: a screen is 1 to 4096 pixels a side"},
         {"snapshot day", "panel.scn:1: snapshot draws the panel's gauges: a `panel` line first"},
         {"sheet gauges.png", "panel.scn:1: no snapshot to put on a sheet"},
         {"sheet gauges.gif", "panel.scn:1: a picture file ends in .png"},

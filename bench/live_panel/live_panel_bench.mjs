@@ -1,0 +1,107 @@
+// The live panel's figures, measured on the loopback in Debian's chromium:
+// click-to-picture latency (from the pointer event to the page having drawn
+// the frame that repaints the pressed gauge, measured in the page), bytes a
+// second sent to one client at rest and in the climb, and the server's CPU
+// time a second with one client. Writes a table (markdown) to the file given.
+// GAUGE_SERVE_TARGET=win32 measures the Windows program under Wine (its own
+// process's CPU; Wine's server is not counted).
+//
+//   node bench/live_panel/live_panel_bench.mjs OUT.md
+import { readFileSync, writeFileSync } from "node:fs";
+import {
+  startServer, startBrowser, openPanel, pagePoint, clickGauge, until, state, target,
+} from "../../tests/serve/browser/live_server.js";
+
+const out = process.argv[2];
+if (!out) {
+  console.error("usage: live_panel_bench.mjs OUT.md");
+  process.exit(2);
+}
+const kClicks = 120;
+const kWindowS = 10;
+
+// CPU seconds the process has used (user and system), from /proc.
+function cpuSeconds(pid) {
+  const fields = readFileSync(`/proc/${pid}/stat`, "utf8").split(") ")[1].split(" ");
+  return (Number(fields[11]) + Number(fields[12])) / 100;  // utime, stime in clock ticks of 1/100 s
+}
+
+function percentile(values, p) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))];
+}
+
+// Bytes the page received and the server's CPU over a window.
+async function windowFigures(page, server) {
+  const bytes0 = await page.evaluate(() => window.live.bytes);
+  const cpu0 = cpuSeconds(server.pid);
+  const t0 = Date.now();
+  await page.waitForTimeout(kWindowS * 1000);
+  const seconds = (Date.now() - t0) / 1000;
+  return {
+    bytesPerSecond: ((await page.evaluate(() => window.live.bytes)) - bytes0) / seconds,
+    cpuPerSecond: (cpuSeconds(server.pid) - cpu0) / seconds,
+  };
+}
+
+const server = await startServer();
+const browser = await startBrowser();
+const rows = [];
+try {
+  const page = await openPanel(browser.context, server);
+  await page.waitForTimeout(1000);
+  const rest = await windowFigures(page, server);
+  await page.evaluate(() => window.live.send("pause 1"));
+  await page.waitForTimeout(500);
+  const paused = await windowFigures(page, server);
+  await page.evaluate(() => window.live.send("pause 0"));
+
+  // The magneto up and down, one click at a time, each waited for.
+  for (let i = 0; i < kClicks; ++i) {
+    const before = await page.evaluate(() => window.live.latencies.length);
+    await clickGauge(page, "Kesk_Ravik_magsw_100", i % 2 ? 70 : 250, 150);
+    await page.waitForFunction((n) => window.live.latencies.length > n, before, { timeout: 5000 });
+    await page.waitForTimeout(20 + (i * 7) % 50);  // clicks at every phase of the update
+  }
+  const latencies = await page.evaluate(() => window.live.latencies);
+  const arrivals = await page.evaluate(() => window.live.arrivals);
+
+  // The climb: magnetos both, the crank held until the engine runs, the
+  // throttle open, the flight profile begun.
+  for (let i = 0; i < 3; ++i) await clickGauge(page, "Kesk_Ravik_magsw_100", 250, 150);
+  const crank = await pagePoint(page, "Kesk_Ravik_stupmag_100", 200, 200);
+  await page.mouse.move(crank.x, crank.y);
+  await page.mouse.down();
+  await until("the engine running", async () => (await state(server)).running, 30000);
+  await page.mouse.up();
+  const throttle = await pagePoint(page, "Kesk_Ravik_thr_100", 50, 10);
+  await page.mouse.move(throttle.x, throttle.y);
+  await page.mouse.down();
+  await until("the throttle open", async () => (await state(server)).tokens["392"] >= 1, 30000);
+  await page.mouse.up();
+  await page.evaluate(() => window.live.send("fly"));
+  await page.waitForTimeout(25000);  // the take-off roll; then the climb
+  const climb = await windowFigures(page, server);
+
+  const ms = (v) => `${v.toFixed(1)} ms`;
+  const rate = (v) => (v >= 1 << 20 ? `${(v / (1 << 20)).toFixed(2)} MiB/s` : v >= 1024 ? `${(v / 1024).toFixed(1)} KiB/s` : `${v.toFixed(0)} B/s`);
+  const median = percentile(latencies, 50), p99 = percentile(latencies, 99);
+  rows.push([`Live panel: click-to-picture latency, median of ${latencies.length} clicks`, ms(median), "under 30 ms", median < 30]);
+  rows.push(["Live panel: click-to-picture latency, 99th percentile", ms(p99), "", null]);
+  rows.push(["Live panel: click to the answering frame's arrival in the page (before it is drawn), median", ms(percentile(arrivals, 50)), "", null]);
+  rows.push(["Live panel: bytes a second to one client at rest (engine off: the clock's hands)", rate(rest.bytesPerSecond), "a heartbeat", null]);
+  rows.push(["Live panel: bytes a second to one client, paused (the heartbeat alone)", rate(paused.bytesPerSecond), "a heartbeat", paused.bytesPerSecond < 64]);
+  rows.push(["Live panel: bytes a second to one client in the climb", rate(climb.bytesPerSecond), "", null]);
+  rows.push(["Live panel: server CPU a second, one client at rest", `${(rest.cpuPerSecond * 1000).toFixed(1)} ms`, "", null]);
+  rows.push(["Live panel: server CPU a second, one client in the climb", `${(climb.cpuPerSecond * 1000).toFixed(1)} ms`, "", null]);
+} finally {
+  await browser.close();
+  await server.stop();
+}
+const program = target === "win32" ? "the Windows server under Wine, on the real .gau files" : "the native server";
+let table = `\nThe live panel (\`bench/live_panel/live_panel_bench.mjs\`: ${program} and one chromium page on the loopback, 18 updates a second):\n\n`;
+table += "| figure | measured | goal | met |\n|---|---|---|---|\n";
+for (const [figure, measured, goal, met] of rows)
+  table += `| ${figure} | ${measured} | ${goal} | ${met === null ? "" : met ? "yes" : "no"} |\n`;
+writeFileSync(out, table);
+process.stdout.write(table);

@@ -1,0 +1,45 @@
+// What the server sends a page of the pictures: the renderer's pixels, a
+// first full frame and after it the rectangles that changed, in one binary
+// WebSocket message per frame.
+//
+// A frame message, little-endian:
+//   u8 'F', u8 flags (1: a full frame), u16 width, u16 height, u16 rectangles,
+//   u32 the panel update it shows; then per rectangle u16 x, y, width, height
+//   and width x height pixels of straight (not premultiplied) R, G, B, A.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "render/image.h"
+
+namespace panel_host {
+
+struct PixelRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool operator==(const PixelRect& other) const = default;
+};
+
+// Changes are found and sent in tiles of this side.
+inline constexpr int kTileSide = 32;
+inline constexpr std::uint8_t kFrameMagic = 'F';
+inline constexpr std::uint8_t kFrameFull = 1;
+inline constexpr std::size_t kFrameHeaderBytes = 12;
+inline constexpr std::size_t kRectHeaderBytes = 8;
+
+// The tiles whose pixels differ between the two pictures, neighbours along
+// a row of tiles joined into one rectangle; the whole picture when there is
+// no `before` or the sizes differ. None when nothing changed.
+std::vector<PixelRect> changed_rects(const Image& before, const Image& after);
+
+// Copies the rectangles of `from` into `into`, a picture of the same size.
+void copy_rects(Image& into, const Image& from, const std::vector<PixelRect>& rects);
+
+// The frame message of the picture's rectangles.
+std::string frame_message(const Image& picture, const std::vector<PixelRect>& rects, std::uint32_t update, bool full);
+
+}  // namespace panel_host

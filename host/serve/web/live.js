@@ -1,0 +1,340 @@
+// The live panel's page: draws the pixels the server sends (a full frame,
+// then the rectangles that changed), sends pointer events at the picture's
+// own pixels, shows the cursor and tooltip the host answers, plays the
+// gauges' sounds and holds the side panel's controls.
+"use strict";
+
+(function () {
+  const canvas = document.getElementById("view");
+  const context = canvas.getContext("2d", { alpha: true });
+  const side = document.getElementById("side");
+  const menu = document.getElementById("menu");
+  const logView = document.getElementById("log");
+  const status = document.getElementById("status");
+  const kLogLines = 500;
+
+  // What the page is: the whole panel, or one gauge at its panel size or a
+  // size given in the address (?size=WxH).
+  const gaugeMatch = location.pathname.match(/^\/gauge\/([A-Za-z0-9_.-]+)$/);
+  const sizeMatch = new URLSearchParams(location.search).get("size");
+  const fixedSize = gaugeMatch && sizeMatch && /^\d+x\d+$/.test(sizeMatch) ? sizeMatch : null;
+  const hello = gaugeMatch ? "hello gauge " + gaugeMatch[1] + (fixedSize ? " " + fixedSize : "") : "hello";
+  if (fixedSize) document.body.classList.add("fixed");
+
+  // For tests and the benchmark: what the page has seen.
+  const live = (window.live = {
+    connected: false, update: -1, frames: 0, bytes: 0, log: [], errors: [], sounds: [], state: null,
+    hover: null, latencies: [], arrivals: [], pendingDown: null,
+  });
+
+  let socket = null;
+  let width = 0, height = 0;
+  let hoverBusy = false, hoverNext = null;
+
+  function send(text) {
+    if (socket && socket.readyState === WebSocket.OPEN) socket.send(text);
+  }
+  live.send = send;
+
+  // The picture fills the window without distortion, unless its size is fixed.
+  function layout() {
+    if (!width || !height) return;
+    if (fixedSize) {
+      canvas.style.width = width + "px";
+      canvas.style.height = height + "px";
+      return;
+    }
+    const scale = Math.min(window.innerWidth / width, window.innerHeight / height);
+    const w = Math.floor(width * scale), h = Math.floor(height * scale);
+    canvas.style.width = w + "px";
+    canvas.style.height = h + "px";
+    canvas.style.left = Math.floor((window.innerWidth - w) / 2) + "px";
+    canvas.style.top = Math.floor((window.innerHeight - h) / 2) + "px";
+  }
+  window.addEventListener("resize", layout);
+
+  // A point of the page as a pixel of the picture.
+  function pixelOf(event) {
+    const box = canvas.getBoundingClientRect();
+    return [Math.floor((event.clientX - box.left) * width / box.width),
+            Math.floor((event.clientY - box.top) * height / box.height)];
+  }
+
+  function drawFrame(buffer) {
+    const view = new DataView(buffer);
+    if (view.byteLength < 12 || view.getUint8(0) !== 0x46) return;
+    const full = (view.getUint8(1) & 1) !== 0;
+    const w = view.getUint16(2, true), h = view.getUint16(4, true);
+    const count = view.getUint16(6, true), update = view.getUint32(8, true);
+    if (full || w !== width || h !== height) {
+      if (w !== width || h !== height) {
+        width = w;
+        height = h;
+        canvas.width = w;
+        canvas.height = h;
+        layout();
+      }
+    }
+    let at = 12;
+    for (let i = 0; i < count; ++i) {
+      const x = view.getUint16(at, true), y = view.getUint16(at + 2, true);
+      const rw = view.getUint16(at + 4, true), rh = view.getUint16(at + 6, true);
+      at += 8;
+      const bytes = rw * rh * 4;
+      if (at + bytes > view.byteLength || rw === 0 || rh === 0) return;
+      const pixels = new Uint8ClampedArray(buffer, at, bytes);
+      context.putImageData(new ImageData(pixels, rw, rh), x, y);
+      at += bytes;
+    }
+    live.frames += 1;
+    live.update = update;
+    // Click-to-picture latency: from the pointer event to the first frame
+    // that repaints the pressed gauge, once drawn.
+    if (live.pendingDown && answersPress(buffer, count, live.pendingDown.box)) {
+      const started = live.pendingDown.at;
+      live.pendingDown = null;
+      live.arrivals.push(performance.now() - started);
+      requestAnimationFrame(() => live.latencies.push(performance.now() - started));
+    }
+  }
+
+  function answersPress(buffer, count, box) {
+    const view = new DataView(buffer);
+    let at = 12;
+    for (let i = 0; i < count; ++i) {
+      const x = view.getUint16(at, true), y = view.getUint16(at + 2, true);
+      const w = view.getUint16(at + 4, true), h = view.getUint16(at + 6, true);
+      if (x < box[0] + box[2] && box[0] < x + w && y < box[1] + box[3] && box[1] < y + h) return true;
+      at += 8 + w * h * 4;
+    }
+    return false;
+  }
+
+  // The box of the gauge under a point of the view (the whole view on a
+  // gauge's own page).
+  function gaugeBoxAt(x, y) {
+    if (gaugeMatch || !live.gauges) return [0, 0, width, height];
+    for (let i = live.gauges.length - 1; i >= 0; --i) {
+      const g = live.gauges[i];
+      if (x >= g.x && y >= g.y && x < g.x + g.width && y < g.y + g.height) return [g.x, g.y, g.width, g.height];
+    }
+    return [x, y, 1, 1];
+  }
+
+  function addLog(lines) {
+    for (const line of lines) live.log.push(line);
+    if (live.log.length > kLogLines) live.log.splice(0, live.log.length - kLogLines);
+    logView.textContent = live.log.slice(-200).join("\n");
+    logView.scrollTop = logView.scrollHeight;
+  }
+
+  const kCursors = { 1: "n-resize", 2: "s-resize", 5: "pointer" };
+
+  function onText(message) {
+    if (message.t === "hello") {
+      live.log = [];
+      live.gauges = message.gauges;
+      live.client = message.client;
+      addLog(message.log);
+      buildSliders(message.sliders);
+      document.getElementById("save").hidden = !message.recording;
+    } else if (message.t === "state") {
+      live.state = message;
+      showState(message);
+    } else if (message.t === "log") {
+      addLog(message.lines);
+    } else if (message.t === "sound") {
+      for (const file of message.files) {
+        live.sounds.push(file);
+        new Audio("/sound/" + encodeURIComponent(file)).play().catch(() => {});
+      }
+    } else if (message.t === "hover") {
+      live.hover = message;
+      canvas.style.cursor = kCursors[message.cursor] || "default";
+      canvas.title = message.tooltip;
+      hoverBusy = false;
+      if (hoverNext) {
+        const next = hoverNext;
+        hoverNext = null;
+        hover(next);
+      }
+    } else if (message.t === "error") {
+      live.errors.push(message.what);
+    }
+  }
+
+  function connect() {
+    socket = new WebSocket((location.protocol === "https:" ? "wss://" : "ws://") + location.host + "/live");
+    socket.binaryType = "arraybuffer";
+    socket.onopen = () => {
+      live.connected = true;
+      status.textContent = "connected";
+      hoverBusy = false;
+      send(hello);
+    };
+    socket.onmessage = (event) => {
+      if (typeof event.data === "string") {
+        live.bytes += event.data.length;
+        try { onText(JSON.parse(event.data)); } catch (e) { live.errors.push(String(e)); }
+      } else {
+        live.bytes += event.data.byteLength;
+        drawFrame(event.data);
+      }
+    };
+    socket.onclose = () => {
+      live.connected = false;
+      status.textContent = "disconnected: trying again";
+      setTimeout(connect, 1000);
+    };
+  }
+
+  function hover(point) {
+    if (hoverBusy) {
+      hoverNext = point;
+      return;
+    }
+    hoverBusy = true;
+    send("hover " + point[0] + " " + point[1]);
+  }
+
+  // Pointer events, mouse and touch alike: the press goes to the host's hit
+  // test and is held (the host repeats it) until the pointer lets go.
+  let held = null;
+  canvas.addEventListener("pointerdown", (event) => {
+    if (event.button !== 0) return;
+    event.preventDefault();
+    canvas.setPointerCapture(event.pointerId);
+    held = event.pointerId;
+    const [x, y] = pixelOf(event);
+    live.pendingDown = { at: performance.now(), box: gaugeBoxAt(x, y) };
+    send("down " + x + " " + y);
+  });
+  function letGo(event) {
+    if (held !== event.pointerId) return;
+    held = null;
+    send("up");
+  }
+  canvas.addEventListener("pointerup", letGo);
+  canvas.addEventListener("pointercancel", letGo);
+  canvas.addEventListener("pointermove", (event) => {
+    if (held === null) hover(pixelOf(event));
+  });
+  canvas.addEventListener("contextmenu", (event) => event.preventDefault());
+
+  // The controls' button shows while the pointer moves and fades after a
+  // while, so that the page is the picture alone (a stream's overlay).
+  let menuTimer = null;
+  function wakeMenu() {
+    menu.classList.remove("asleep");
+    clearTimeout(menuTimer);
+    menuTimer = setTimeout(() => { if (side.hidden) menu.classList.add("asleep"); }, 3000);
+  }
+  window.addEventListener("pointermove", wakeMenu);
+  window.addEventListener("pointerdown", wakeMenu);
+  wakeMenu();
+
+  menu.addEventListener("click", () => {
+    side.hidden = !side.hidden;
+    menu.setAttribute("aria-expanded", String(!side.hidden));
+  });
+  // A box the user has just changed keeps its state until the server's
+  // agrees with it (or a second has passed): a state sent before the
+  // server had the change must not undo it.
+  const pendingBoxes = new Map();
+  function changedByUser(box) {
+    pendingBoxes.set(box, { want: box.checked, until: performance.now() + 1000 });
+  }
+  function showBox(box, on) {
+    const pending = pendingBoxes.get(box);
+    if (pending && pending.want !== on && performance.now() < pending.until) return;
+    pendingBoxes.delete(box);
+    box.checked = on;
+  }
+  for (const id of ["night", "pause"])
+    document.getElementById(id).addEventListener("change", (e) => {
+      changedByUser(e.target);
+      send(id + " " + (e.target.checked ? 1 : 0));
+    });
+  document.getElementById("step").addEventListener("click", () => send("step"));
+  document.getElementById("fly").addEventListener("click", () => send("fly"));
+  document.getElementById("save").addEventListener("click", () => send("save"));
+  document.getElementById("rate").addEventListener("change", (e) => {
+    const rate = Math.round(Number(e.target.value));
+    if (rate >= 1 && rate <= 60) send("rate " + rate);
+  });
+
+  const sliderViews = new Map();
+  function buildSliders(sliders) {
+    const box = document.getElementById("sliders");
+    box.textContent = "";
+    sliderViews.clear();
+    for (const s of sliders) {
+      const row = document.createElement("div");
+      row.className = "slider";
+      const label = document.createElement("label");
+      const hand = document.createElement("input");
+      hand.type = "checkbox";
+      hand.title = "set by hand";
+      const value = document.createElement("span");
+      value.className = "value";
+      const range = document.createElement("input");
+      range.type = "range";
+      range.min = s.min;
+      range.max = s.max;
+      range.step = s.step;
+      range.dataset.token = s.token;
+      label.append(hand, " " + s.label, value);
+      row.append(label, range);
+      box.append(row);
+      range.addEventListener("input", () => {
+        hand.checked = true;
+        changedByUser(hand);
+        send("hold " + s.token + " " + range.value);
+      });
+      hand.addEventListener("change", () => {
+        changedByUser(hand);
+        send(hand.checked ? "hold " + s.token + " " + range.value : "release " + s.token);
+      });
+      sliderViews.set(String(s.token), { range, hand, value });
+    }
+  }
+
+  // The feed's state in the side panel; while it has stopped (or not yet
+  // begun) a line over the panel says that the gauges show its last values.
+  function showFeed(feed) {
+    const line = document.getElementById("feed"), alert = document.getElementById("feed-alert");
+    line.hidden = !feed;
+    if (!feed) {
+      alert.hidden = true;
+      return;
+    }
+    line.textContent = "feed " + feed.source + ": " + feed.state + ", " + feed.lines + " lines, " + feed.refused +
+      " refused" + (feed.last_refused ? " (last: " + feed.last_refused + ")" : "") +
+      (feed.problem ? "; " + feed.problem : "");
+    alert.hidden = feed.state === "live";
+    alert.textContent = feed.state === "stale"
+      ? "feed " + feed.source + ": no line for " + feed.since_line_s + " s; the panel keeps its last values"
+      : "feed " + feed.source + ": waiting for its first line";
+  }
+
+  function showState(state) {
+    showBox(document.getElementById("night"), state.night);
+    showBox(document.getElementById("pause"), state.paused);
+    const rate = document.getElementById("rate");
+    if (document.activeElement !== rate) rate.value = state.rate;
+    status.textContent = "update " + state.update + (state.paused ? " (paused)" : "") + ", " + state.clients +
+      " client" + (state.clients === 1 ? "" : "s") + (state.running ? ", engine running" : "");
+    showFeed(state.feed);
+    for (const [token, view] of sliderViews) {
+      const value = state.tokens[token];
+      const heldValue = state.held[token];
+      showBox(view.hand, heldValue !== undefined);
+      if (value !== undefined) {
+        view.value.textContent = " " + (Math.round(value * 100) / 100);
+        if (document.activeElement !== view.range) view.range.value = heldValue !== undefined ? heldValue : value;
+      }
+    }
+  }
+
+  connect();
+})();

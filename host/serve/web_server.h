@@ -1,0 +1,43 @@
+// The live panel's server: HTTP for the pages, the sounds and the state,
+// and one WebSocket per page for its pictures and input, on one thread that
+// also runs the panel's updates at their rate.
+#pragma once
+
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include "serve/live_panel.h"
+
+namespace panel_host {
+
+struct ServerOptions {
+    std::string address = "127.0.0.1";  // loopback unless told otherwise
+    int port = 8018;                    // 0: any free port (the line printed names it)
+    double updates_per_second = 18.0;
+    // Where `save` and the end of the session write the session as a
+    // scenario (and its last picture beside it); empty: not recorded.
+    std::string record_file;
+};
+
+// Bounds of what the server accepts and keeps.
+inline constexpr std::size_t kMaxRequestHeaderBytes = 8192;
+inline constexpr std::size_t kMaxRequestBodyBytes = 4096;
+inline constexpr std::size_t kMaxSoundFileBytes = 8u << 20;
+// Bytes waiting for one slow client before its frames are dropped (it
+// gets a full frame once it has caught up).
+inline constexpr std::size_t kMaxQueuedBytes = 16u << 20;
+inline constexpr std::size_t kMaxClients = 64;
+// A WebSocket message is read whole up to this (a longer one resets the
+// connection); one over kMaxClientMessage closes it with code 1009.
+inline constexpr std::size_t kMaxWebSocketMessage = 64u << 10;
+
+// Whether `address` is an IPv4 or IPv6 address the server can listen on.
+bool listen_address(const std::string& address);
+
+// Serves until interrupted (Ctrl-C, SIGTERM). Prints the address it serves on, then one line per
+// event worth a user's notice. Returns the exit status: 0, or 2 when the
+// address cannot be bound (`out` says why).
+int run_server(LivePanel& panel, const ServerOptions& options, std::ostream& out);
+
+}  // namespace panel_host

@@ -1,0 +1,155 @@
+// What a page, another site or a broken client may send, each answered
+// without harm: the panel runs on through all of it.
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { startSession, until, state, rawExchange } from "./live_server.js";
+
+let session, server, browser, page;
+
+before(async () => {
+  session = await startSession();
+  ({ server, browser, page } = session);
+});
+
+after(() => session?.close());
+
+// The panel still updates, and still answers a page.
+async function stillRunning() {
+  const first = (await state(server)).update;
+  await until("the panel's next updates", async () => (await state(server)).update >= first + 3);
+  assert.equal(server.alive, true);
+}
+
+// A WebSocket of the page's own origin, opened in the page, sending
+// `messages` and collecting what comes back until it closes or `ms` pass.
+function exchange(messages, ms = 1500) {
+  return page.evaluate(([messages, ms]) => new Promise((resolve) => {
+    const socket = new WebSocket("ws://" + location.host + "/live");
+    const texts = [];
+    let closed = null;
+    socket.onopen = () => { for (const m of messages) socket.send(m); };
+    socket.onmessage = (e) => { if (typeof e.data === "string") texts.push(JSON.parse(e.data)); };
+    socket.onclose = (e) => { closed = e.code; };
+    setTimeout(() => { socket.close(); resolve({ texts, closed }); }, ms);
+  }), [messages, ms]);
+}
+
+test("malformed messages are answered with what is wrong, the connection kept", async () => {
+  const before = (await state(server)).malformed;
+  const { texts, closed } = await exchange(["down 1 2", "hello", "down one two", "\u0000\u0001", "hold 61 1e400",
+    "hello gauge ../../etc/passwd", "rate 100000"]);
+  const errors = texts.filter((t) => t.t === "error").map((t) => t.what);
+  assert.equal(errors.length, 6, errors.join("; "));
+  assert.match(errors[0], /hello first/);
+  assert.match(errors[1], /expected: down X Y/);
+  assert.ok(texts.some((t) => t.t === "hello"), "the hello between them was answered");
+  assert.equal(closed, null, "the server kept the connection");
+  assert.equal((await state(server)).malformed, before + 6);
+  await stillRunning();
+});
+
+test("an oversized message closes that connection alone", async () => {
+  const { closed } = await exchange(["hello", "down 1 2" + " ".repeat(5000)]);
+  assert.equal(closed, 1009, "closed as too big");
+  assert.equal(await page.evaluate(() => window.live.connected), true, "the panel's page is still connected");
+  await stillRunning();
+});
+
+test("a click flood is bounded, reported and never stalls the panel", async () => {
+  const before = (await state(server)).dropped_inputs;
+  const flood = Array.from({ length: 4000 }, (_, i) => (i % 2 ? "up" : "down 900 300"));
+  await exchange(["hello", ...flood], 2500);
+  const after = await state(server);
+  assert.ok(after.dropped_inputs > before, "some of the flood was dropped");
+  await until("the drop in the event log", () => page.evaluate(() =>
+    window.live.log.some((l) => /server: \d+ pointer events dropped/.test(l))));
+  await stillRunning();
+});
+
+test("a client that vanishes mid-message changes nothing", async () => {
+  const before = await state(server);
+  // A WebSocket handshake, then the first bytes of a masked text frame that
+  // announces 120 bytes, and the connection dropped.
+  const key = Buffer.from("0123456789abcdef").toString("base64");
+  const handshake = `GET /live HTTP/1.1\r\nHost: 127.0.0.1:${server.port}\r\nUpgrade: websocket\r\n` +
+    `Connection: Upgrade\r\nSec-WebSocket-Key: ${key}\r\nSec-WebSocket-Version: 13\r\n\r\n`;
+  const frame = Buffer.concat([Buffer.from([0x81, 0x80 | 120, 1, 2, 3, 4]), Buffer.from("down 900 ")]);
+  await new Promise((resolve, reject) => {
+    import("node:net").then(({ default: net }) => {
+      const socket = net.connect(server.port, "127.0.0.1", () => socket.write(handshake));
+      socket.once("data", () => {
+        socket.write(frame);
+        setTimeout(() => { socket.destroy(); resolve(); }, 200);
+      });
+      socket.on("error", reject);
+    });
+  });
+  await stillRunning();
+  const after = await state(server);
+  assert.equal(after.tokens["392"], before.tokens["392"], "the throttle did not move");
+  assert.equal(after.clients, 1);
+});
+
+test("pages at ever more sizes are bounded: each view has a renderer", async () => {
+  // Opened one after another, all held open until every one has answered.
+  const answers = await page.evaluate(async () => {
+    const sockets = [], answers = [];
+    for (let i = 0; i < 17; ++i)
+      answers.push(await new Promise((resolve) => {
+        const socket = new WebSocket("ws://" + location.host + "/live");
+        sockets.push(socket);
+        socket.onopen = () => socket.send(`hello gauge Kesk_Ravik_rpm_100 ${100 + i}x100`);
+        socket.onmessage = (e) => {
+          if (typeof e.data !== "string") return;
+          const message = JSON.parse(e.data);
+          if (message.t === "hello" || message.t === "error") resolve(message.t === "error" ? message.what : "hello");
+        };
+      }));
+    for (const socket of sockets) socket.close();
+    return answers;
+  });
+  // The panel's own page is one view: fifteen more sizes, then no more.
+  assert.equal(answers.filter((a) => a === "hello").length, 15, answers.join("; "));
+  assert.equal(answers.filter((a) => /views at once/.test(a)).length, 2);
+  await stillRunning();
+});
+
+test("a page of another origin cannot open the panel's WebSocket", async () => {
+  for (const [origin, host] of [["http://evil.example", `127.0.0.1:${server.port}`],
+                                 [`http://evil.example:${server.port}`, `evil.example:${server.port}`],
+                                 ["null", `127.0.0.1:${server.port}`]]) {
+    const answer = await rawExchange(server.port,
+      `GET /live HTTP/1.1\r\nHost: ${host}\r\nOrigin: ${origin}\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n` +
+      `Sec-WebSocket-Key: ${Buffer.from("0123456789abcdef").toString("base64")}\r\nSec-WebSocket-Version: 13\r\n\r\n`);
+    assert.match(answer, /^HTTP\/1\.1 403/, `origin ${origin} host ${host}: ${answer.split("\r\n")[0]}`);
+  }
+  assert.ok((await state(server)).refused >= 3);
+  await stillRunning();
+});
+
+test("no path leaves the server's pages and sounds", async () => {
+  const paths = ["/sound/../panel/panel.cfg", "/sound/..%2fpanel%2fpanel.cfg", "/../../../../etc/passwd",
+    "/sound/%2e%2e/%2e%2e/etc/passwd", "/gauge/..%2f..%2fetc", "/live.js/../../etc/passwd", "//etc/passwd",
+    "/sound/Kesk_Ravik_sw1.wav/..", "/sound/.hidden.wav", "/panel.cfg", "/CMakeLists.txt",
+    "/sound/C:\\Windows\\win.ini", "/sound/..\\..\\panel\\panel.cfg"];
+  for (const path of paths) {
+    const answer = await rawExchange(server.port, `GET ${path} HTTP/1.1\r\nHost: 127.0.0.1:${server.port}\r\nConnection: close\r\n\r\n`);
+    const status = answer.split("\r\n")[0];
+    assert.match(status, /^HTTP\/1\.1 (400|404)/, `${path}: ${status}`);
+    assert.doesNotMatch(answer, /root:|\[Window|cmake_minimum/, `${path} gave a file away`);
+  }
+  // Another site may link to the panel, but not load its state, pictures or
+  // sounds into its own page.
+  const crossSite = (path, mode) => rawExchange(server.port, `GET ${path} HTTP/1.1\r\nHost: 127.0.0.1:${server.port}\r\n` +
+    `Sec-Fetch-Site: cross-site\r\nSec-Fetch-Mode: ${mode}\r\nConnection: close\r\n\r\n`);
+  for (const path of ["/state", "/picture.png", "/sound/Kesk_Ravik_sw1.wav", "/live.js"])
+    assert.match((await crossSite(path, "no-cors")).split("\r\n")[0], /^HTTP\/1\.1 403/, `${path} loaded by another site`);
+  assert.match((await crossSite("/", "navigate")).split("\r\n")[0], /^HTTP\/1\.1 200/, "a link from another site");
+  // A host name not its own (a rebound name) is refused too.
+  const rebound = await rawExchange(server.port, "GET /state HTTP/1.1\r\nHost: evil.example\r\nConnection: close\r\n\r\n");
+  assert.match(rebound.split("\r\n")[0], /^HTTP\/1\.1 421/);
+  // A request with a body over the bound is cut off.
+  const big = await rawExchange(server.port, `POST / HTTP/1.1\r\nHost: 127.0.0.1:${server.port}\r\nContent-Length: 100000\r\n\r\n` + "x".repeat(100000));
+  assert.doesNotMatch(big, /^HTTP\/1\.1 200/);
+  await stillRunning();
+});

@@ -1,0 +1,232 @@
+// What the browser tests share: the server started on a free loopback port
+// (the native program, or the Windows one under Wine: GAUGE_SERVE_TARGET),
+// Debian's chromium driven through playwright-core, and pictures compared
+// within the golden tolerance.
+import { spawn, spawnSync } from "node:child_process";
+import { mkdtemp, rm } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import { dirname, join, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
+import net from "node:net";
+import { PNG } from "pngjs";
+import { chromium } from "playwright-core";
+
+const here = dirname(fileURLToPath(import.meta.url));
+export const sourceDir = resolve(here, "../../..");
+export const target = process.env.GAUGE_SERVE_TARGET || "native";
+export const buildDir = resolve(process.env.GAUGE_BUILD_DIR || join(sourceDir, "build", target));
+
+// The renderer's golden tolerance: each of R, G, B within this.
+export const kPictureTolerance = 2;
+
+// The command that runs gauge-host on this target.
+export function hostCommand(args) {
+  if (target === "win32")
+    return {
+      file: join(sourceDir, "cmake", "wine-run"),
+      args: [join(buildDir, "bin", "gauge-host.exe"), ...args],
+      env: { ...process.env, WINE_BUILD_DIR: buildDir },
+    };
+  return { file: join(buildDir, "bin", "gauge-host"), args, env: process.env };
+}
+
+// A path as the program of this target takes it (Wine maps / to Z:).
+export function hostPath(path) {
+  return target === "win32" ? "Z:" + path : path;
+}
+
+// Starts `gauge-host serve --port 0 ARGS...` and waits for the line naming
+// its address (a minute at most: the first Wine start is slow).
+export async function startServer(args = []) {
+  const command = hostCommand(["serve", "--port", "0", ...args]);
+  const child = spawn(command.file, command.args, { env: command.env, stdio: ["ignore", "pipe", "pipe"] });
+  let output = "";
+  const url = await new Promise((resolvePromise, reject) => {
+    const timer = setTimeout(() => reject(new Error("the server did not start within 60 s:\n" + output)), 60000);
+    const onData = (data) => {
+      output += data.toString();
+      const match = output.match(/the panel is at (http:\/\/127\.0\.0\.1:\d+)\//);
+      if (match) {
+        clearTimeout(timer);
+        resolvePromise(match[1]);
+      }
+    };
+    child.stdout.on("data", onData);
+    child.stderr.on("data", onData);
+    child.on("exit", (code) => {
+      clearTimeout(timer);
+      reject(new Error(`the server exited (${code}) before serving:\n${output}`));
+    });
+  });
+  const port = Number(new URL(url).port);
+  return {
+    url,
+    port,
+    pid: child.pid,
+    output: () => output,
+    async stop() {
+      if (child.exitCode !== null) return;
+      const exited = new Promise((r) => child.once("exit", r));
+      child.kill("SIGTERM");
+      const timer = setTimeout(() => child.kill("SIGKILL"), 5000);
+      await exited;
+      clearTimeout(timer);
+    },
+    get alive() {
+      return child.exitCode === null;
+    },
+  };
+}
+
+function onPath(name) {
+  const found = spawnSync("sh", ["-c", `command -v ${name}`], { encoding: "utf8" });
+  if (found.status !== 0) throw new Error(`${name} is not on PATH: scripts/setup.sh installs it`);
+  return found.stdout.trim();
+}
+
+// The system's chromium, headless, on a new empty profile.
+export async function startBrowser(options = {}) {
+  const profile = await mkdtemp(join(tmpdir(), "live-panel-chromium-"));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: onPath("chromium"),
+    headless: true,
+    // The sandbox needs an unprivileged user: as root chromium runs without it.
+    chromiumSandbox: process.getuid() !== 0,
+    args: ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+           "--disable-component-update", "--disable-sync", "--disable-dev-shm-usage",
+           "--force-color-profile=srgb", "--autoplay-policy=no-user-gesture-required"],
+    viewport: { width: 1024, height: 768 },
+    deviceScaleFactor: 1,
+    hasTouch: options.hasTouch || false,
+  });
+  return {
+    context,
+    async close() {
+      await context.close();
+      await rm(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+// Polls until `check` returns a true value, or fails naming `what`.
+export async function until(what, check, timeoutMs = 15000) {
+  const end = Date.now() + timeoutMs;
+  let last;
+  for (;;) {
+    last = await check();
+    if (last) return last;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
+
+export async function state(server) {
+  const response = await fetch(server.url + "/state");
+  return response.json();
+}
+
+export async function pictureOf(server, query = "") {
+  const response = await fetch(server.url + "/picture.png" + query);
+  if (response.status !== 200) throw new Error(`/picture.png${query}: ${response.status}`);
+  return PNG.sync.read(Buffer.from(await response.arrayBuffer()));
+}
+
+export function decodePng(buffer) {
+  return PNG.sync.read(buffer);
+}
+
+// Pixels beyond the tolerance between a screenshot (opaque) and the
+// renderer's picture, composited over `under` (the page's colour) where it is
+// not opaque.
+export function pixelsOff(shot, picture, under = [0, 0, 0]) {
+  if (shot.width !== picture.width || shot.height !== picture.height)
+    return { off: Infinity, why: `sizes ${shot.width}x${shot.height} and ${picture.width}x${picture.height}` };
+  let off = 0, largest = 0;
+  for (let i = 0; i < shot.data.length; i += 4) {
+    const alpha = picture.data[i + 3] / 255;
+    for (let c = 0; c < 3; ++c) {
+      const expected = Math.round(picture.data[i + c] * alpha + under[c] * (1 - alpha));
+      const difference = Math.abs(shot.data[i + c] - expected);
+      largest = Math.max(largest, difference);
+      if (difference > kPictureTolerance) {
+        ++off;
+        break;
+      }
+    }
+  }
+  return { off, largest };
+}
+
+// The page of the whole panel, once it has drawn its first frame.
+export async function openPanel(context, server, path = "/") {
+  const page = await context.newPage();
+  await page.goto(server.url + path);
+  await page.waitForFunction(() => window.live && window.live.frames > 0 && window.live.gauges);
+  return page;
+}
+
+// A screenshot of the picture alone, without the controls' button over its
+// corner (hidden through the DOM: the page's policy allows no injected style).
+export async function canvasShot(page, selector = "#view") {
+  await page.evaluate(() => (document.getElementById("menu").style.visibility = "hidden"));
+  const shot = await page.locator(selector).screenshot();
+  await page.evaluate(() => (document.getElementById("menu").style.visibility = ""));
+  return decodePng(shot);
+}
+
+// A server, a browser and the whole panel's page in it; close() ends them.
+export async function startSession(args = [], options = {}) {
+  const server = await startServer(args);
+  let browser;
+  try {
+    browser = await startBrowser(options);
+    const page = await openPanel(browser.context, server);
+    return {
+      server, browser, page,
+      async close() {
+        await browser.close();
+        await server.stop();
+      },
+    };
+  } catch (error) {
+    await browser?.close();
+    await server.stop();
+    throw error;
+  }
+}
+
+// A point of a gauge's background as a point of the page.
+export async function pagePoint(page, module, x, y) {
+  return page.evaluate(([module, x, y]) => {
+    const g = window.live.gauges.find((gauge) => gauge.module === module);
+    const canvas = document.getElementById("view");
+    const box = canvas.getBoundingClientRect();
+    const scale = box.width / canvas.width;
+    const px = g.x + ((x + 0.5) * g.width) / g.background_width;
+    const py = g.y + ((y + 0.5) * g.height) / g.background_height;
+    return { x: box.left + px * scale, y: box.top + py * scale };
+  }, [module, x, y]);
+}
+
+export async function clickGauge(page, module, x, y) {
+  const at = await pagePoint(page, module, x, y);
+  await page.mouse.click(at.x, at.y);
+}
+
+// The page's event log lines holding `text`.
+export async function logLines(page, text) {
+  return page.evaluate((text) => window.live.log.filter((line) => line.includes(text)), text);
+}
+
+// Raw bytes to the server and what comes back until it closes (or 3 s).
+export function rawExchange(port, bytes) {
+  return new Promise((resolvePromise, reject) => {
+    const socket = net.connect(port, "127.0.0.1");
+    let answer = Buffer.alloc(0);
+    socket.on("connect", () => socket.write(bytes));
+    socket.on("data", (data) => (answer = Buffer.concat([answer, data])));
+    socket.on("error", reject);
+    socket.on("close", () => resolvePromise(answer.toString("latin1")));
+    socket.setTimeout(3000, () => socket.destroy());
+  });
+}
