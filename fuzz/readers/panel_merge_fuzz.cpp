@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (entry.line < 1 || entry.line < section.line) broken("an entry before its section: " + entry.key);
     auto read = panel_host::parse_panel(text, "fuzz.cfg");
     if (!read.ok()) return 0;
-    auto shape = [](const std::string& module) -> std::optional<std::pair<int, int>> {
+    auto shape = [](const std::string& module, const std::string&) -> std::optional<std::pair<int, int>> {
         if (module.size() % 3 == 0) return std::nullopt;  // a module not found
         return std::pair{40 + static_cast<int>(module.size()), 30};
     };

@@ -245,11 +245,18 @@ class Doctor {
                         checked.missing = "the module cannot be read";
                         finding(here + ": " + record->error + ": the simulator cannot load it",
                                 "put a good copy of " + line.module + ".gau in its place");
-                    } else if (lower(record->gauge) != lower(line.gauge)) {
+                    } else if (gauge_index(*record, line.gauge) < 0) {
                         checked.missing = "no gauge " + line.gauge + " in " + line.module;
-                        finding(here + ": the module holds the gauge '" + record->gauge + "', not '" + line.gauge +
-                                    "': the simulator leaves it out",
-                                "write " + line.module + "!" + record->gauge);
+                        std::string held, nearest = record->gauges.front();
+                        for (const auto& name : record->gauges) {
+                            held += (held.empty() ? "'" : ", '") + name + "'";
+                            if (edit_distance(lower(name), lower(line.gauge)) <
+                                edit_distance(lower(nearest), lower(line.gauge)))
+                                nearest = name;
+                        }
+                        finding(here + ": the module holds the gauge" + (record->gauges.size() > 1 ? "s " : " ") +
+                                    held + ", not '" + line.gauge + "': the simulator leaves it out",
+                                "write " + line.module + "!" + nearest);
                     }
                     if (record->ok())
                         for (const auto& library : record->libraries) {
@@ -262,10 +269,17 @@ class Doctor {
                                 "put " + library + " in " + sim_.root() + ", beside the simulator's program");
                         }
                 }
-                Box box = box_of(line, record != nullptr && record->background ? record->background.get() : nullptr);
+                // The background of the gauge the line names, where the
+                // module holds it; else of its first.
+                std::shared_ptr<const Bitmap> background;
+                if (record != nullptr && record->ok()) {
+                    int index = std::max(0, gauge_index(*record, line.gauge));
+                    background = record->backgrounds[static_cast<std::size_t>(index)];
+                }
+                Box box = box_of(line, background.get());
                 checked.x = box.x, checked.y = box.y, checked.width = box.width, checked.height = box.height;
-                if (record != nullptr && record->ok()) checked.face = record->background;
-                const bool shape_known = line.height > 0 || (record != nullptr && record->background);
+                checked.face = background;
+                const bool shape_known = line.height > 0 || background != nullptr;
                 if (shape_known && window.width > 0 && window.height > 0 &&
                     (box.x + box.width > window.width || box.y + box.height > window.height)) {
                     finding(here + " fills " + std::to_string(box.x) + "," + std::to_string(box.y) + " to " +

@@ -86,8 +86,9 @@ class Installer {
         std::string text;
         if (!read_whole(panel.panel_file, text)) return fail(panel.panel_file + ": cannot be read");
         panel_dir_ = panel.panel_dir;
-        PanelMerge merge = merge_panel(text, read.layout, ours_, args_.main,
-                                       [&](const std::string& module) { return shape_of(module); });
+        PanelMerge merge =
+            merge_panel(text, read.layout, ours_, args_.main,
+                        [&](const std::string& module, const std::string& gauge) { return shape_of(module, gauge); });
         if (!merge.ok()) return fail(merge.error + " (nothing was changed)");
 
         // Every copy and change planned and checked before the first is made.
@@ -194,18 +195,22 @@ class Installer {
   private:
     // A module's background size: where the simulator would find it, else
     // ours.
-    std::optional<std::pair<int, int>> shape_of(const std::string& module) {
-        auto cached = shapes_.find(lower(module));
+    std::optional<std::pair<int, int>> shape_of(const std::string& module, const std::string& gauge) {
+        const std::string key = lower(module) + "!" + lower(gauge);
+        auto cached = shapes_.find(key);
         if (cached != shapes_.end()) return cached->second;
         std::string path = find_gauge_module(sim_, panel_dir_, module);
         if (path.empty()) path = SimFolder::find(ours_gauges_, module + ".gau");
         std::optional<std::pair<int, int>> shape;
         if (!path.empty()) {
             ModuleRecord record = read_module_record(path);
-            if (record.ok() && record.background)
-                shape = std::pair{record.background->width, record.background->height};
+            if (record.ok()) {
+                const auto& background =
+                    record.backgrounds[static_cast<std::size_t>(std::max(0, gauge_index(record, gauge)))];
+                if (background) shape = std::pair{background->width, background->height};
+            }
         }
-        shapes_[lower(module)] = shape;
+        shapes_[key] = shape;
         return shape;
     }
 

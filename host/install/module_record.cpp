@@ -25,13 +25,26 @@ ModuleRecord read_module_record(const std::string& path) {
         return record;
     }
     record.gauge = image.gauge.name;
+    record.gauges = image.gauge.names;
     for (const auto& import : image.imports) record.libraries.push_back(import.library);
-    for (const auto& bitmap : image.bitmaps) {
-        if (bitmap.id != image.gauge.background_id || image.gauge.background_id == 0) continue;
-        BitmapLoad loaded = read_dib(bitmap.id, bitmap.dib);
-        if (loaded.ok()) record.background = std::make_shared<const Bitmap>(std::move(loaded.bitmap));
+    for (std::uint32_t id : image.gauge.background_ids) {
+        std::shared_ptr<const Bitmap> background;
+        for (const auto& bitmap : image.bitmaps) {
+            if (bitmap.id != id || id == 0) continue;
+            BitmapLoad loaded = read_dib(bitmap.id, bitmap.dib);
+            if (loaded.ok()) background = std::make_shared<const Bitmap>(std::move(loaded.bitmap));
+            break;
+        }
+        record.backgrounds.push_back(background);
     }
+    record.background = record.backgrounds.empty() ? nullptr : record.backgrounds.front();
     return record;
+}
+
+int gauge_index(const ModuleRecord& record, const std::string& name) {
+    for (std::size_t i = 0; i < record.gauges.size(); ++i)
+        if (lower(record.gauges[i]) == lower(name)) return static_cast<int>(i);
+    return -1;
 }
 
 bool system_library(const std::string& library) {

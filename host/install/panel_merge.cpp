@@ -103,7 +103,7 @@ struct Box {
 
 Box box_of(const PanelGauge& gauge, const GaugeShape& shape) {
     Box box{gauge.x, gauge.y, gauge.width, gauge.height};
-    auto size = shape(gauge.module);
+    auto size = shape(gauge.module, gauge.gauge);
     if (box.width == 0) box.width = size ? size->first : 0;
     if (box.height == 0)
         box.height = size && size->first > 0

@@ -41,9 +41,10 @@ struct OurLayout {
     std::vector<std::pair<std::string, std::string>> first_before;
 };
 
-// A gauge's background size (width, height) by module name; nothing when
-// the module cannot be read.
-using GaugeShape = std::function<std::optional<std::pair<int, int>>(const std::string& module)>;
+// A gauge's background size (width, height) by module and gauge name;
+// nothing when the module cannot be read.
+using GaugeShape =
+    std::function<std::optional<std::pair<int, int>>(const std::string& module, const std::string& gauge)>;
 
 struct PanelMerge {
     std::string text;               // the panel file after the merge

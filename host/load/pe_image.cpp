@@ -335,6 +335,22 @@ class Reader {
         image_.gauge.name = bytes_.cstring(at_rva(name_va - image_base_, "gauge name"), "gauge name");
         image_.has_gauge = true;
         image_.gauge.background_id = root_bitmap(header);
+        image_.gauge.names = {image_.gauge.name};
+        image_.gauge.background_ids = {image_.gauge.background_id};
+        for (std::uint32_t i = 1; i < kMaxGaugeTable; ++i) {
+            try {
+                std::uint32_t next_va = bytes_.u32(linkage + 24 + 4 * i, "Linkage");
+                if (next_va < image_base_) break;
+                std::uint64_t next = at_rva(next_va - image_base_, "gauge header");
+                std::uint32_t next_name = bytes_.u32(next + 4, "gauge header");
+                if (next_name < image_base_) break;
+                image_.gauge.names.push_back(
+                    bytes_.cstring(at_rva(next_name - image_base_, "gauge name"), "gauge name"));
+                image_.gauge.background_ids.push_back(root_bitmap(next));
+            } catch (const Malformed&) {
+                break;
+            }
+        }
     }
 
     // Header word 3 leads to the element list, whose first entry is the

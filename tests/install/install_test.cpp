@@ -97,10 +97,11 @@ struct Simulator {
         root = test_support::fresh_folder(name);
         kesk = root + "/Aircraft/Kesk";
         other = root + "/Aircraft/Other";
-        // Someone else's module: one of ours under another name, so its
-        // gauge is not the one the trainer's panel asks for.
+        // Someone else's gauge set, the three gauges of it the club panel
+        // lists.
+        if (!fs::exists(OTHER_MAKER_SET)) ADD_FAILURE() << OTHER_MAKER_SET << " is missing: build the win32 tree too";
         fs::create_directories(root + "/Gauges");
-        fs::copy_file(std::string(GAUGE_DIST) + "/Gauges/Kesk_Ravik_clk_100.gau", root + "/Gauges/Trainer.gau");
+        fs::copy_file(OTHER_MAKER_SET, root + "/Gauges/Trainer.gau");
         write(root + "/Sound/engine.wav", "RIFF....WAVE");
         // Natively the doctor only looks for the library; under Wine --run
         // loads the switches against it.
@@ -216,7 +217,7 @@ TEST(Install, AFileCutAfterItsLastCarriageReturnGetsTheLineFeedThatEndsIt) {
     ours.width = 200;
     ours.height = 100;
     ours.gauges = {{"Kesk_Ravik_clk_100", "clock", 10, 10, 50, 50}};
-    auto merge = panel_host::merge_panel(text, read.layout, ours, false, [](const std::string&) {
+    auto merge = panel_host::merge_panel(text, read.layout, ours, false, [](const std::string&, const std::string&) {
         return std::optional<std::pair<int, int>>{{50, 50}};
     });
     ASSERT_TRUE(merge.ok()) << merge.error;
@@ -429,6 +430,42 @@ TEST(Doctor, FindsAndNamesEachBreakage) {
                                << checked.out;
         EXPECT_GE(findings, 1) << breakage.name;
     }
+}
+
+// The club panel as its author merged our gauges into a trainer's: the
+// trainer's gauge set is found, each of its three gauges by name; what the
+// doctor names is what is wrong in that file itself.
+TEST(Doctor, NamesWhatIsWrongInAPanelOfAnotherMakersGauges) {
+    Simulator sim("club");
+    ASSERT_EQ(install({"--sim", sim.root, "--aircraft", "Kesk Ravik Trainer (club)"}).status, 0);
+    ToolRun checked = doctor({"--sim", sim.root, "--aircraft", "Kesk Ravik Trainer (club)"});
+    EXPECT_EQ(checked.status, 1);
+    std::vector<std::string> findings;
+    std::istringstream lines(checked.out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("finding: ", 0) == 0) findings.push_back(line);
+    const std::vector<std::string> expected = {
+        "panel.club/panel.cfg:14: key 'windowsize_ratio' in \\[Window00\\] is not used here \\(is it "
+        "'window_size_ratio' misspelt\\?",
+        "panel.club/panel.cfg:30: \\[Window01\\] has the ident MAIN_PANEL of \\[Window00\\]",
+        "panel.club/panel.cfg:27: \\[Window00\\] has no gauge07, so the simulator reads none of gauge08 \\(line 27\\), "
+        "gauge09 \\(line 28\\)"};
+    ASSERT_EQ(findings.size(), expected.size()) << checked.out;
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_TRUE(std::regex_search(findings[i], std::regex(expected[i]))) << findings[i];
+    EXPECT_NE(checked.out.find("  gauge03 Trainer!Heading Indicator: Gauges/Trainer.gau\n"), std::string::npos)
+        << checked.out;
+
+    // A gauge the set does not hold: each of its gauges named, the nearest
+    // as the fix.
+    write(sim.club_panel(),
+          replaced(contents(sim.club_panel()), "Trainer!Heading Indicator", "Trainer!Heading Indicatr"));
+    checked = doctor({"--sim", sim.root, "--aircraft", "Kesk Ravik Trainer (club)"});
+    EXPECT_NE(checked.out.find("gauge03 Trainer!Heading Indicatr: the module holds the gauges 'Airspeed Indicator', "
+                               "'Attitude Indicator', 'Heading Indicator', not 'Heading Indicatr': the simulator "
+                               "leaves it out; fix: write Trainer!Heading Indicator\n"),
+              std::string::npos)
+        << checked.out;
 }
 
 TEST(Doctor, FindsModulesWhateverTheirLetterCaseAndSaysWhere) {
