@@ -6,8 +6,6 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "common/file_checks.h"
@@ -22,10 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string read_bytes(const std::string& path, std::string& bytes) {
-    if (auto why = unreadable_file(path, "file", 1ull << 30); !why.empty()) return path + ": " + why;
-    std::ifstream file(path, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    if (file.bad()) return path + ": cannot be read";
+    if (auto why = read_file_bytes(path, "file", 256ull << 20, bytes); !why.empty()) return path + ": " + why;
     return "";
 }
 

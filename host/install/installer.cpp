@@ -6,8 +6,6 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -38,11 +36,11 @@ constexpr const char* kUsage =
     "usage: gauge-install --sim DIR --aircraft NAME|DIR [--main] [--dry-run] [--from DIR]\n"
     "       gauge-install --sim DIR --undo\n";
 
+// The files an install copies: modules, sounds, the board, a panel file.
+constexpr std::uintmax_t kMaxCopiedFileBytes = 256ull << 20;
+
 bool read_whole(const std::string& path, std::string& bytes) {
-    if (!unreadable_file(path, "file", 1ull << 30).empty()) return false;
-    std::ifstream file(path, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
+    return read_file_bytes(path, "file", kMaxCopiedFileBytes, bytes).empty();
 }
 
 // One file the install puts in place.
