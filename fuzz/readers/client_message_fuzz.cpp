@@ -7,16 +7,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "broken.h"
 #include "serve/client_message.h"
 
-namespace {
-
-[[noreturn]] void broken(const std::string& what) {
-    std::fprintf(stderr, "%s\n", what.c_str());
-    std::abort();
-}
-
-}  // namespace
+using fuzz::broken;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);

@@ -10,15 +10,13 @@
 #include <sstream>
 #include <string>
 
+#include "broken.h"
 #include "sim/feed.h"
 #include "sim/feed_map.h"
 
 namespace {
 
-[[noreturn]] void broken(const std::string& what) {
-    std::fprintf(stderr, "%s\n", what.c_str());
-    std::abort();
-}
+using fuzz::broken;
 
 const panel_host::FeedMap& shipped_map() {
     static const panel_host::FeedMap map = [] {

@@ -11,16 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "broken.h"
 #include "load/gauge_check.h"
 #include "panel/element_geometry.h"
 #include "record_image.h"
 
 namespace {
 
-[[noreturn]] void broken(const std::string& what) {
-    std::fprintf(stderr, "%s\n", what.c_str());
-    std::abort();
-}
+using fuzz::broken;
 
 std::vector<double> probes(const std::vector<panel_host::CalibrationRow>& rows) {
     using limits = std::numeric_limits<double>;

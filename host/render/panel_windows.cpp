@@ -85,8 +85,59 @@ Frame WindowPainter::paint(int key, const WindowPicture& window, int width, int 
     }
     const bool night = options.night || host_.token(kPanelLightToken) == 1.0;
     const double sx = double(width) / window.width, sy = double(height) / window.height;
-    Image canvas(width, height);
+    // The gauges first: when none repainted and the window is drawn as
+    // last time, the window is the one kept from then.
+    Frame gauges;
+    std::vector<Placement> placed;
+    if (!window.gauges.empty()) {
+        // Each gauge scaled with the window, edges rounded so neighbours
+        // that touch in the window still touch.
+        for (const Placement& p : window.gauges) {
+            int x = scaled(p.x, sx), y = scaled(p.y, sy);
+            placed.push_back(Placement{p.gauge, x, y, std::max(1, scaled(p.x + p.width, sx) - x),
+                                       std::max(1, scaled(p.y + p.height, sy) - y)});
+        }
+        auto& renderer = renderers_[key];
+        if (!renderer) renderer = std::make_unique<Renderer>(host_);
+        gauges = full ? renderer->draw_full(placed, options) : renderer->draw(placed, options);
+        if (!gauges.ok()) return gauges;
+        frame.repainted = gauges.repainted;
+    }
+    KeptWindow& last = windows_[key];
+    auto same_place = [](const Placement& a, const Placement& b) {
+        return a.gauge == b.gauge && a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+    };
+    const bool as_before = !full && !last.canvas.empty() && last.canvas.width() == width &&
+                           last.canvas.height() == height && last.night == night && last.tint == options.night_tint &&
+                           last.picture == window.picture && last.colour == window.colour &&
+                           std::equal(placed.begin(), placed.end(), last.gauges.begin(), last.gauges.end(), same_place);
+    if (as_before && (window.gauges.empty() || gauges.damage.empty())) {
+        frame.image = last.canvas.share();
+        return frame;
+    }
+    if (as_before && !window.gauges.empty() && (window.picture == nullptr || !pictures_[key].stretched.empty())) {
+        // Drawn again only where the gauges changed: the window's own
+        // picture or colour there, the gauges over it.
+        if (last.canvas.shared()) last.canvas = last.canvas.copy();
+        const Image* picture = window.picture != nullptr ? &pictures_[key].stretched : nullptr;
+        pixman_color_t colour = colour_of(night ? tinted(window.colour, options.night_tint) : window.colour);
+        for (const pixman_box32_t& box : gauges.damage) {
+            int x = box.x1, y = box.y1, w = box.x2 - box.x1, h = box.y2 - box.y1;
+            if (picture != nullptr)
+                pixman_image_composite32(PIXMAN_OP_SRC, picture->get(), nullptr, last.canvas.get(), x, y, 0, 0, x, y, w,
+                                         h);
+            else
+                pixman_image_fill_boxes(PIXMAN_OP_SRC, last.canvas.get(), &colour, 1, &box);
+            pixman_image_composite32(PIXMAN_OP_OVER, gauges.image.get(), nullptr, last.canvas.get(), x, y, 0, 0, x, y,
+                                     w, h);
+        }
+        frame.image = last.canvas.share();
+        frame.damage = std::move(gauges.damage);
+        return frame;
+    }
+    Image canvas;
     if (window.picture == nullptr) {
+        canvas = Image(width, height);
         pixman_color_t colour = colour_of(night ? tinted(window.colour, options.night_tint) : window.colour);
         pixman_box32_t all{0, 0, width, height};
         pixman_image_fill_boxes(PIXMAN_OP_SRC, canvas.get(), &colour, 1, &all);
@@ -99,30 +150,28 @@ Frame WindowPainter::paint(int key, const WindowPicture& window, int width, int 
                 frame.error = "panel: the window's picture: " + picture.error;
                 return frame;
             }
-            kept = KeptPicture{window.picture, std::move(picture.image), 0, Image()};
+            kept = KeptPicture{};
+            kept.bitmap = window.picture;
+            kept.plain = std::move(picture.image);
         }
         if (night && (kept.dimmed.empty() || kept.tint != options.night_tint)) {
             kept.dimmed = dimmed(kept.plain, options.night_tint);
             kept.tint = options.night_tint;
         }
-        stretch(canvas, night ? kept.dimmed : kept.plain);
-    }
-    if (!window.gauges.empty()) {
-        // Each gauge scaled with the window, edges rounded so neighbours
-        // that touch in the window still touch.
-        std::vector<Placement> placed;
-        for (const Placement& p : window.gauges) {
-            int x = scaled(p.x, sx), y = scaled(p.y, sy);
-            placed.push_back(Placement{p.gauge, x, y, std::max(1, scaled(p.x + p.width, sx) - x),
-                                       std::max(1, scaled(p.y + p.height, sy) - y)});
+        if (kept.stretched.empty() || kept.stretched.width() != width || kept.stretched.height() != height ||
+            kept.stretched_night != night || (night && kept.stretched_tint != options.night_tint)) {
+            kept.stretched = Image(width, height);
+            stretch(kept.stretched, night ? kept.dimmed : kept.plain);
+            kept.stretched_night = night;
+            kept.stretched_tint = options.night_tint;
         }
-        auto& renderer = renderers_[key];
-        if (!renderer) renderer = std::make_unique<Renderer>(host_);
-        Frame gauges = full ? renderer->draw_full(placed, options) : renderer->draw(placed, options);
-        if (!gauges.ok()) return gauges;
-        frame.repainted = gauges.repainted;
-        paste(canvas, gauges.image, 0, 0);
+        canvas = kept.stretched.copy();
     }
+    if (!window.gauges.empty()) paste(canvas, gauges.image, 0, 0);
+    frame.damage = {pixman_box32_t{0, 0, width, height}};
+    // Drawn from nothing, the kept window stays as it was.
+    if (!full)
+        last = KeptWindow{canvas.share(), night, options.night_tint, window.picture, window.colour, std::move(placed)};
     frame.image = std::move(canvas);
     return frame;
 }
@@ -139,16 +188,53 @@ Frame WindowPainter::screen(int width, int height, const std::vector<ScreenWindo
     // The panel's tint is its lighting: the outside is darkened as the host
     // dims, whatever the panel's light.
     auto outside = [&](std::uint32_t rgb) { return night ? tinted(rgb, kNightTint) : rgb; };
-    Image view(width, height);
-    int horizon = static_cast<int>(std::lround(height * kHorizon));
-    gradient(view, 0, horizon, outside(kSkyTop), outside(kSkyHorizon));
-    gradient(view, horizon, height, outside(kGroundHorizon), outside(kGroundNear));
+    bool changed = from_nothing || screen_.empty();
+    if (outside_.empty() || outside_.width() != width || outside_.height() != height || outside_night_ != night) {
+        outside_ = Image(width, height);
+        int horizon = static_cast<int>(std::lround(height * kHorizon));
+        gradient(outside_, 0, horizon, outside(kSkyTop), outside(kSkyHorizon));
+        gradient(outside_, horizon, height, outside(kGroundHorizon), outside(kGroundNear));
+        outside_night_ = night;
+        changed = true;
+    }
+    // Each window drawn (a window kept as it was comes back with the same
+    // pixels); the screen composed again only when one of them or their
+    // places changed.
+    std::vector<Frame> drawn;
+    std::vector<KeptScreenWindow> now;
     for (const ScreenWindow& w : windows) {
-        Frame drawn = from_nothing ? draw_full(w.key, *w.window, w.width, w.height, options)
-                                   : draw(w.key, *w.window, w.width, w.height, options);
-        if (!drawn.ok()) return drawn;
-        frame.repainted += drawn.repainted;
-        paste(view, drawn.image, w.x, w.y);
+        drawn.push_back(from_nothing ? draw_full(w.key, *w.window, w.width, w.height, options)
+                                     : draw(w.key, *w.window, w.width, w.height, options));
+        if (!drawn.back().ok()) return std::move(drawn.back());
+        frame.repainted += drawn.back().repainted;
+        now.push_back(KeptScreenWindow{w.key, w.x, w.y, w.width, w.height});
+    }
+    changed = changed || now != screen_windows_;
+    if (!changed) {
+        // The same windows in the same places: composed again only where
+        // one of them changed, every window over the outside there in turn.
+        if (screen_.shared()) screen_ = screen_.copy();
+        for (std::size_t i = 0; i < windows.size(); ++i)
+            for (const pixman_box32_t& box : drawn[i].damage) {
+                int x1 = std::max(0, box.x1 + windows[i].x), y1 = std::max(0, box.y1 + windows[i].y);
+                int x2 = std::min(width, box.x2 + windows[i].x), y2 = std::min(height, box.y2 + windows[i].y);
+                if (x1 >= x2 || y1 >= y2) continue;
+                pixman_image_composite32(PIXMAN_OP_SRC, outside_.get(), nullptr, screen_.get(), x1, y1, 0, 0, x1, y1,
+                                         x2 - x1, y2 - y1);
+                for (std::size_t j = 0; j < windows.size(); ++j)
+                    pixman_image_composite32(PIXMAN_OP_OVER, drawn[j].image.get(), nullptr, screen_.get(),
+                                             x1 - windows[j].x, y1 - windows[j].y, 0, 0, x1, y1, x2 - x1, y2 - y1);
+                frame.damage.push_back(pixman_box32_t{x1, y1, x2, y2});
+            }
+        frame.image = screen_.share();
+        return frame;
+    }
+    frame.damage = {pixman_box32_t{0, 0, width, height}};
+    Image view = outside_.copy();
+    for (std::size_t i = 0; i < windows.size(); ++i) paste(view, drawn[i].image, windows[i].x, windows[i].y);
+    if (!from_nothing) {
+        screen_ = view.share();
+        screen_windows_ = std::move(now);
     }
     frame.image = std::move(view);
     return frame;

@@ -68,8 +68,39 @@ class WindowPainter {
         Image plain;
         std::uint32_t tint = 0;  // of `dimmed`
         Image dimmed;
+        // The picture as last stretched over the window: the same size and
+        // light, the same pixels, so it is copied rather than drawn again.
+        Image stretched;
+        bool stretched_night = false;
+        std::uint32_t stretched_tint = 0;
     };
     std::map<int, KeptPicture> pictures_;
+    // Each window as last drawn, with what it was drawn from: drawn again
+    // from the same and with no gauge repainted, it is the same pixels.
+    struct KeptWindow {
+        Image canvas;
+        bool night = false;
+        std::uint32_t tint = 0;
+        const Bitmap* picture = nullptr;
+        std::uint32_t colour = 0;
+        std::vector<Placement> gauges;
+    };
+    std::map<int, KeptWindow> windows_;
+    // The outside view as last drawn, for a screen of the same size and light.
+    Image outside_;
+    bool outside_night_ = false;
+    // The screen as last composed, and its windows: which, where, and the
+    // pixels each was pasted from.
+    struct KeptScreenWindow {
+        int key = 0;
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+        bool operator==(const KeptScreenWindow&) const = default;
+    };
+    Image screen_;
+    std::vector<KeptScreenWindow> screen_windows_;
 };
 
 // The outside view behind the windows: sky above the horizon, ground below.

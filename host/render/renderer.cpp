@@ -541,8 +541,9 @@ Frame draw_with(PanelHost& host, Renderer::Kept& kept, bool resize_generates, co
     // pixels, whole into a new or newly laid out panel; the others into
     // frames of their own, laid on the panel where they changed (and, in a
     // panel drawn whole, wherever no gauge of the first kind lies).
-    pixman_region32_t panel_damage;
+    pixman_region32_t panel_damage, alone_damage;
     pixman_region32_init(&panel_damage);
+    pixman_region32_init(&alone_damage);
     if (whole_panel) {
         pixman_region32_union_rect(&panel_damage, &panel_damage, 0, 0, static_cast<unsigned>(panel_width),
                                    static_cast<unsigned>(panel_height));
@@ -573,14 +574,16 @@ Frame draw_with(PanelHost& host, Renderer::Kept& kept, bool resize_generates, co
         pixman_region32_init(&damage);
         bool ok = pass.draw_gauge(gauge, w, h, night, repaint || (alone && whole_panel), alone ? &in_panel : nullptr,
                                   &damage, frame.repainted);
-        if (ok && !alone) {
+        if (ok) {
             pixman_region32_translate(&damage, x, y);
-            pixman_region32_union(&panel_damage, &panel_damage, &damage);
+            pixman_region32_union(alone ? &alone_damage : &panel_damage, alone ? &alone_damage : &panel_damage,
+                                  &damage);
         }
         pixman_region32_fini(&damage);
         if (!ok) {
             drop_views();
             pixman_region32_fini(&panel_damage);
+            pixman_region32_fini(&alone_damage);
             // The kept frame of this gauge may be half drawn: start it afresh.
             kept.gauges.erase(gauge);
             kept.panel = Image();
@@ -602,7 +605,22 @@ Frame draw_with(PanelHost& host, Renderer::Kept& kept, bool resize_generates, co
         }
         pixman_image_set_clip_region32(kept.panel.get(), nullptr);
     }
+    // What changed since the last frame, for a caller that keeps what it
+    // made of it: all of it when laid out afresh or marked by the overlay.
+    if (whole_panel || options.overlay) {
+        frame.damage.push_back(pixman_box32_t{0, 0, panel_width, panel_height});
+    } else {
+        pixman_region32_union(&panel_damage, &panel_damage, &alone_damage);
+        int count = 0;
+        const pixman_box32_t* rects = pixman_region32_rectangles(&panel_damage, &count);
+        // Past a few dozen rectangles their box is as good.
+        if (count > 32)
+            frame.damage.push_back(*pixman_region32_extents(&panel_damage));
+        else
+            frame.damage.assign(rects, rects + count);
+    }
     pixman_region32_fini(&panel_damage);
+    pixman_region32_fini(&alone_damage);
 
     // The frame shares the kept panel's pixels; the overlay is drawn on a
     // copy, never kept.

@@ -48,6 +48,10 @@ struct Frame {
     Image image;
     std::string error;        // one line naming the gauge, the element or the bitmap; no image then
     long long repainted = 0;  // pixels of the gauges' frames repainted for this frame
+    // Where the image may differ from the last frame of the same renderer
+    // (or window): every pixel of a frame laid out or drawn afresh, none of
+    // one that repainted nothing.
+    std::vector<pixman_box32_t> damage;
     bool ok() const { return error.empty(); }
 };
 
