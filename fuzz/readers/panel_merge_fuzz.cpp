@@ -6,20 +6,16 @@
 // them there.
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "broken.h"
 #include "install/panel_merge.h"
 #include "install/sim_folder.h"
 #include "sim/panel_file.h"
 
-namespace {
+using fuzz::broken;
 
-[[noreturn]] void broken(const std::string& what) {
-    std::fprintf(stderr, "%s\n", what.c_str());
-    std::abort();
-}
+namespace {
 
 // The lines of a text without their line ends.
 std::vector<std::string> lines_of(const std::string& text) {
