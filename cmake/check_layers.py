@@ -22,6 +22,7 @@ RANKS = {
     "sim": 3,
     "render": 3,
     "scenario": 4,
+    "install": 4,
     "serve": 5,
     "cli": 6,
 }

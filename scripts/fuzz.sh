@@ -20,7 +20,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 mode=${1:-long}
-readers=(pe_image elf_image bitmap panel_file scenario gauge_records feed client_message)
+readers=(pe_image elf_image bitmap panel_file scenario gauge_records feed client_message panel_merge)
 cores=$(nproc)
 jobs=${FUZZ_JOBS:-$((cores < 6 ? cores : 6))}
 build=build/fuzz

@@ -12,7 +12,11 @@
 namespace panel_host {
 
 std::string read_text_file(const std::string& path, const std::string& kind, std::string& text) {
-    if (auto why = unreadable_file(path, kind + " file", kMaxTextFileBytes); !why.empty()) return why;
+    return read_file_bytes(path, kind + " file", kMaxTextFileBytes, text);
+}
+
+std::string read_file_bytes(const std::string& path, const std::string& kind, std::uintmax_t limit, std::string& text) {
+    if (auto why = unreadable_file(path, kind, limit); !why.empty()) return why;
     errno = 0;
     std::ifstream file(path, std::ios::binary);
     if (!file)

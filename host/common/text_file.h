@@ -18,6 +18,10 @@ inline constexpr std::uintmax_t kMaxTextFileBytes = 16u << 20;
 // empty on success.
 std::string read_text_file(const std::string& path, const std::string& kind, std::string& text);
 
+// The same for any file of at most `limit` bytes (a module, a bitmap
+// copied whole): `kind` names it in the reasons ("module file").
+std::string read_file_bytes(const std::string& path, const std::string& kind, std::uintmax_t limit, std::string& bytes);
+
 // The file's lines without their line ends (LF or CR LF); none when the file
 // cannot be read or is no regular file.
 std::vector<std::string> read_lines(const std::string& path);

@@ -334,6 +334,39 @@ class Reader {
         std::uint32_t name_va = bytes_.u32(header + 4, "gauge header");
         image_.gauge.name = bytes_.cstring(at_rva(name_va - image_base_, "gauge name"), "gauge name");
         image_.has_gauge = true;
+        image_.gauge.background_id = root_bitmap(header);
+        image_.gauge.names = {image_.gauge.name};
+        image_.gauge.background_ids = {image_.gauge.background_id};
+        for (std::uint32_t i = 1; i < kMaxGaugeTable; ++i) {
+            try {
+                std::uint32_t next_va = bytes_.u32(linkage + 24 + 4 * i, "Linkage");
+                if (next_va < image_base_) break;
+                std::uint64_t next = at_rva(next_va - image_base_, "gauge header");
+                std::uint32_t next_name = bytes_.u32(next + 4, "gauge header");
+                if (next_name < image_base_) break;
+                image_.gauge.names.push_back(
+                    bytes_.cstring(at_rva(next_name - image_base_, "gauge name"), "gauge name"));
+                image_.gauge.background_ids.push_back(root_bitmap(next));
+            } catch (const Malformed&) {
+                break;
+            }
+        }
+    }
+
+    // Header word 3 leads to the element list, whose first entry is the
+    // root element; its word 2 is the bitmap's resource number. A module
+    // whose records lead nowhere still reads: the host's own checks at
+    // load say what is wrong with them.
+    std::uint32_t root_bitmap(std::uint64_t header) {
+        try {
+            std::uint32_t list_va = bytes_.u32(header + 8, "gauge header");
+            if (list_va < image_base_) return 0;
+            std::uint32_t root_va = bytes_.u32(at_rva(list_va - image_base_, "element list"), "element list");
+            if (root_va < image_base_) return 0;
+            return bytes_.u32(at_rva(root_va - image_base_, "root element") + 4, "root element");
+        } catch (const Malformed&) {
+            return 0;
+        }
     }
 
     std::uint32_t export_rva(const std::string& name) {

@@ -28,7 +28,18 @@ struct PeGauge {
     std::uint32_t module_version = 0;
     std::uint32_t header_version = 0;
     std::string name;
+    // The root element's bitmap, which gives the gauge its shape on a
+    // panel; 0 where the records do not lead to one.
+    std::uint32_t background_id = 0;
+    // Every gauge the Linkage's gauge table names, in its order (the first
+    // is `name`; a module of many gauges names each), with each one's root
+    // bitmap. The table is read up to its 0 or to a header that does not
+    // read, at most kMaxGaugeTable.
+    std::vector<std::string> names;
+    std::vector<std::uint32_t> background_ids;
 };
+
+inline constexpr std::uint32_t kMaxGaugeTable = 64;
 
 struct PeImage {
     bool is_32bit = false;

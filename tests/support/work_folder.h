@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,9 @@ inline std::string fresh_folder(const std::string& name) {
 // Every byte of the file; nothing when it cannot be read.
 inline std::string contents(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::ostringstream bytes;
+    if (file) bytes << file.rdbuf();
+    return bytes.str();
 }
 
 // The names in a folder, sorted: a temporary left behind shows.

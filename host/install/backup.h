@@ -1,0 +1,54 @@
+// What gauge-install changes in the simulator's folder, kept so that
+// --undo puts it back byte for byte: before a file is changed its bytes are
+// copied into a dated folder inside the simulator's own
+// (Kesk_Ravik_backups/<date>/files/...), and a manifest there lists every
+// file changed and every file and folder added, written again after each.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "install/sim_folder.h"
+
+namespace panel_host {
+
+// The folder of the backups, below the simulator's.
+inline constexpr const char* kBackupFolder = "Kesk_Ravik_backups";
+
+class Backup {
+  public:
+    // A backup of this run, made when the first change is recorded.
+    explicit Backup(const SimFolder& sim);
+
+    // Before `path` (an existing file inside the simulator's folder) is
+    // replaced by `bytes`: its own bytes kept. Empty on success, else why
+    // not.
+    std::string before_change(const std::string& path, const std::string& bytes);
+    // Before `path`, which is not there, is written with `bytes`.
+    std::string before_adding(const std::string& path, const std::string& bytes);
+    // After the folder `path` was made.
+    std::string added_folder(const std::string& path);
+
+    // The backup's folder, empty until the first change.
+    const std::string& folder() const { return folder_; }
+
+  private:
+    std::string start();
+    std::string write_manifest();
+
+    const SimFolder& sim_;
+    std::string folder_;
+    // "changed HASH PATH", "added HASH PATH", "added-folder - PATH": HASH
+    // of the bytes the install writes, so that undo can tell a file
+    // changed since.
+    std::vector<std::string> manifest_;
+};
+
+// Puts back what the latest backup records: the files changed, byte for
+// byte; the files and folders added, removed; then the backup itself.
+// Exit status: 0 done (or nothing to undo, which it says), 2 when the
+// backup cannot be read or a file cannot be put back (one line why).
+int undo_latest(const SimFolder& sim, std::ostream& out, std::ostream& err);
+
+}  // namespace panel_host

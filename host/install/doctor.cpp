@@ -1,0 +1,436 @@
+// gauge-doctor: every gauge line of a panel followed as the simulator
+// follows it, each thing that would keep a gauge from showing one finding.
+#include "install/doctor.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+
+#include "common/file_checks.h"
+#include "common/printable.h"
+#include "common/text_file.h"
+#include "common/words.h"
+#include "install/arguments.h"
+#include "install/doctor_picture.h"
+#include "install/module_record.h"
+#include "install/sim_folder.h"
+#include "panel/panel_host.h"
+#include "render/panel_windows.h"
+#include "render/png_file.h"
+#include "sim/panel_file.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
+namespace panel_host {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kUsage = "usage: gauge-doctor --sim DIR --aircraft NAME|DIR [--run] [--render FOLDER]\n";
+
+// The module names (without .gau) of the folders the lookup searches.
+std::vector<std::string> modules_in(const std::vector<std::string>& folders) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& folder : folders) {
+        if (folder.empty()) continue;
+        for (const auto& entry : fs::directory_iterator(folder, error)) {
+            std::string name = entry.path().filename().string();
+            if (name.size() > 4 && lower(name.substr(name.size() - 4)) == ".gau")
+                names.push_back(name.substr(0, name.size() - 4));
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A gauge's box on its window: the line's width, else its background's;
+// the line's height, else the background's shape at that width. A module
+// that cannot be read is taken as square.
+struct Box {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+Box box_of(const PanelGauge& line, const Bitmap* background) {
+    Box box{line.x, line.y, line.width, line.height};
+    if (box.width == 0) box.width = background != nullptr ? background->width : 64;
+    if (box.height == 0)
+        box.height = background != nullptr && background->width > 0
+                         ? static_cast<int>(std::lround(double(background->height) * box.width / background->width))
+                         : box.width;
+    return box;
+}
+
+class Doctor {
+  public:
+    Doctor(const ToolArguments& args, std::ostream& out, std::ostream& err)
+        : args_(args), sim_(args.sim), out_(out), err_(err) {}
+
+    int run() {
+        if (!sim_.ok()) return fail(sim_.error());
+        AircraftPanel panel = find_aircraft_panel(sim_, args_.aircraft);
+        for (const auto& step : panel.steps) out_ << printable_message(step) << "\n";
+        if (panel.alias_loop) {
+            finding(panel.error, "");
+            return summary();
+        }
+        if (!panel.ok()) return fail(panel.error);
+        out_ << "panel: " << printable_message(sim_.shown(panel.panel_file)) << "\n";
+        PanelRead read = read_panel(panel.panel_file);
+        if (!read.ok()) return fail(read.error);
+        layout_ = read.layout;
+        panel_dir_ = panel.panel_dir;
+        where_ = sim_.shown(panel.panel_file) + ":";
+        std::string text;
+        read_text_file(panel.panel_file, "panel", text);
+
+        check_notes();
+        check_gaps(text);
+        check_pictures();
+        check_gauges();
+        if (args_.run) run_modules();
+        if (!args_.render.empty())
+            if (int status = render(); status != 0) return status;
+        stop_modules();
+        return summary();
+    }
+
+  private:
+    int fail(const std::string& why) {
+        err_ << "gauge-doctor: " << printable_message(why) << "\n";
+        return 2;
+    }
+
+    void finding(const std::string& what, const std::string& fix) {
+        out_ << "finding: " << printable_message(what) << (fix.empty() ? "" : "; fix: " + printable_message(fix))
+             << "\n";
+        ++findings_;
+    }
+
+    std::string at(int line) const { return where_ + std::to_string(line) + ": "; }
+
+    int summary() {
+        if (findings_ == 0) {
+            out_ << "no findings: every gauge would show\n";
+            return 0;
+        }
+        out_ << findings_ << (findings_ == 1 ? " finding\n" : " findings\n");
+        return 1;
+    }
+
+    // The reader's notes that say a line is not read as its author meant,
+    // or a window cannot be opened by its ident.
+    void check_notes() {
+        for (const auto& note : layout_.notes) {
+            std::string shown = note;
+            if (shown.rfind(layout_.file, 0) == 0) shown = where_ + shown.substr(layout_.file.size() + 1);
+            if (note.find("misspelt") != std::string::npos)
+                finding(shown, "correct the key's spelling");
+            else if (note.find("the simulator opens only one of the two by it") != std::string::npos)
+                finding(shown, "give one of the two windows an ident of its own");
+            else if (note.find("numbered in two digits") != std::string::npos ||
+                     note.find("gauge numbers in two digits") != std::string::npos)
+                finding(shown, "write the number in two digits");
+        }
+    }
+
+    // Gauge numbers of each window section with a gap: the simulator stops
+    // at the first number missing.
+    void check_gaps(const std::string& text) {
+        std::set<std::string> seen;
+        for (const auto& section : read_config(text)) {
+            if (section.name.rfind("window", 0) != 0 && section.name.rfind("vcockpit", 0) != 0) continue;
+            if (!seen.insert(section.name).second) continue;
+            std::map<int, int> numbers;  // number -> line
+            for (const auto& entry : section.entries) {
+                if (entry.key.size() < 7 || entry.key.rfind("gauge", 0) != 0) continue;
+                std::string digits = entry.key.substr(5);
+                if (digits.size() > 4 || !std::all_of(digits.begin(), digits.end(), [](char c) {
+                        return std::isdigit(static_cast<unsigned char>(c));
+                    }))
+                    continue;
+                int number = std::stoi(digits);
+                if (two_digits(number) == digits) numbers.emplace(number, entry.line);
+            }
+            int next = 0;
+            while (numbers.count(next) != 0) ++next;
+            std::string lost;
+            int first_line = 0;
+            for (const auto& [number, line] : numbers) {
+                if (number < next) continue;
+                lost += (lost.empty() ? "" : ", ") + std::string("gauge") + two_digits(number) + " (line " +
+                        std::to_string(line) + ")";
+                if (first_line == 0) first_line = line;
+            }
+            if (lost.empty()) continue;
+            std::string name = section.name;
+            name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+            finding(at(first_line) + "[" + name + "] has no gauge" + two_digits(next) +
+                        ", so the simulator reads none of " + lost,
+                    "number the gauges without a gap (the line of " + lost.substr(0, 7) + " as gauge" +
+                        two_digits(next) + ")");
+        }
+    }
+
+    void check_pictures() {
+        for (const auto& window : layout_.windows)
+            for (const PanelPicture* picture : {&window.picture, &window.picture_1024}) {
+                if (picture->file.empty() || picture->bitmap) continue;
+                std::string path = find_in_folder(panel_dir_, picture->file);
+                finding(at(window.line) + "[" + window.section + "] shows " + picture->file + ", which " +
+                            (path.empty() ? "is not in " + sim_.shown(panel_dir_)
+                                          : "cannot be drawn (" + sim_.shown(path) +
+                                                " is no uncompressed 8-, 24- or "
+                                                "32-bit bitmap)") +
+                            ": the window shows its background colour",
+                        "put the bitmap " + picture->file + " beside panel.cfg");
+            }
+    }
+
+    const ModuleRecord* record_of(const std::string& path) {
+        auto found = records_.find(path);
+        if (found == records_.end()) found = records_.emplace(path, read_module_record(path)).first;
+        return &found->second;
+    }
+
+    void check_gauges() {
+        const std::string gauges_folder = sim_.find("Gauges");
+        std::set<std::string> libraries_told;
+        int switch_line = 0, selector_line = 0;
+        for (std::size_t w = 0; w < layout_.windows.size(); ++w) {
+            const PanelWindow& window = layout_.windows[w];
+            out_ << "[" << window.section << "]" << (window.title.empty() ? "" : " \"" + printable(window.title) + "\"")
+                 << ": " << window.gauges.size() << " gauges\n";
+            for (const auto& line : window.gauges) {
+                const std::string name = line.module + "!" + line.gauge;
+                const std::string here = at(line.line) + "gauge" + two_digits(line.number) + " " + name;
+                CheckedGauge checked;
+                std::string path = find_gauge_module(sim_, panel_dir_, line.module);
+                const ModuleRecord* record = nullptr;
+                if (path.empty()) {
+                    std::string fix = "copy " + line.module + ".gau into " +
+                                      sim_.shown(gauges_folder.empty() ? sim_.root() + "/Gauges" : gauges_folder);
+                    std::string nearest;
+                    std::size_t best = 4;
+                    for (const auto& module : modules_in({panel_dir_, gauges_folder})) {
+                        std::size_t distance = edit_distance(lower(module), lower(line.module));
+                        if (distance < best) best = distance, nearest = module;
+                    }
+                    if (!nearest.empty())
+                        fix = "write " + nearest + "!" + line.gauge + " if " + nearest + ".gau is the one meant, or " +
+                              fix;
+                    checked.missing = "no module " + line.module + ".gau";
+                    finding(here + ": no module " + line.module + ".gau in " + sim_.shown(panel_dir_) + " or " +
+                                (gauges_folder.empty() ? std::string("Gauges (there is none)")
+                                                       : sim_.shown(gauges_folder)) +
+                                ": the simulator leaves the gauge out",
+                            fix);
+                } else {
+                    record = record_of(path);
+                    std::string file = fs::path(path).filename().string();
+                    out_ << "  gauge" << two_digits(line.number) << " " << printable_message(name) << ": "
+                         << printable_message(sim_.shown(path))
+                         << (file != line.module + ".gau"
+                                 ? " (found whatever its letter case, as the simulator finds it)"
+                                 : "")
+                         << "\n";
+                    if (!record->ok()) {
+                        checked.missing = "the module cannot be read";
+                        finding(here + ": " + record->error + ": the simulator cannot load it",
+                                "put a good copy of " + line.module + ".gau in its place");
+                    } else if (gauge_index(*record, line.gauge) < 0) {
+                        checked.missing = "no gauge " + line.gauge + " in " + line.module;
+                        std::string held, nearest = record->gauges.front();
+                        for (const auto& name : record->gauges) {
+                            held += (held.empty() ? "'" : ", '") + name + "'";
+                            if (edit_distance(lower(name), lower(line.gauge)) <
+                                edit_distance(lower(nearest), lower(line.gauge)))
+                                nearest = name;
+                        }
+                        finding(here + ": the module holds the gauge" + (record->gauges.size() > 1 ? "s " : " ") +
+                                    held + ", not '" + line.gauge + "': the simulator leaves it out",
+                                "write " + line.module + "!" + nearest);
+                    }
+                    if (record->ok())
+                        for (const auto& library : record->libraries) {
+                            if (system_library(library) || !sim_.find(library).empty()) continue;
+                            if (checked.missing.empty()) checked.missing = "needs " + library;
+                            if (!libraries_told.insert(lower(line.module) + "/" + lower(library)).second) continue;
+                            finding(
+                                here + ": " + file + " imports " + library +
+                                    ", which is not in the simulator's folder: the simulator cannot load the module",
+                                "put " + library + " in " + sim_.root() + ", beside the simulator's program");
+                        }
+                }
+                // The background of the gauge the line names, where the
+                // module holds it; else of its first.
+                std::shared_ptr<const Bitmap> background;
+                if (record != nullptr && record->ok()) {
+                    int index = std::max(0, gauge_index(*record, line.gauge));
+                    background = record->backgrounds[static_cast<std::size_t>(index)];
+                }
+                Box box = box_of(line, background.get());
+                checked.x = box.x, checked.y = box.y, checked.width = box.width, checked.height = box.height;
+                checked.face = background;
+                const bool shape_known = line.height > 0 || background != nullptr;
+                if (shape_known && window.width > 0 && window.height > 0 &&
+                    (box.x + box.width > window.width || box.y + box.height > window.height)) {
+                    finding(here + " fills " + std::to_string(box.x) + "," + std::to_string(box.y) + " to " +
+                                std::to_string(box.x + box.width) + "," + std::to_string(box.y + box.height) +
+                                ", outside its window (" + std::to_string(window.width) + "x" +
+                                std::to_string(window.height) + "): the simulator cuts it off",
+                            "move it or make it smaller to lie within " + std::to_string(window.width) + "x" +
+                                std::to_string(window.height));
+                    if (checked.missing.empty()) checked.missing = "outside its window";
+                }
+                if (lower(line.module) == "kesk_ravik_fs_100" && switch_line == 0) switch_line = line.line;
+                if (lower(line.module) == "kesk_ravik_ts_100" && selector_line == 0) selector_line = line.line;
+                checked_[w].push_back(checked);
+            }
+        }
+        if (selector_line > 0 && (switch_line == 0 || panel_order_of(switch_line) > panel_order_of(selector_line)))
+            finding(at(selector_line) + "the tank selector Kesk_Ravik_ts_100 comes " +
+                        (switch_line == 0
+                             ? std::string("without the fuel switch Kesk_Ravik_fs_100")
+                             : "before the fuel switch Kesk_Ravik_fs_100 (line " + std::to_string(switch_line) + ")") +
+                        " in panel order: it binds the switch's selpos as it starts, and the tank chosen never reaches "
+                        "the simulator",
+                    "list Kesk_Ravik_fs_100 before Kesk_Ravik_ts_100");
+    }
+
+    // A line's place in panel order: window by window, gauge by gauge.
+    int panel_order_of(int line) const {
+        int order = 0;
+        for (const auto& window : layout_.windows)
+            for (const auto& gauge : window.gauges) {
+                if (gauge.line == line) return order;
+                ++order;
+            }
+        return order;
+    }
+
+    // Each gauge line that would load, loaded and started in our panel
+    // host as the simulator runs it (a module listed again as another
+    // instance), with the simulator's folder where its imports are looked
+    // for; kept running for the pictures.
+    void run_modules() {
+#if defined(_WIN32)
+        SetDllDirectoryA(sim_.root().c_str());
+        host_ = std::make_unique<PanelHost>();
+        std::map<std::string, int> first;  // module path -> its first gauge
+        for (std::size_t w = 0; w < layout_.windows.size(); ++w)
+            for (std::size_t i = 0; i < layout_.windows[w].gauges.size(); ++i) {
+                const PanelGauge& line = layout_.windows[w].gauges[i];
+                CheckedGauge& checked = checked_[w][i];
+                if (!checked.missing.empty()) continue;
+                std::string path = lower(find_gauge_module(sim_, panel_dir_, line.module));
+                auto loaded = first.find(path);
+                LoadOutcome outcome = loaded != first.end()
+                                          ? host_->add_instance(loaded->second)
+                                          : host_->load(find_gauge_module(sim_, panel_dir_, line.module));
+                if (!outcome.ok()) {
+                    checked.missing = "does not load";
+                    finding(at(line.line) + "our host cannot load " + line.module + ": " + outcome.error,
+                            "replace " + line.module + ".gau with a copy that loads");
+                    continue;
+                }
+                if (loaded == first.end()) first.emplace(path, outcome.gauge);
+                running_[w].emplace(i, outcome.gauge);
+            }
+        host_->start();
+        host_->update(3);
+        out_ << "--run: " << first.size() << " modules loaded, started and updated three times in our host\n";
+#else
+        out_ << "--run: the modules are Windows libraries, which this native program does not load; "
+                "gauge-doctor.exe runs them (under Wine here)\n";
+#endif
+    }
+
+    void stop_modules() {
+        if (!host_) return;
+        host_->stop();
+        for (const auto& problem : host_->problems()) finding("--run: " + problem, "");
+#if defined(_WIN32)
+        SetDllDirectoryA(nullptr);
+#endif
+    }
+
+    // Each window as a picture: with --run where the gauges run, the host's
+    // own drawing of them, else their faces from the records; the marked
+    // boxes over either.
+    int render() {
+        if (auto why = not_a_folder(args_.render); !why.empty())
+            return fail(args_.render + ": " + why + "; --render names a folder for the pictures");
+        std::unique_ptr<WindowPainter> painter;
+        if (host_) painter = std::make_unique<WindowPainter>(*host_);
+        for (std::size_t w = 0; w < layout_.windows.size(); ++w) {
+            const PanelWindow& window = layout_.windows[w];
+            CheckedWindow picture;
+            picture.width = window.width;
+            picture.height = window.height;
+            picture.colour = std::uint32_t(window.background[0]) << 16 | std::uint32_t(window.background[1]) << 8 |
+                             window.background[2];
+            picture.picture = window.picture.bitmap ? window.picture.bitmap.get() : window.picture_1024.bitmap.get();
+            picture.gauges = checked_[w];
+            ImageResult drawn;
+            if (painter) {
+                WindowPicture running{picture.width, picture.height, picture.colour, picture.picture, {}};
+                for (const auto& [index, gauge] : running_[w]) {
+                    const CheckedGauge& box = checked_[w][index];
+                    running.gauges.push_back(Placement{gauge, box.x, box.y, box.width, box.height});
+                }
+                Frame frame = painter->draw(static_cast<int>(w), running, 0, 0, FrameOptions{});
+                if (frame.ok()) {
+                    drawn.image = frame.image.copy();
+                    mark_missing(drawn.image, picture.gauges);
+                } else {
+                    drawn.error = frame.error;
+                }
+            } else {
+                drawn = draw_checked_window(picture);
+            }
+            if (!drawn.ok()) {
+                out_ << "[" << window.section << "]: not drawn: " << drawn.error << "\n";
+                continue;
+            }
+            const std::string file = args_.render + "/" + window.section + ".png";
+            if (auto why = write_png(drawn.image, file); !why.empty()) return fail(why);
+            out_ << "picture: " << printable_message(file) << "\n";
+        }
+        return 0;
+    }
+
+    const ToolArguments& args_;
+    SimFolder sim_;
+    std::ostream& out_;
+    std::ostream& err_;
+    PanelLayout layout_;
+    std::string panel_dir_;
+    std::string where_;
+    std::map<std::string, ModuleRecord> records_;
+    std::map<std::size_t, std::vector<CheckedGauge>> checked_;   // by window, a gauge line each
+    std::unique_ptr<PanelHost> host_;                            // with --run, where the target loads modules
+    std::map<std::size_t, std::map<std::size_t, int>> running_;  // by window: gauge line -> the host's gauge
+    int findings_ = 0;
+};
+
+}  // namespace
+
+int run_doctor(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    ToolArguments read;
+    if (auto why = read_tool_arguments(args, {"--run"}, {"--render"}, read); !why.empty()) {
+        err << "gauge-doctor: " << printable_message(why) << "\n" << kUsage;
+        return 2;
+    }
+    Doctor doctor(read, out, err);
+    return doctor.run();
+}
+
+}  // namespace panel_host

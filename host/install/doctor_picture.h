@@ -1,0 +1,43 @@
+// The doctor's picture of a window as the simulator would draw it before
+// its gauges move: the window's colour and picture, each gauge that would
+// load as its face at its place and size, and where a gauge would be
+// missing a marked box with the reason written in it.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "load/bitmap_resources.h"
+#include "render/image.h"
+
+namespace panel_host {
+
+struct CheckedGauge {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    std::shared_ptr<const Bitmap> face;  // null: nothing of it would be drawn
+    std::string missing;                 // why the simulator would leave it out; empty when it would not
+};
+
+struct CheckedWindow {
+    int width = 0;
+    int height = 0;
+    std::uint32_t colour = 0;  // 0xRRGGBB
+    const Bitmap* picture = nullptr;
+    std::vector<CheckedGauge> gauges;
+};
+
+// The box's colours: a red edge over a see-through red.
+inline constexpr std::uint32_t kMissingEdge = 0xFFFF2020;
+inline constexpr std::uint32_t kMissingFill = 0x80A01010;
+
+// The window drawn from the records alone: faces, and the marked boxes.
+ImageResult draw_checked_window(const CheckedWindow& window);
+
+// Marks each gauge of `gauges` that would be missing on a drawn window.
+void mark_missing(Image& image, const std::vector<CheckedGauge>& gauges);
+
+}  // namespace panel_host

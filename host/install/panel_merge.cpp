@@ -1,0 +1,394 @@
+// The merge of our gauges into a panel file: lines inserted where the
+// format wants them, every existing byte left as it was.
+#include "install/panel_merge.h"
+#include "common/words.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <set>
+
+#include "install/sim_folder.h"
+
+namespace panel_host {
+
+namespace {
+
+// The file as lines, each with its own line end (the last may have none).
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size() - 1;
+        lines.push_back(text.substr(start, end - start + 1));
+        start = end + 1;
+    }
+    return lines;
+}
+
+// What a line says: without its line end, a byte-order mark, a comment
+// and the blanks around.
+std::string content_of(std::string line, bool first) {
+    if (first && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
+    return trim(line.substr(0, std::min(line.find("//"), line.find(';'))));
+}
+
+struct Lines {
+    std::vector<std::string> lines;
+    std::string eol = "\n";
+
+    explicit Lines(const std::string& text) : lines(lines_of(text)) {
+        for (const auto& line : lines)
+            if (!line.empty() && line.back() == '\n') {
+                eol = line.size() >= 2 && line[line.size() - 2] == '\r' ? "\r\n" : "\n";
+                break;
+            }
+    }
+
+    std::string content(std::size_t i) const { return content_of(lines[i], i == 0); }
+
+    bool header(std::size_t i, std::string* name = nullptr) const {
+        std::string c = content(i);
+        bool is = c.size() >= 2 && c.front() == '[' && c.back() == ']';
+        if (is && name != nullptr) *name = lower(trim(c.substr(1, c.size() - 2)));
+        return is;
+    }
+
+    // The header line of the first section of that name (lower case).
+    std::optional<std::size_t> section(const std::string& name) const {
+        std::string found;
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            if (header(i, &found) && found == name) return i;
+        return std::nullopt;
+    }
+
+    // The last line of the section at `header` that says something.
+    std::size_t last_entry(std::size_t at) const {
+        std::size_t last = at;
+        for (std::size_t i = at + 1; i < lines.size() && !header(i); ++i)
+            if (!content(i).empty()) last = i;
+        return last;
+    }
+
+    // Inserts `added` after line `after` (-1: at the end).
+    void insert_after(std::size_t after, const std::vector<std::string>& added) {
+        std::vector<std::string> with_ends;
+        for (const auto& line : added) with_ends.push_back(line + eol);
+        if (after + 1 >= lines.size()) {
+            // A last line without its line end gets one; one cut after its
+            // CR gets the LF that completes it.
+            if (!lines.empty() && lines.back().back() != '\n') lines.back() += lines.back().back() == '\r' ? "\n" : eol;
+            lines.insert(lines.end(), with_ends.begin(), with_ends.end());
+            return;
+        }
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(after + 1), with_ends.begin(), with_ends.end());
+    }
+
+    std::string text() const {
+        std::string all;
+        for (const auto& line : lines) all += line;
+        return all;
+    }
+};
+
+struct Box {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool overlaps(const Box& other) const {
+        return x < other.x + other.width && other.x < x + width && y < other.y + other.height && other.y < y + height;
+    }
+};
+
+Box box_of(const PanelGauge& gauge, const GaugeShape& shape) {
+    Box box{gauge.x, gauge.y, gauge.width, gauge.height};
+    auto size = shape(gauge.module, gauge.gauge);
+    if (box.width == 0) box.width = size ? size->first : 0;
+    if (box.height == 0)
+        box.height = size && size->first > 0
+                         ? static_cast<int>(std::lround(double(size->second) * box.width / size->first))
+                         : box.width;  // a module not found: taken as square
+    return box;
+}
+
+std::string gauge_line(int number, const OurGauge& gauge, const Box& box) {
+    return "gauge" + two_digits(number) + "=" + gauge.module + "!" + gauge.gauge + ", " + std::to_string(box.x) + ", " +
+           std::to_string(box.y) + ", " + std::to_string(box.width);
+}
+
+// The gauge numbers a window section lists, as the simulator names them.
+std::vector<std::pair<int, int>> gauge_numbers(const Lines& file, std::size_t header) {
+    std::vector<std::pair<int, int>> numbers;  // number, line
+    for (std::size_t i = header + 1; i < file.lines.size() && !file.header(i); ++i) {
+        std::string c = file.content(i);
+        auto equals = c.find('=');
+        if (equals == std::string::npos) continue;
+        std::string key = lower(trim(c.substr(0, equals)));
+        if (key.size() < 7 || key.rfind("gauge", 0) != 0) continue;
+        std::string digits = key.substr(5);
+        if (!std::all_of(digits.begin(), digits.end(),
+                         [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)); }) ||
+            digits.size() > 4)
+            continue;
+        int number = std::stoi(digits);
+        if (two_digits(number) == digits) numbers.emplace_back(number, static_cast<int>(i) + 1);
+    }
+    return numbers;
+}
+
+// Whether a box lies on the window's picture where it is not see-through:
+// where the picture lets the outside view show (an arched top), a gauge
+// would float in the sky. The corners and the middle of the box are looked
+// at, in the picture's own pixels.
+bool on_board(const PanelWindow& window, const Box& box) {
+    const PanelPicture& picture = window.picture.bitmap ? window.picture : window.picture_1024;
+    if (!picture.bitmap) return true;
+    const Bitmap& b = *picture.bitmap;
+    auto opaque = [&](int x, int y) {
+        int px = static_cast<int>(static_cast<long long>(x) * b.width / window.width);
+        int py = static_cast<int>(static_cast<long long>(y) * b.height / window.height);
+        return !is_transparent(b, std::clamp(px, 0, b.width - 1), std::clamp(py, 0, b.height - 1));
+    };
+    const int x1 = box.x + box.width - 1, y1 = box.y + box.height - 1;
+    return opaque(box.x, box.y) && opaque(x1, box.y) && opaque(box.x, y1) && opaque(x1, y1) &&
+           opaque((box.x + x1) / 2, (box.y + y1) / 2);
+}
+
+// Places `gauges` on the window's board where none of `taken` lies, at
+// the largest scale that fits them all; false when even at a third of their
+// size they do not fit.
+bool place_free(const std::vector<OurGauge>& gauges, const PanelWindow& window, std::vector<Box> taken,
+                std::vector<Box>& placed, double& scale) {
+    const int width = window.width, height = window.height;
+    constexpr int kStep = 5;
+    for (scale = 1.0; scale >= 0.3; scale -= 0.05) {
+        placed.clear();
+        std::vector<Box> occupied = taken;
+        bool all = true;
+        for (const auto& gauge : gauges) {
+            Box want{0, 0, std::max(1, static_cast<int>(std::lround(gauge.width * scale))),
+                     std::max(1, static_cast<int>(std::lround(gauge.height * scale)))};
+            bool found = false;
+            for (int y = 0; !found && y + want.height <= height; y += kStep)
+                for (int x = 0; !found && x + want.width <= width; x += kStep) {
+                    Box at{x, y, want.width, want.height};
+                    if (on_board(window, at) &&
+                        std::none_of(occupied.begin(), occupied.end(), [&](const Box& b) { return b.overlaps(at); })) {
+                        placed.push_back(at);
+                        occupied.push_back(at);
+                        found = true;
+                    }
+                }
+            if (!found) {
+                all = false;
+                break;
+            }
+        }
+        if (all) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+PanelMerge merge_panel(const std::string& text, const PanelLayout& layout, const OurLayout& ours, bool main_window,
+                       const GaugeShape& shape) {
+    PanelMerge merge;
+    Lines file(text);
+    const std::string where = layout.file + ": ";
+
+    // Ours already there: a window of our ident, or each of our modules
+    // listed somewhere.
+    for (const auto& window : layout.windows)
+        if (!window.ident.empty() && lower(window.ident).rfind(lower(ours.ident), 0) == 0) {
+            merge.already = true;
+            merge.said.push_back("[" + window.section + "] (ident " + window.ident + ") holds our gauges already");
+            merge.text = text;
+            return merge;
+        }
+    std::map<std::string, const PanelGauge*> listed;  // lower-case module -> first listing
+    for (const auto& window : layout.windows)
+        for (const auto& gauge : window.gauges) listed.emplace(lower(gauge.module), &gauge);
+    std::vector<OurGauge> adding;
+    for (const auto& gauge : ours.gauges) {
+        auto found = listed.find(lower(gauge.module));
+        if (found == listed.end()) {
+            adding.push_back(gauge);
+            continue;
+        }
+        merge.kept.push_back(gauge.module + " is listed already (line " + std::to_string(found->second->line) +
+                             "): left as it stands, not listed again");
+    }
+    auto is_adding = [&](const std::string& module) {
+        return std::any_of(adding.begin(), adding.end(),
+                           [&](const OurGauge& g) { return lower(g.module) == lower(module); });
+    };
+    for (const auto& [first, second] : ours.first_before) {
+        auto kept_second = listed.find(lower(second));
+        if (is_adding(first) && kept_second != listed.end()) {
+            merge.error = where + std::to_string(kept_second->second->line) + ": the panel lists " + second +
+                          " without " + first + " before it, and an added " + first +
+                          " would come after it in panel order; list " + first + " before line " +
+                          std::to_string(kept_second->second->line) + " first";
+            return merge;
+        }
+    }
+    if (adding.empty()) {
+        merge.already = true;
+        merge.said.push_back("the panel lists every one of our gauges already");
+        merge.text = text;
+        return merge;
+    }
+
+    if (main_window) {
+        auto main = std::find_if(layout.windows.begin(), layout.windows.end(),
+                                 [](const PanelWindow& w) { return !w.virtual_cockpit && w.number == 0; });
+        auto header = file.section("window00");
+        if (main == layout.windows.end() || !header) {
+            merge.error = where + "has no [Window00], the main window --main puts our gauges on";
+            return merge;
+        }
+        auto numbers = gauge_numbers(file, *header);
+        std::set<int> used;
+        for (auto [number, line] : numbers) used.insert(number);
+        int next = 0;
+        while (used.count(next) != 0) ++next;
+        for (auto [number, line] : numbers)
+            if (number > next) {
+                merge.error = where + std::to_string(line) + ": [Window00] has no gauge" + two_digits(next) +
+                              ", so the simulator reads no gauge after it; a gauge added now would be gauge" +
+                              two_digits(next) + " and wake the lines after the gap. Number [Window00]'s gauges " +
+                              "without a gap first, or leave out --main to add a window of our own";
+                return merge;
+            }
+        if (main->width <= 0 || main->height <= 0) {
+            merge.error = where + "the size of [Window00] is not known (its picture cannot be read)";
+            return merge;
+        }
+        std::vector<Box> taken;
+        for (const auto& gauge : main->gauges) taken.push_back(box_of(gauge, shape));
+        std::vector<Box> placed;
+        double scale = 1.0;
+        if (!place_free(adding, *main, taken, placed, scale)) {
+            merge.error = where + "[Window00] (" + std::to_string(main->width) + "x" + std::to_string(main->height) +
+                          ") has no room for our " + std::to_string(adding.size()) +
+                          " gauges beside its own, even at a third of their size; leave out --main to add a window "
+                          "of our own";
+            return merge;
+        }
+        std::vector<std::string> added = {"// " + ours.title + ", added by gauge-install"};
+        for (std::size_t i = 0; i < adding.size(); ++i)
+            added.push_back(gauge_line(next + static_cast<int>(i), adding[i], placed[i]));
+        file.insert_after(file.last_entry(*header), added);
+        char at_scale[32];
+        std::snprintf(at_scale, sizeof at_scale, "%.0f%%", scale * 100);
+        merge.said.push_back("[Window00]: gauge" + two_digits(next) + " to gauge" +
+                             two_digits(next + static_cast<int>(adding.size()) - 1) +
+                             " added where no gauge sits, at " + at_scale + " of their size");
+        merge.text = file.text();
+        return merge;
+    }
+
+    // A pop-up of our own: the next number after every window and title.
+    int number = -1;
+    for (const auto& window : layout.windows)
+        if (!window.virtual_cockpit) number = std::max(number, window.number);
+    auto titles = file.section("window titles");
+    if (titles)
+        for (std::size_t i = *titles + 1; i < file.lines.size() && !file.header(i); ++i) {
+            std::string c = lower(file.content(i));
+            if (c.rfind("window", 0) != 0) continue;
+            std::string digits;
+            for (std::size_t k = 6; k < c.size() && std::isdigit(static_cast<unsigned char>(c[k])); ++k) digits += c[k];
+            if (!digits.empty() && digits.size() <= 4) number = std::max(number, std::stoi(digits));
+        }
+    ++number;
+    if (number > 99) {
+        merge.error = where + "has windows up to Window99: there is no two-digit number left for ours";
+        return merge;
+    }
+    std::set<std::string> idents;
+    for (const auto& window : layout.windows) idents.insert(lower(window.ident));
+    std::string ident = ours.ident;
+    for (int again = 2; idents.count(lower(ident)) != 0; ++again) ident = ours.ident + "_" + std::to_string(again);
+    const std::string section = "Window" + two_digits(number);
+
+    std::vector<std::string> window = {"",
+                                       "// " + ours.title + ", added by gauge-install: opened from the window menu",
+                                       "[" + section + "]",
+                                       "file=" + ours.picture,
+                                       "size_mm=" + std::to_string(ours.width) + "," + std::to_string(ours.height),
+                                       "background_color=" + std::to_string(ours.colour[0]) + "," +
+                                           std::to_string(ours.colour[1]) + "," + std::to_string(ours.colour[2]),
+                                       "position=7",
+                                       "window_size_ratio=1.000",
+                                       "visible=0",
+                                       "ident=" + ident,
+                                       ""};
+    for (std::size_t i = 0; i < adding.size(); ++i)
+        window.push_back(gauge_line(static_cast<int>(i), adding[i],
+                                    Box{adding[i].x, adding[i].y, adding[i].width, adding[i].height}));
+    const std::string title_line = section + "=" + ours.title;
+    if (titles) {
+        file.insert_after(file.last_entry(*titles), {title_line});
+        file.insert_after(file.lines.size(), window);
+    } else {
+        std::vector<std::string> with_titles = {"", "[Window Titles]", title_line};
+        with_titles.insert(with_titles.end(), window.begin(), window.end());
+        file.insert_after(file.lines.size(), with_titles);
+        merge.said.push_back("the panel had no [Window Titles]: one is added, naming our window");
+    }
+    merge.said.push_back("[" + section + "] \"" + ours.title + "\" added, ident " + ident + ", visible=0, " +
+                         std::to_string(adding.size()) + " gauges on " + ours.picture);
+    merge.needs_picture = true;
+    merge.text = file.text();
+    return merge;
+}
+
+std::string added_lines_diff(const std::string& before, const std::string& after, const std::string& label) {
+    auto shown = [](std::string line) {
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+        return line;
+    };
+    std::vector<std::string> old_lines = lines_of(before), new_lines = lines_of(after);
+    // Which new lines are added: the old ones appear in order among them.
+    std::vector<bool> added(new_lines.size(), true);
+    for (std::size_t o = 0, n = 0; o < old_lines.size() && n < new_lines.size(); ++n)
+        if (shown(new_lines[n]) == shown(old_lines[o])) {
+            added[n] = false;
+            ++o;
+        }
+    constexpr std::size_t kContext = 2;
+    std::string diff = "--- " + label + "\n+++ " + label + "\n";
+    std::size_t n = 0;
+    while (n < new_lines.size()) {
+        if (!added[n]) {
+            ++n;
+            continue;
+        }
+        std::size_t begin = n >= kContext ? n - kContext : 0, end = n;
+        // A hunk runs while the next added line is within two contexts.
+        for (;;) {
+            while (end < new_lines.size() && added[end]) ++end;
+            std::size_t next = end;
+            while (next < new_lines.size() && !added[next] && next - end < 2 * kContext) ++next;
+            if (next < new_lines.size() && added[next]) {
+                end = next;
+                continue;
+            }
+            break;
+        }
+        std::size_t stop = std::min(new_lines.size(), end + kContext);
+        std::size_t old_start = 0, old_count = 0, new_count = stop - begin;
+        for (std::size_t i = 0; i < begin; ++i) old_start += added[i] ? 0 : 1;
+        for (std::size_t i = begin; i < stop; ++i) old_count += added[i] ? 0 : 1;
+        diff += "@@ -" + std::to_string(old_start + 1) + "," + std::to_string(old_count) + " +" +
+                std::to_string(begin + 1) + "," + std::to_string(new_count) + " @@\n";
+        for (std::size_t i = begin; i < stop; ++i) diff += (added[i] ? "+" : " ") + shown(new_lines[i]) + "\n";
+        n = stop;
+    }
+    return diff;
+}
+
+}  // namespace panel_host

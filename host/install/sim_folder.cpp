@@ -1,0 +1,313 @@
+// Lookups in the simulator's folder: names whatever their letter case, the
+// aircraft by folder or title, its panel through panel= and alias=.
+#include "install/sim_folder.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <set>
+#include <sstream>
+
+#include "common/file_checks.h"
+#include "common/text_file.h"
+#include "common/words.h"
+#include "sim/panel_file.h"
+
+namespace panel_host {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> parts_of(const std::string& relative) {
+    std::vector<std::string> parts;
+    std::string part;
+    for (char c : relative + "/") {
+        if (c == '/' || c == '\\') {
+            if (!part.empty() && part != ".") parts.push_back(part);
+            part.clear();
+        } else {
+            part.push_back(c);
+        }
+    }
+    return parts;
+}
+
+// The path with links and .. resolved as far as it exists, in generic form.
+std::string resolved(const std::string& path) {
+    std::error_code error;
+    fs::path absolute = fs::absolute(fs::path(path), error);
+    fs::path canonical = fs::weakly_canonical(absolute, error);
+    if (error) canonical = absolute.lexically_normal();
+    std::string text = canonical.generic_string();
+    while (text.size() > 1 && text.back() == '/') text.pop_back();
+    return text;
+}
+
+bool is_folder(const std::string& path) { return file_status(path).kind == FileKind::folder; }
+
+}  // namespace
+
+std::string ConfigSection::value(const std::string& key) const {
+    for (const auto& entry : entries)
+        if (entry.key == key) return entry.value;
+    return "";
+}
+
+std::vector<ConfigSection> read_config(const std::string& text) {
+    std::vector<ConfigSection> sections;
+    std::string body = text.rfind("\xEF\xBB\xBF", 0) == 0 ? text.substr(3) : text;
+    std::istringstream lines(body);
+    std::string raw;
+    for (int line = 1; std::getline(lines, raw); ++line) {
+        std::string content = trim(raw.substr(0, std::min(raw.find("//"), raw.find(';'))));
+        if (content.empty()) continue;
+        if (content.front() == '[' && content.back() == ']') {
+            sections.push_back(ConfigSection{lower(trim(content.substr(1, content.size() - 2))), line, {}});
+            continue;
+        }
+        auto equals = content.find('=');
+        if (equals == std::string::npos || sections.empty()) continue;
+        sections.back().entries.push_back(
+            ConfigEntry{lower(trim(content.substr(0, equals))), trim(content.substr(equals + 1)), line});
+    }
+    return sections;
+}
+
+SimFolder::SimFolder(std::string root) : root_(std::move(root)) {
+    while (root_.size() > 1 && (root_.back() == '/' || root_.back() == '\\')) root_.pop_back();
+    if (auto why = not_a_folder(root_); !why.empty())
+        error_ = root_ + ": " + why + "; --sim names the simulator's folder (the one that holds Gauges and Aircraft)";
+    canonical_ = resolved(root_);
+}
+
+std::string SimFolder::find(const std::string& base, const std::string& relative) {
+    std::string path = base;
+    for (const auto& part : parts_of(relative)) {
+        if (part == "..") return "";
+        if (!is_folder(path)) return "";
+        path = find_in_folder(path, part);
+        if (path.empty()) return "";
+    }
+    return path;
+}
+
+bool SimFolder::holds(const std::string& path) const {
+    std::string inside = resolved(path);
+#if defined(_WIN32)
+    // Windows compares names whatever their letter case.
+    inside = lower(inside);
+    std::string root = lower(canonical_);
+#else
+    const std::string& root = canonical_;
+#endif
+    return inside == root || (inside.size() > root.size() && inside.compare(0, root.size(), root) == 0 &&
+                              (inside[root.size()] == '/' || root.back() == '/'));
+}
+
+std::string SimFolder::relative(const std::string& path) const {
+    std::string inside = resolved(path);
+    std::string root = canonical_;
+#if defined(_WIN32)
+    bool under = lower(inside).rfind(lower(root) + "/", 0) == 0;
+#else
+    bool under = inside.rfind(root + "/", 0) == 0;
+#endif
+    if (!under) return inside == root ? "." : path;
+    return inside.substr(root.size() + 1);
+}
+
+std::string SimFolder::shown(const std::string& path) const { return with_platform_separators(relative(path)); }
+
+std::string find_gauge_module(const SimFolder& sim, const std::string& panel_dir, const std::string& module) {
+    for (const std::string& folder : {panel_dir, sim.find("Gauges")}) {
+        if (folder.empty()) continue;
+        std::string path = find_in_folder(folder, module + ".gau");
+        if (!path.empty() && file_status(path).kind == FileKind::regular) return path;
+    }
+    return "";
+}
+
+std::string with_platform_separators(std::string path) {
+#if defined(_WIN32)
+    std::replace(path.begin(), path.end(), '/', '\\');
+#endif
+    return path;
+}
+
+namespace {
+
+struct Entry {
+    std::string title;
+    std::string panel;  // panel= suffix
+};
+
+// The [fltsim.N] entries of an aircraft.cfg, by N.
+std::vector<std::pair<int, Entry>> aircraft_entries(const std::string& cfg) {
+    std::vector<std::pair<int, Entry>> entries;
+    std::string text;
+    if (!read_text_file(cfg, "aircraft file", text).empty()) return entries;
+    for (const auto& section : read_config(text)) {
+        if (section.name.rfind("fltsim.", 0) != 0) continue;
+        std::string digits = section.name.substr(7);
+        if (digits.empty() || digits.size() > 4 || !std::all_of(digits.begin(), digits.end(), [](char c) {
+                return std::isdigit(static_cast<unsigned char>(c));
+            }))
+            continue;
+        entries.emplace_back(std::stoi(digits), Entry{section.value("title"), section.value("panel")});
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return entries;
+}
+
+// The alias= of a panel file's [fltsim] section, or empty.
+std::string alias_of(const std::string& panel_file, std::string& error) {
+    std::string text;
+    if (auto why = read_text_file(panel_file, "panel file", text); !why.empty()) {
+        error = panel_file + ": " + why;
+        return "";
+    }
+    for (const auto& section : read_config(text))
+        if (section.name == "fltsim") return section.value("alias");
+    return "";
+}
+
+}  // namespace
+
+AircraftPanel find_aircraft_panel(const SimFolder& sim, const std::string& aircraft) {
+    AircraftPanel found;
+    const std::string aircraft_root = sim.find("Aircraft");
+    auto step = [&](const std::string& line) { found.steps.push_back(line); };
+    auto spelt = [&](const std::string& wanted, const std::string& path) {
+        std::string name = fs::path(path).filename().string();
+        if (name != wanted)
+            step(wanted + " found as " + sim.shown(path) + " (the simulator finds names in any letter case)");
+    };
+
+    // The aircraft's folder: a folder path, else a folder of Aircraft, else
+    // an entry's title.
+    std::string panel_suffix;
+    bool by_title = false;
+    if (is_folder(aircraft)) {
+        if (!sim.holds(aircraft)) {
+            found.error = aircraft + ": lies outside the simulator's folder " + sim.root() +
+                          "; --aircraft names an aircraft of that simulator";
+            return found;
+        }
+        found.aircraft_dir = aircraft;
+    } else if (!aircraft_root.empty() && !SimFolder::find(aircraft_root, aircraft).empty() &&
+               is_folder(SimFolder::find(aircraft_root, aircraft))) {
+        found.aircraft_dir = SimFolder::find(aircraft_root, aircraft);
+        if (!sim.holds(found.aircraft_dir)) {
+            found.error = aircraft + ": leads outside the simulator's folder " + sim.root();
+            return found;
+        }
+    } else {
+        std::vector<std::string> folders;
+        std::error_code error;
+        if (!aircraft_root.empty())
+            for (const auto& entry : fs::directory_iterator(aircraft_root, error))
+                if (is_folder(entry.path().string())) folders.push_back(entry.path().string());
+        std::sort(folders.begin(), folders.end());
+        for (const auto& folder : folders) {
+            std::string cfg = SimFolder::find(folder, "aircraft.cfg");
+            if (cfg.empty()) continue;
+            for (const auto& [number, entry] : aircraft_entries(cfg)) {
+                if (lower(entry.title) != lower(trim(aircraft))) continue;
+                if (!found.aircraft_dir.empty()) {
+                    step("the title is given again in " + sim.shown(cfg) + " [fltsim." + std::to_string(number) +
+                         "]: the first, in " + sim.shown(found.aircraft_dir) + ", is taken");
+                    continue;
+                }
+                found.aircraft_dir = folder;
+                found.title = entry.title;
+                panel_suffix = entry.panel;
+                by_title = true;
+                step("aircraft \"" + entry.title + "\": " + sim.shown(cfg) + " [fltsim." + std::to_string(number) +
+                     "], panel=" + entry.panel);
+            }
+        }
+        if (found.aircraft_dir.empty()) {
+            found.error =
+                aircraft + ": no such aircraft: no folder of that name in " +
+                (aircraft_root.empty() ? sim.root() + " (which has no Aircraft folder)" : sim.shown(aircraft_root)) +
+                " and no [fltsim.N] entry with title=" + aircraft + " in an aircraft.cfg there";
+            return found;
+        }
+    }
+    if (!by_title) {
+        // A folder: its first entry says which panel it flies with.
+        std::string cfg = SimFolder::find(found.aircraft_dir, "aircraft.cfg");
+        if (!cfg.empty()) {
+            auto entries = aircraft_entries(cfg);
+            if (!entries.empty()) {
+                found.title = entries.front().second.title;
+                panel_suffix = entries.front().second.panel;
+                step("aircraft \"" + found.title + "\": " + sim.shown(cfg) + " [fltsim." +
+                     std::to_string(entries.front().first) + "], panel=" + panel_suffix);
+            }
+        }
+    }
+
+    // The panel folder, then the alias chain.
+    std::string panel_name = panel_suffix.empty() ? "panel" : "panel." + panel_suffix;
+    std::string panel_dir = SimFolder::find(found.aircraft_dir, panel_name);
+    if (panel_dir.empty() || !is_folder(panel_dir)) {
+        found.error = sim.shown(found.aircraft_dir) + ": has no folder " + panel_name + " (its panel= asks for it)";
+        return found;
+    }
+    spelt(panel_name, panel_dir);
+    std::vector<std::string> chain;
+    std::set<std::string> visited;
+    for (;;) {
+        if (!sim.holds(panel_dir)) {
+            found.error = (chain.empty() ? found.aircraft_dir : chain.back()) +
+                          ": its alias leads outside the simulator's folder, to " + panel_dir;
+            return found;
+        }
+        std::string panel_file = SimFolder::find(panel_dir, "panel.cfg");
+        if (panel_file.empty()) {
+            found.error = sim.shown(panel_dir) + ": has no panel.cfg";
+            return found;
+        }
+        spelt("panel.cfg", panel_file);
+        std::string key = lower(sim.relative(panel_file));
+        chain.push_back(sim.shown(panel_file));
+        if (!visited.insert(key).second) {
+            std::string loop;
+            for (const auto& link : chain) loop += (loop.empty() ? "" : " -> ") + link;
+            found.error = "the panel files' alias= lines come back on themselves: " + loop +
+                          "; the simulator finds no panel (point one of them at a real panel folder)";
+            found.alias_loop = true;
+            return found;
+        }
+        std::string error;
+        std::string alias = alias_of(panel_file, error);
+        if (!error.empty()) {
+            found.error = error;
+            return found;
+        }
+        if (alias.empty()) {
+            found.panel_dir = panel_dir;
+            found.panel_file = panel_file;
+            return found;
+        }
+        std::string target = aircraft_root.empty() ? "" : SimFolder::find(aircraft_root, alias);
+        bool climbs = false;
+        for (const auto& part : parts_of(alias)) climbs = climbs || part == "..";
+        if (climbs) {
+            found.error = sim.shown(panel_file) + ": alias=" + alias +
+                          " climbs out of the Aircraft folder; the simulator reads it below Aircraft";
+            return found;
+        }
+        if (target.empty() || !is_folder(target)) {
+            found.error = sim.shown(panel_file) + ": alias=" + alias + " names no folder below " +
+                          (aircraft_root.empty() ? "Aircraft" : sim.shown(aircraft_root));
+            return found;
+        }
+        step(sim.shown(panel_file) + " is an alias of " + sim.shown(target) + " (alias=" + alias + ")");
+        panel_dir = target;
+    }
+}
+
+}  // namespace panel_host
