@@ -15,8 +15,8 @@
 
 namespace panel_host {
 
-std::string write_png(const Image& image, const std::string& path) {
-    if (image.empty()) return path + ": there is no picture to write";
+std::string encode_png(const Image& image, std::string& bytes) {
+    if (image.empty()) return "there is no picture to write";
     std::vector<png_byte> rgba(static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(image.height()) * 4);
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
@@ -30,20 +30,26 @@ std::string write_png(const Image& image, const std::string& path) {
     png.width = static_cast<png_uint_32>(image.width());
     png.height = static_cast<png_uint_32>(image.height());
     png.format = PNG_FORMAT_RGBA;
-
-    // Into memory first: the file is then written whole or not at all.
     png_alloc_size_t size = 0;
     if (png_image_write_get_memory_size(png, size, 0, rgba.data(), 0, nullptr) == 0) {
         std::string why = png.message;
         png_image_free(&png);
-        return path + ": cannot be written (" + why + ")";
+        return "cannot be written (" + why + ")";
     }
-    std::string bytes(size, '\0');
+    bytes.assign(size, '\0');
     int written = png_image_write_to_memory(&png, bytes.data(), &size, 0, rgba.data(), 0, nullptr);
     std::string why = written == 0 ? std::string(png.message) : std::string();
     png_image_free(&png);
-    if (!why.empty()) return path + ": cannot be written (" + why + ")";
+    if (!why.empty()) return "cannot be written (" + why + ")";
     bytes.resize(size);
+    return "";
+}
+
+std::string write_png(const Image& image, const std::string& path) {
+    // Into memory first: the file is then written whole or not at all.
+    std::string bytes;
+    std::string why = encode_png(image, bytes);
+    if (!why.empty()) return path + ": " + why;
     return write_file(path, bytes);
 }
 

@@ -14,6 +14,10 @@ namespace panel_host {
 // the old one away. Returns the error ("<path>: why"), empty on success.
 std::string write_png(const Image& image, const std::string& path);
 
+// The image as the bytes of a PNG file, into `bytes`. Returns why it cannot
+// be encoded, empty on success.
+std::string encode_png(const Image& image, std::string& bytes);
+
 // The largest picture file read: far beyond what kMaxImageSide a side
 // compresses to.
 inline constexpr std::uintmax_t kMaxPictureFileBytes = 256u << 20;

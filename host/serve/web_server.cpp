@@ -558,17 +558,9 @@ http::response<http::string_body> Server::handle(const http::request<http::strin
         std::string error;
         Image picture = panel_.full_picture(view, error);
         if (picture.empty()) return text(http::status::internal_server_error, error);
-        auto stamp = Clock::now().time_since_epoch().count();
-        std::error_code ignored;
-        auto file =
-            (std::filesystem::temp_directory_path(ignored) / ("gauge-host-serve-" + std::to_string(stamp) + ".png"))
-                .string();
-        std::string failure = write_png(picture, file);
+        std::string body;
+        std::string failure = encode_png(picture, body);
         if (!failure.empty()) return text(http::status::internal_server_error, failure);
-        std::ifstream in(file, std::ios::binary);
-        std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        in.close();
-        std::filesystem::remove(file, ignored);
         picture_cache_ = PictureCache{view, panel_.revision(), body};
         return reply(http::status::ok, "image/png", std::move(body));
     }
