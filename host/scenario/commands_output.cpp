@@ -169,7 +169,14 @@ void run_summary(RunState& r) {
     if (r.events_by_gauge.empty()) r.out << " none";
     for (const auto& [gauge, count] : r.events_by_gauge) r.out << " " << r.gauge_label(gauge) << " " << count << ";";
     r.out << "\n  sound calls: " << r.sound_calls << "\n";
-    for (const auto& file : r.outputs) r.out << "  wrote " << file << "\n";
+    for (const auto& file : r.outputs) {
+        // The frames' pattern names what the run has drawn so far, if anything.
+        if (r.frames_written == 0 && file == r.output_path(r.frames_folder) + "/frame_*.png")
+            r.out << "  no frame drawn into " << r.output_path(r.frames_folder) << " yet (one every " << r.frames_every
+                  << " updates)\n";
+        else
+            r.out << "  wrote " << file << "\n";
+    }
     if (r.event_log) r.out << "  writing " << r.event_log->path() << " (complete when the run ends)\n";
 }
 

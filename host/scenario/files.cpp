@@ -30,15 +30,23 @@ bool stdout_is_terminal() {
 }
 
 std::string temporary_sound_log() {
-#if defined(_WIN32)
-    unsigned long id = GetCurrentProcessId();
-#else
-    unsigned long id = static_cast<unsigned long>(getpid());
-#endif
     std::error_code error;
     std::filesystem::path folder = std::filesystem::temp_directory_path(error);
     if (error) folder = ".";
-    return (folder / ("gauge-host-" + std::to_string(id) + "-sound.log")).string();
+        // The system makes the name and the file in one step, and never over
+        // anything that stands there already: a name another user could guess
+        // would let a link placed there in advance truncate the link's target.
+#if defined(_WIN32)
+    char name[MAX_PATH + 1] = {};
+    if (GetTempFileNameA(folder.string().c_str(), "ghs", 0, name) == 0) return "";
+    return name;
+#else
+    std::string name = (folder / "gauge-host-sound-XXXXXX").string();
+    int descriptor = mkstemp(name.data());
+    if (descriptor < 0) return "";
+    close(descriptor);
+    return name;
+#endif
 }
 
 }  // namespace panel_host

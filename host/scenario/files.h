@@ -16,7 +16,9 @@ std::string join_path(const std::string& folder, const std::string& path);
 
 bool stdout_is_terminal();
 
-// A file of this process's own in the temporary folder.
+// An empty file of the run's own in the temporary folder, made under a
+// name the system chooses (never one that stood there); empty when none
+// can be made.
 std::string temporary_sound_log();
 
 }  // namespace panel_host

@@ -81,7 +81,12 @@ ScenarioResult run_steps(RunState& runner, const std::vector<Step>& steps) {
     // A log that cannot be written would make every sound assertion fail
     // for a reason it does not name: the run stops before it starts. Only a
     // regular file is opened: a pipe would wait for a reader.
-    std::string why = unwritable_file(runner.sound_log);
+    std::string why = runner.sound_log.empty() ? "" : unwritable_file(runner.sound_log);
+    if (runner.sound_log.empty()) {
+        runner.result.error = "no sound log of the run's own can be made in the temporary folder";
+        out << runner.result.error << "\n";
+        return runner.result;
+    }
     std::ofstream log;
     if (why.empty()) {
         errno = 0;

@@ -87,13 +87,15 @@ double parse_number(const std::string& text, const char* what) {
     // come out infinite overflowed; non-zero digits that come out 0, or
     // with less than a double's precision, underflowed.
     std::size_t at = text[0] == '-' || text[0] == '+' ? 1 : 0;
+    // A value is a decimal number: the library would also read a
+    // hexadecimal float (0x1p3), which no one writes for a gauge's value.
+    if (text.compare(at, 2, "0x") == 0 || text.compare(at, 2, "0X") == 0)
+        stop_with("bad number '" + text + "' for " + what + " (expected a decimal number)");
     bool written_as_digits = at < text.size() && (digit(text[at]) || text[at] == '.');
     if (written_as_digits && std::isinf(value))
         stop_with("number '" + text + "' for " + what + " is too large for a double (at most about 1.8e308)");
-    bool hex = text.compare(at, 2, "0x") == 0 || text.compare(at, 2, "0X") == 0;
-    std::size_t digits_at = at + (hex ? 2 : 0);
-    std::size_t digits_end = std::min(text.find_first_of(hex ? "pP" : "eE", digits_at), text.size());
-    bool nonzero = text.find_first_of(hex ? "123456789abcdefABCDEF" : "123456789", digits_at) < digits_end;
+    std::size_t digits_end = std::min(text.find_first_of("eE", at), text.size());
+    bool nonzero = text.find_first_of("123456789", at) < digits_end;
     if (written_as_digits && ((value == 0.0 && nonzero) || std::fpclassify(value) == FP_SUBNORMAL))
         stop_with("number '" + text + "' for " + what +
                   " is too small for a double (below about 2.2e-308 it would lose its precision)");

@@ -3,15 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "common/environment.h"
 #include "common/text_file.h"
 #include "render/png_file.h"
 #include "scenario/scenario.h"
 #include "work_folder.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -87,6 +95,9 @@ TEST(Scenario, ErrorsNameTheFileTheLineAndWhatIsWrong) {
         {"token 61 -1e400", "panel.scn:1: number '-1e400' for a token value is too large for a double"},
         {"token 61 1e-400", "panel.scn:1: number '1e-400' for a token value is too small for a double"},
         {"token 61 4.9e-324", "panel.scn:1: number '4.9e-324' for a token value is too small for a double"},
+        // A value is decimal: the library's hexadecimal floats are not.
+        {"token 61 0x1p3", "panel.scn:1: bad number '0x1p3' for a token value (expected a decimal number)"},
+        {"token 61 -0X10", "panel.scn:1: bad number '-0X10' for a token value (expected a decimal number)"},
         {"token \" 61\" 5", "panel.scn:1: bad number ' 61' for a token"},
         {"token 61 \" 5\"", "panel.scn:1: bad number ' 5' for a token value"},
         {"fail 0x100000000", "panel.scn:1: number '0x100000000' for a failure key is out of range (0 to 4294967295"},
@@ -138,6 +149,37 @@ TEST(Scenario, ASoundLogThatCannotBeWrittenStopsTheRunBeforeItStarts) {
         EXPECT_EQ(result.error.rfind(log + ": cannot be written as the sound log", 0), 0u) << result.error;
         EXPECT_EQ(out.str(), result.error + "\n");
     }
+}
+
+// The run's own sound log is made by the system under a name it chooses:
+// nothing that stands in the temporary folder beforehand, under the name
+// a guess would give (the process's id) or linked from there, is opened,
+// and the folder is left as it was found.
+TEST(Scenario, TheRunsOwnSoundLogNeverOpensWhatStoodThere) {
+    const std::string temporary = fresh_folder("temporary");
+#if defined(_WIN32)
+    const std::string variable = "TMP";
+    const std::string guess = "gauge-host-" + std::to_string(GetCurrentProcessId()) + "-sound.log";
+#else
+    const std::string variable = "TMPDIR";
+    const std::string guess = "gauge-host-" + std::to_string(getpid()) + "-sound.log";
+#endif
+    const std::string kept = fresh_folder("kept") + "/precious.txt";
+    std::ofstream(kept, std::ios::binary) << "keep me\n";
+    std::ofstream(temporary + "/" + guess, std::ios::binary) << "keep me too\n";
+#if !defined(_WIN32)
+    std::filesystem::create_symlink(kept, temporary + "/gauge-host-sound-link.log");
+#endif
+    auto before = names_in(temporary);
+    auto saved = panel_host::get_environment(variable);
+    panel_host::set_environment(variable, temporary);
+    std::string output;
+    auto result = run("load d host_dials\nstart\nupdate 2\n", &output);
+    panel_host::set_environment(variable, saved);
+    EXPECT_EQ(result.exit_code(), 0) << output;
+    EXPECT_EQ(contents(kept), "keep me\n");
+    EXPECT_EQ(contents(temporary + "/" + guess), "keep me too\n");
+    EXPECT_EQ(names_in(temporary), before);
 }
 
 // The edges of each type read as the numbers they are.
@@ -393,6 +435,15 @@ TEST(Scenario, FramesReplaceOnlyFramesOfTheirOwnNaming) {
     EXPECT_EQ(contents(folder + "/other.png"), "not this run's\n");
     EXPECT_TRUE(panel_host::read_png(folder + "/frame_00000.png").ok());
     EXPECT_NE(out.str().find("wrote " + folder + "/day.png"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("wrote " + folder + "/./frame_*.png"), std::string::npos) << out.str();
+    // A summary before the first frame claims none.
+    std::ostringstream early;
+    passed = panel_host::run_scenario("panel " + quoted(panel) + "\nstart\nframes . 5\nupdate 2\nsummary\n",
+                                      "panel.scn", options, early);
+    EXPECT_EQ(passed.exit_code(), 0) << early.str();
+    EXPECT_EQ(early.str().find("frame_*.png"), std::string::npos) << early.str();
+    EXPECT_NE(early.str().find("no frame drawn into " + folder + "/. yet (one every 5 updates)"), std::string::npos)
+        << early.str();
 }
 
 // A module listed twice runs as a second instance, and a window with no
