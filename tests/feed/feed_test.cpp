@@ -120,26 +120,55 @@ TEST(FeedMap, ErrorsNameTheFileTheLineAndWhatIsWrong) {
     EXPECT_EQ(read_feed_map("/no/such/map.cfg").error, "/no/such/map.cfg: does not exist");
 }
 
-// Each unit's conversion against its definition, not against the table.
+// Each unit's conversion against its definition, not against the table:
+// one row for every unit a map may name, into a token of its kind.
 TEST(FeedMap, UnitsConvertIntoTheUnitTheGaugeReads) {
-    FeedMap map = map_of(
-        "in kmh 61 km/h\nin m 74 m\nin rad 83 rad\nin psi 418 psi\nin bar 425 bar\nin l 303 l\n"
-        "in pct 392 percent\nin rpm 390 rpm scale 0.5\nin plain 3\n");
-    const double kg_per_cm2_in_pa = 9.80665e4;
-    const double expected[] = {
-        1.0 / 1.852,                               // km/h to knots: a knot is 1.852 km/h
-        1.0 / 0.3048,                              // m to ft
-        180.0 / 3.14159265358979323846,            // rad to deg
-        6894.757293168 / kg_per_cm2_in_pa * 2048,  // psi to the oil gauge's 2048 a kg/cm2
-        1e5 / kg_per_cm2_in_pa * 20480,            // bar to the fuel gauge's 2048 a 0.1 kg/cm2
-        1.0 / 3.785411784,                         // litres to US gallons
-        0.01,                                      // percent to the lever's 0 to 1
-        0.5,                                       // the scale alone
-        1.0,                                       // a plain number
+    const double knot_m_per_s = 1852.0 / 3600.0;  // a nautical mile an hour
+    const double foot_m = 0.3048;
+    const double kg_per_cm2_pa = 9.80665e4;         // a kilogram-force on a square centimetre
+    const double oil_gauge = 2048 / kg_per_cm2_pa;  // the oil gauge's units in a pascal
+    struct Row {
+        const char* unit;
+        int token;
+        double factor;
     };
-    ASSERT_EQ(map.inputs.size(), std::size(expected));
-    for (std::size_t i = 0; i < map.inputs.size(); ++i)
-        EXPECT_NEAR(map.inputs[i].factor, expected[i], std::fabs(expected[i]) * 1e-12) << map.inputs[i].field;
+    const Row rows[] = {
+        {"kt", 61, 1.0},
+        {"km/h", 61, 1000.0 / 3600.0 / knot_m_per_s},
+        {"m/s", 61, 1.0 / knot_m_per_s},
+        {"mph", 61, 1609.344 / 3600.0 / knot_m_per_s},  // a statute mile is 1609.344 m
+        {"fps", 61, foot_m / knot_m_per_s},
+        {"ft", 74, 1.0},
+        {"m", 74, 1.0 / foot_m},
+        {"deg", 83, 1.0},
+        {"rad", 83, 180.0 / 3.14159265358979323846},
+        {"rpm", 390, 1.0},
+        {"gal", 303, 1.0},
+        {"l", 303, 1.0 / 3.785411784},                                       // a US gallon is 231 cubic inches
+        {"psi", 418, 0.45359237 * 9.80665 / (0.0254 * 0.0254) * oil_gauge},  // a pound-force on a square inch
+        {"kPa", 418, 1000.0 * oil_gauge},
+        {"bar", 418, 1e5 * oil_gauge},
+        {"inHg", 418, 3386.389 * oil_gauge},
+        {"kg/cm2", 418, 2048.0},
+        {"oil-gauge", 425, 10.0},  // the fuel gauge reads 2048 a 0.1 kg/cm2
+        {"fuel-gauge", 418, 0.1},
+        {"ratio", 392, 1.0},
+        {"percent", 392, 0.01},
+    };
+    std::vector<std::string> covered;
+    for (const auto& row : rows) {
+        FeedMap map = map_of(std::string("in f ") + std::to_string(row.token) + " " + row.unit + "\n");
+        ASSERT_EQ(map.inputs.size(), 1u) << row.unit;
+        EXPECT_NEAR(map.inputs[0].factor, row.factor, row.factor * 1e-9) << row.unit;
+        covered.push_back(row.unit);
+    }
+    EXPECT_EQ(covered, feed_unit_names()) << "a unit without its row here";
+    // The scale multiplies the unit's; a token without a unit is a plain number.
+    FeedMap map = map_of("in rpm 390 rpm scale 0.5\nin kmh 61 km/h scale 2\nin plain 3\n");
+    ASSERT_EQ(map.inputs.size(), 3u);
+    EXPECT_EQ(map.inputs[0].factor, 0.5);
+    EXPECT_NEAR(map.inputs[1].factor, 2.0 / 1.852, 1e-12);
+    EXPECT_EQ(map.inputs[2].factor, 1.0);
     EXPECT_EQ(token_unit(61), "kt");
     EXPECT_EQ(token_unit(3), "");
 }
@@ -191,6 +220,11 @@ TEST(Feed, IsStaleOnceNoLineCameForTheMapsTimeAndKeepsItsValues) {
     EXPECT_EQ(feed.state(2.4), FeedState::Live);
     feed.receive("garbage", 2.4);  // a refused line is no sign of life
     EXPECT_EQ(feed.state(2.5), FeedState::Stale);
+    // Nor is a blank one: a source that sends only line ends is dead.
+    for (const char* blank : {"", "   ", "\t \t"}) feed.receive(blank, 2.5);
+    EXPECT_EQ(feed.state(2.6), FeedState::Stale);
+    EXPECT_EQ(feed.status(2.6).lines, 1);
+    EXPECT_EQ(feed.status(2.6).bad_lines, 1);
     feed.apply(host);
     EXPECT_EQ(host.token(61), 90.0);
     feed.receive("alt=1000", 3.0);
