@@ -74,8 +74,9 @@ void PanelHost::State::initialize_pass(int gauge) {
 
 namespace {
 
-void refresh(MODULE_VAR* var, const PanelHost::State& host) {
+void refresh(MODULE_VAR* var, const PanelHost::State& host, Gauge& gauge) {
     if (var == nullptr || var->id == 0) return;
+    gauge.tokens_read.insert(var->id);
     var->var_old = var->var_value;
     var->var_value = host.token_value(var->id);
 }
@@ -99,7 +100,7 @@ void PanelHost::State::update_pass(int gauge) {
         ElementShown& shown = element.shown;
         switch (r.kind) {
             case ELEMENT_TYPE_NEEDLE: {
-                refresh(r.var, *this);
+                refresh(r.var, *this, g);
                 auto* record = reinterpret_cast<ELEMENT_NEEDLE*>(r.header);
                 double value = r.needle_routine != nullptr ? r.needle_routine(record) : r.var->var_value;
                 if (frozen) break;
@@ -108,7 +109,7 @@ void PanelHost::State::update_pass(int gauge) {
                 break;
             }
             case ELEMENT_TYPE_ICON: {
-                refresh(r.var, *this);
+                refresh(r.var, *this, g);
                 auto* record = reinterpret_cast<ELEMENT_ICON*>(r.header);
                 double value = r.icon_routine != nullptr ? r.icon_routine(record) : r.var->var_value;
                 if (frozen) break;
@@ -117,8 +118,8 @@ void PanelHost::State::update_pass(int gauge) {
                 break;
             }
             case ELEMENT_TYPE_SLIDER: {
-                refresh(r.var, *this);
-                refresh(r.var_y, *this);
+                refresh(r.var, *this, g);
+                refresh(r.var_y, *this, g);
                 auto* record = reinterpret_cast<ELEMENT_SLIDER*>(r.header);
                 double x = r.slider_x_routine != nullptr ? r.slider_x_routine(record) : r.var->var_value;
                 double y = r.slider_y_routine != nullptr ? r.slider_y_routine(record) : r.var_y->var_value;

@@ -184,6 +184,7 @@ void GAUGE_CALL initialize_var_by_name(MODULE_VAR* var, const char* name) {
 void GAUGE_CALL lookup_var(MODULE_VAR* var) {
     CallContext context = caller(__builtin_return_address(0));
     if (context.host == nullptr || var == nullptr || var->id == 0) return;
+    if (Gauge* gauge = context.host->gauge_at(context.gauge)) gauge->tokens_read.insert(var->id);
     var->var_value = context.host->token_value(var->id);
 }
 

@@ -132,6 +132,11 @@ void PanelHost::set_token(SINT32 token, double value) { state_->tokens[token] = 
 
 double PanelHost::token(SINT32 token) const { return state_->token_value(token); }
 
+std::vector<SINT32> PanelHost::tokens_read(int gauge) const {
+    const Gauge* g = state_->gauge_at(gauge);
+    return g != nullptr ? std::vector<SINT32>(g->tokens_read.begin(), g->tokens_read.end()) : std::vector<SINT32>{};
+}
+
 const std::vector<KeyEvent>& PanelHost::key_events() const { return state_->key_events; }
 
 void PanelHost::clear_key_events() { state_->key_events.clear(); }

@@ -161,6 +161,9 @@ class PanelHost {
     // Simulation values and what the gauges send.
     void set_token(SINT32 token, double value);
     double token(SINT32 token) const;
+    // The tokens a gauge has read so far, in order; none for a gauge not
+    // in the panel.
+    std::vector<SINT32> tokens_read(int gauge) const;
     const std::vector<KeyEvent>& key_events() const;
     void clear_key_events();
     // Called for every key event after it is logged (the aircraft model);

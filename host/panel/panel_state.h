@@ -52,6 +52,9 @@ struct Gauge {
     // shares (-1 for a gauge loaded from its own file). It takes no part in
     // the module's init, deinit and unloading.
     int instance_of = -1;
+    // Every token the gauge has read, through its elements' variables or
+    // LookupVar: what a panel needs from the simulator.
+    std::set<SINT32> tokens_read;
 
     // Unloaded gauges keep their index in the panel and take part in nothing.
     bool loaded() const { return module.library != nullptr; }

@@ -19,52 +19,12 @@
 #include <string>
 #include <vector>
 
+#include "common/sim_values.h"
 #include "panel/panel_host.h"
 #include "sim/engine.h"
 #include "sim/flight.h"
 
 namespace panel_host {
-
-// The tokens the model owns, with their units.
-namespace sim_token {
-inline constexpr SINT32 Hour = 3;             // 0 to 23
-inline constexpr SINT32 Minute = 4;           // 0 to 59
-inline constexpr SINT32 Second = 5;           // 0 to 59
-inline constexpr SINT32 Airspeed = 61;        // knots, indicated
-inline constexpr SINT32 Altitude = 74;        // feet, as the altimeter reads it with its setting
-inline constexpr SINT32 Heading = 83;         // degrees, 0 to 360
-inline constexpr SINT32 RightTank = 303;      // US gallons
-inline constexpr SINT32 LeftTank = 304;       // US gallons
-inline constexpr SINT32 EngineSpeed = 390;    // rpm
-inline constexpr SINT32 Throttle = 392;       // lever position, 0 closed to 1 open
-inline constexpr SINT32 Mixture = 393;        // lever position, 0 cut-off to 1 full rich
-inline constexpr SINT32 MagnetoM2 = 399;      // 0 off, 1 on
-inline constexpr SINT32 MagnetoM1 = 400;      // 0 off, 1 on
-inline constexpr SINT32 StartPosition = 401;  // 0: the switch is never in a start position here
-inline constexpr SINT32 OilPressure = 418;    // gauge units: 2048 per kg/cm²
-inline constexpr SINT32 FuelPressure = 425;   // gauge units: 2048 per 0.1 kg/cm²
-}  // namespace sim_token
-
-// The key events the model answers.
-namespace sim_event {
-inline constexpr UINT32 ThrottleUp = 65598;    // +0.05 of the lever's travel
-inline constexpr UINT32 ThrottleDown = 65602;  // -0.05
-inline constexpr UINT32 MagnetoDown = 65634;   // one position down: both, M2, M1, off
-inline constexpr UINT32 MagnetoUp = 65635;     // one position up
-inline constexpr UINT32 HourBack = 65657;      // hours only, wrapping the day
-inline constexpr UINT32 HourForward = 65658;
-inline constexpr UINT32 MinuteBack = 65659;  // minutes only, wrapping within the hour
-inline constexpr UINT32 MinuteForward = 65660;
-inline constexpr UINT32 MixtureUp = 65775;         // +0.05, richer
-inline constexpr UINT32 MixtureDown = 65777;       // -0.05, leaner
-inline constexpr UINT32 AltimeterDown = 65883;     // setting -1 hPa: the altimeter reads about 27 ft lower
-inline constexpr UINT32 AltimeterUp = 65884;       // setting +1 hPa
-inline constexpr UINT32 CrankTurnsEngine = 65931;  // one crank step of the starting phase turns the engine over
-inline constexpr UINT32 CrankSpark = 65932;        // the starting magneto's spark with the step
-inline constexpr UINT32 FuelClosed = 65955;
-inline constexpr UINT32 FuelLeftTank = 65957;
-inline constexpr UINT32 FuelRightTank = 65958;
-}  // namespace sim_event
 
 enum class FuelSupply { Closed, Left, Right };
 

@@ -12,8 +12,8 @@
 #include <set>
 #include <sstream>
 
+#include "common/sim_values.h"
 #include "common/text_file.h"
-#include "sim/aircraft_model.h"
 
 namespace panel_host {
 
@@ -52,21 +52,6 @@ constexpr Unit kUnits[] = {
     {"fuel-gauge", "a pressure", kKgPerCm2Pa * 0.1 / 2048.0},
     {"ratio", "a fraction", 1.0},  // 0 to 1
     {"percent", "a fraction", 0.01},
-};
-
-// The tokens the gauges read with a unit; the others (the clock, the
-// magnetos, the start position) are plain numbers.
-struct TokenUnit {
-    SINT32 token;
-    const char* unit;
-};
-
-constexpr TokenUnit kTokenUnits[] = {
-    {sim_token::Airspeed, "kt"},           {sim_token::Altitude, "ft"},
-    {sim_token::Heading, "deg"},           {sim_token::RightTank, "gal"},
-    {sim_token::LeftTank, "gal"},          {sim_token::EngineSpeed, "rpm"},
-    {sim_token::Throttle, "ratio"},        {sim_token::Mixture, "ratio"},
-    {sim_token::OilPressure, "oil-gauge"}, {sim_token::FuelPressure, "fuel-gauge"},
 };
 
 const Unit* find_unit(const std::string& name) {
@@ -234,9 +219,8 @@ bool is_feed_field_name(const std::string& text) {
 }
 
 std::string token_unit(SINT32 token) {
-    for (const auto& row : kTokenUnits)
-        if (row.token == token) return row.unit;
-    return "";
+    const SimToken* row = find_sim_token(token);
+    return row != nullptr ? std::string(row->unit) : std::string();
 }
 
 std::vector<std::string> feed_unit_names() {
