@@ -28,6 +28,7 @@ import os
 import socket
 import subprocess
 import sys
+import threading
 import time
 import urllib.request
 import xml.etree.ElementTree as ElementTree
@@ -80,11 +81,17 @@ PROPERTY_TOLERANCE = {
 }
 
 STARTER = "/controls/switches/starter"
+# FlightGear's own clock: its seconds run as slowly as it runs here.
+FLIGHT_SECONDS = "/sim/time/elapsed-sec"
+# A request to FlightGear's property server is answered within a few of its
+# frames; the bound only ends one that never would (software rendering on a
+# busy machine draws a frame a second or slower).
+PROPERTY_TIMEOUT_S = 60
 
 # Clicks and what they must do to FlightGear's property: three seconds after
 # the sample numbered, the scenario lines; the next sample's property must
-# be the function of this one's. FlightGear's properties take up to a second
-# to read, so a click right after a sample would come before its reading.
+# be the function of the value FlightGear sent in this sample's line, which
+# it sent before the click however long its properties then take to read.
 CLICKS = {
     4: ("throttle up", ["click Kesk_Ravik_thr_100 50 10"], "throttle", lambda v: min(v + 0.05, 1.0)),
     7: ("throttle down", ["click Kesk_Ravik_thr_100 50 80"], "throttle", lambda v: max(v - 0.05, 0.0)),
@@ -111,7 +118,7 @@ def protocol_nodes():
 
 
 def read_property(path):
-    with urllib.request.urlopen(f"http://127.0.0.1:{HTTP_PORT}/json{path}", timeout=10) as answer:
+    with urllib.request.urlopen(f"http://127.0.0.1:{HTTP_PORT}/json{path}", timeout=PROPERTY_TIMEOUT_S) as answer:
         value = json.load(answer).get("value")
     if isinstance(value, bool):
         return 1.0 if value else 0.0
@@ -127,7 +134,7 @@ def read_properties(paths):
 def write_property(path, value):
     request = urllib.request.Request(f"http://127.0.0.1:{HTTP_PORT}/json{path}",
                                      data=json.dumps({"value": value}).encode(), method="POST")
-    with urllib.request.urlopen(request, timeout=10):
+    with urllib.request.urlopen(request, timeout=PROPERTY_TIMEOUT_S):
         pass
 
 
@@ -154,6 +161,27 @@ def fields_of(line):
         except ValueError:
             pass
     return fields
+
+
+def wait_flight_seconds(pid, seconds, deadline):
+    """Waits until FlightGear's own clock has run `seconds` on: 0; 3 when FlightGear ended, 2 past the deadline."""
+    begun = None
+    while time.monotonic() < deadline:
+        try:
+            os.kill(pid, 0)
+        except OSError:
+            return 3
+        try:
+            now = read_property(FLIGHT_SECONDS)
+        except (OSError, ValueError):
+            now = float("nan")
+        if now == now:
+            if begun is None:
+                begun = now
+            elif now - begun >= seconds:
+                return 0
+        time.sleep(0.2)
+    return 2
 
 
 def wait(pid, limit):
@@ -201,8 +229,16 @@ def wait(pid, limit):
                 f"{fields.get('rpm'):.0f} rpm")
             (OUT / "start_seconds.txt").write_text(f"first line {first:.1f}\nflying {elapsed:.1f}\n")
             receiver.close()
-            # The c172p's own start in the air runs for five seconds more.
-            time.sleep(8)
+            # The c172p's own start in the air runs for five seconds more
+            # of its time, counted on its own clock.
+            waited = wait_flight_seconds(pid, 8, start + limit)
+            if waited == 3:
+                say(f"FlightGear ended before its start in the air was over; its log: {OUT / 'fgfs.log'}")
+            elif waited == 2:
+                say(f"FlightGear's clock ({FLIGHT_SECONDS}) did not run 8 s on within {limit} s of its start; "
+                    f"its log: {OUT / 'fgfs.log'}")
+            if waited != 0:
+                return waited
             set_the_scene()
             return 0
 
@@ -289,6 +325,10 @@ def run_check(target):
     command, environment = gauge_host(target, scenario)
     process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, cwd=OUT,
                                env=environment)
+    # The crank turns the starter while it is held, some seconds: watched
+    # from the sample before the press on, so that a slow reading of the
+    # sample's properties cannot miss it.
+    starter = StarterWatch()
     samples, sample, module = [], None, None
     for line in process.stdout:
         log.write(line)
@@ -311,7 +351,10 @@ def run_check(target):
         elif sample is not None and line.startswith("traps:"):
             samples.append(sample)
             sample, module = None, None
+            if len(samples) == CRANK_AFTER + 1:
+                starter.start()
     status = process.wait()
+    starter.stop()
     log.close()
     problems = []
     if status != 0:
@@ -321,9 +364,8 @@ def run_check(target):
     # The samples in the order printed: the crank's own comes after its start.
     regular = [s for i, s in enumerate(samples) if i != CRANK_AFTER + 1]
     problems += compare_clicks(regular)
-    if crank_sample is None or crank_sample.properties.get(STARTER) != 1.0:
-        problems.append("the crank held did not turn FlightGear's starter "
-                        f"({STARTER} {crank_sample.properties.get(STARTER) if crank_sample else 'not read'})")
+    if crank_sample is None or not starter.turned:
+        problems.append(f"the crank held did not turn FlightGear's starter ({STARTER} never 1 while it was held)")
     if len(samples) != SAMPLES + 2:
         problems.append(f"{len(samples)} samples read of {SAMPLES + 2}")
     for problem in problems:
@@ -332,6 +374,31 @@ def run_check(target):
     say(f"{target}: {len(samples)} samples of {len(GAUGES)} gauge values and {len(nodes)} FlightGear properties, "
         f"{len(CLICKS)} clicks and the crank: {verdict}; the picture: {(OUT / f'panel_{target}.png').relative_to(ROOT)}")
     return 0 if not problems else 1
+
+
+class StarterWatch:
+    """FlightGear's starter read over and over on a thread of its own: whether it turned."""
+
+    def __init__(self):
+        self.turned = False
+        self._stopping = threading.Event()
+        self._thread = threading.Thread(target=self._watch, daemon=True)
+
+    def start(self):
+        self._thread.start()
+
+    def stop(self):
+        self._stopping.set()
+        if self._thread.is_alive():
+            self._thread.join()
+
+    def _watch(self):
+        while not self._stopping.is_set() and not self.turned:
+            try:
+                self.turned = read_property(STARTER) == 1.0
+            except (OSError, ValueError):
+                pass
+            self._stopping.wait(0.1)
 
 
 def off_by(actual, expected, round_at):
@@ -377,7 +444,10 @@ def compare_clicks(samples):
         if number + 1 >= len(samples):
             problems.append(f"{name}: the run ended before its sample")
             continue
-        before = samples[number].properties[field]
+        if field not in samples[number].fields:
+            problems.append(f"{name}: no field {field} in the line of sample {number}")
+            continue
+        before = samples[number].fields[field]
         after = samples[number + 1].properties[field]
         expected = after_of(before)
         if abs(after - expected) > 1e-4:

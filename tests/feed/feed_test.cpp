@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -297,15 +298,26 @@ TEST(FeedAddress, ReadsTheFormsAndNamesWhatIsExpected) {
     }
 }
 
-// Waits a bounded while for lines from a socket on the loopback; the other
-// end, polled as a panel polls it every update, finishes its sending.
+// A wait on the loopback lasts until what it waits for has come; the bound
+// only ends one that never would, generous for a busy machine under Wine.
+bool wait_for(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// Waits for `count` lines from a socket on the loopback; the other end,
+// polled as a panel polls it every update, finishes its sending.
 std::vector<std::string> receive_from(FeedSocket& socket, std::size_t count, FeedSocket* other = nullptr) {
     std::vector<std::string> lines;
-    for (int tries = 0; tries < 200 && lines.size() < count; ++tries) {
+    wait_for([&] {
         if (other != nullptr) other->receive();
         for (auto& line : socket.receive()) lines.push_back(line);
-        if (lines.size() < count) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+        return lines.size() >= count;
+    });
     return lines;
 }
 
@@ -370,10 +382,10 @@ TEST(FeedSocket, TcpLinesArriveWholeWhateverTheirPieces) {
     // Nothing listens at the reply address: the lines are counted unsent.
     auto lonely = open_socket(loopback(true, 0), loopback(true, panel->port() == 1 ? 2 : 1));
     lonely->send("x=1");
-    for (int tries = 0; tries < 200 && lonely->unsent() == 0; ++tries) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    wait_for([&] {
         lonely->receive();
-    }
+        return lonely->unsent() != 0;
+    });
     EXPECT_EQ(lonely->unsent(), 1);
     EXPECT_NE(lonely->problem().find("cannot connect"), std::string::npos) << lonely->problem();
 }

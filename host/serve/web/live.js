@@ -21,10 +21,14 @@
   const hello = gaugeMatch ? "hello gauge " + gaugeMatch[1] + (fixedSize ? " " + fixedSize : "") : "hello";
   if (fixedSize) document.body.classList.add("fixed");
 
-  // For tests and the benchmark: what the page has seen.
+  // For tests and the benchmark: what the page has seen. `laidOut` is the
+  // window size ("WxH") the picture was last fitted to; `hoversAsked` and
+  // `hoversAnswered` count the hover messages sent and answered: the server
+  // answers in order, so once they are equal everything it sent before the
+  // last answer has been drawn.
   const live = (window.live = {
     connected: false, update: -1, frames: 0, bytes: 0, log: [], errors: [], sounds: [], state: null,
-    hover: null, latencies: [], arrivals: [], pendingDown: null,
+    hover: null, latencies: [], arrivals: [], pendingDown: null, laidOut: "", hoversAsked: 0, hoversAnswered: 0,
   });
 
   let socket = null;
@@ -32,13 +36,17 @@
   let hoverBusy = false, hoverNext = null;
 
   function send(text) {
-    if (socket && socket.readyState === WebSocket.OPEN) socket.send(text);
+    if (!socket || socket.readyState !== WebSocket.OPEN) return false;
+    socket.send(text);
+    if (text.startsWith("hover ")) live.hoversAsked += 1;
+    return true;
   }
   live.send = send;
 
   // The picture fills the window without distortion, unless its size is fixed.
   function layout() {
     if (!width || !height) return;
+    live.laidOut = window.innerWidth + "x" + window.innerHeight;
     if (fixedSize) {
       canvas.style.width = width + "px";
       canvas.style.height = height + "px";
@@ -149,6 +157,7 @@
         new Audio("/sound/" + encodeURIComponent(file)).play().catch(() => {});
       }
     } else if (message.t === "hover") {
+      live.hoversAnswered += 1;
       live.hover = message;
       canvas.style.cursor = kCursors[message.cursor] || "default";
       canvas.title = message.tooltip;
@@ -183,6 +192,8 @@
     };
     socket.onclose = () => {
       live.connected = false;
+      // What that connection was asked is answered no more.
+      live.hoversAsked = live.hoversAnswered;
       status.textContent = "disconnected: trying again";
       setTimeout(connect, 1000);
     };

@@ -1,8 +1,9 @@
 // What a page, another site or a broken client may send, each answered
 // without harm: the panel runs on through all of it.
-import { test, before, after } from "node:test";
+import { test, before, after, afterEach } from "node:test";
 import assert from "node:assert/strict";
-import { startSession, until, state, rawExchange } from "./live_server.js";
+import net from "node:net";
+import { startSession, until, state, rawExchange, updatesPass, restoreSession, kWaitBoundMs } from "./live_server.js";
 
 let session, server, browser, page;
 
@@ -13,38 +14,60 @@ before(async () => {
 
 after(() => session?.close());
 
+afterEach(() => restoreSession(server, page));
+
 // The panel still updates, and still answers a page.
 async function stillRunning() {
-  const first = (await state(server)).update;
-  await until("the panel's next updates", async () => (await state(server)).update >= first + 3);
+  await updatesPass(server, 3);
   assert.equal(server.alive, true);
 }
 
 // A WebSocket of the page's own origin, opened in the page, sending
-// `messages` and collecting what comes back until it closes or `ms` pass.
-function exchange(messages, ms = 1500) {
-  return page.evaluate(([messages, ms]) => new Promise((resolve) => {
+// `messages` and then a hover, collecting what comes back until the hover's
+// answer (the server answers a connection's messages in order) or until
+// the server closes it: `closed` is then its code.
+function exchange(messages) {
+  return page.evaluate(([messages, bound]) => new Promise((resolve) => {
     const socket = new WebSocket("ws://" + location.host + "/live");
     const texts = [];
-    let closed = null;
-    socket.onopen = () => { for (const m of messages) socket.send(m); };
-    socket.onmessage = (e) => { if (typeof e.data === "string") texts.push(JSON.parse(e.data)); };
-    socket.onclose = (e) => { closed = e.code; };
-    setTimeout(() => { socket.close(); resolve({ texts, closed }); }, ms);
-  }), [messages, ms]);
+    const timer = setTimeout(() => {
+      socket.close();
+      resolve({ texts, closed: `no answer to the hover within ${bound / 1000} s` });
+    }, bound);
+    socket.onopen = () => {
+      for (const m of messages) socket.send(m);
+      socket.send("hover 0 0");
+    };
+    socket.onmessage = (e) => {
+      if (typeof e.data !== "string") return;
+      const message = JSON.parse(e.data);
+      if (message.t !== "hover") return texts.push(message);
+      clearTimeout(timer);
+      resolve({ texts, closed: null });
+      socket.close();
+    };
+    socket.onclose = (e) => {
+      clearTimeout(timer);
+      resolve({ texts, closed: e.code });
+    };
+  }), [messages, kWaitBoundMs]);
 }
 
 test("malformed messages are answered with what is wrong, the connection kept", async () => {
   const before = (await state(server)).malformed;
   const { texts, closed } = await exchange(["down 1 2", "hello", "down one two", "\u0000\u0001", "hold 61 1e400",
-    "hello gauge ../../etc/passwd", "rate 100000"]);
+    "hello gauge ../../etc/passwd", "rate 100000", "hold 61 100 junk", "release 61 62"]);
   const errors = texts.filter((t) => t.t === "error").map((t) => t.what);
-  assert.equal(errors.length, 6, errors.join("; "));
+  assert.equal(errors.length, 8, errors.join("; "));
   assert.match(errors[0], /hello first/);
   assert.match(errors[1], /expected: down X Y/);
+  assert.match(errors[6], /expected: hold TOKEN VALUE/);
+  assert.match(errors[7], /expected: release TOKEN/);
   assert.ok(texts.some((t) => t.t === "hello"), "the hello between them was answered");
   assert.equal(closed, null, "the server kept the connection");
-  assert.equal((await state(server)).malformed, before + 6);
+  const after = await state(server);
+  assert.equal(after.malformed, before + 8);
+  assert.equal(after.held["61"], undefined, "the hold with a word too many held nothing");
   await stillRunning();
 });
 
@@ -58,11 +81,11 @@ test("an oversized message closes that connection alone", async () => {
 test("a click flood is bounded, reported and never stalls the panel", async () => {
   const before = (await state(server)).dropped_inputs;
   const flood = Array.from({ length: 4000 }, (_, i) => (i % 2 ? "up" : "down 900 300"));
-  await exchange(["hello", ...flood], 2500);
+  const { closed } = await exchange(["hello", ...flood]);
+  assert.equal(closed, null, "the flood was read to its end");
   const after = await state(server);
   assert.ok(after.dropped_inputs > before, "some of the flood was dropped");
-  await until("the drop in the event log", () => page.evaluate(() =>
-    window.live.log.some((l) => /server: \d+ pointer events dropped/.test(l))));
+  await page.waitForFunction(() => window.live.log.some((l) => /server: \d+ pointer events dropped/.test(l)));
   await stillRunning();
 });
 
@@ -74,20 +97,22 @@ test("a client that vanishes mid-message changes nothing", async () => {
   const handshake = `GET /live HTTP/1.1\r\nHost: 127.0.0.1:${server.port}\r\nUpgrade: websocket\r\n` +
     `Connection: Upgrade\r\nSec-WebSocket-Key: ${key}\r\nSec-WebSocket-Version: 13\r\n\r\n`;
   const frame = Buffer.concat([Buffer.from([0x81, 0x80 | 120, 1, 2, 3, 4]), Buffer.from("down 900 ")]);
+  // Dropped once the half frame is on its way: the server reads it, or the
+  // end of the connection behind it, in that order.
   await new Promise((resolve, reject) => {
-    import("node:net").then(({ default: net }) => {
-      const socket = net.connect(server.port, "127.0.0.1", () => socket.write(handshake));
-      socket.once("data", () => {
-        socket.write(frame);
-        setTimeout(() => { socket.destroy(); resolve(); }, 200);
-      });
-      socket.on("error", reject);
-    });
+    const socket = net.connect(server.port, "127.0.0.1", () => socket.write(handshake));
+    socket.once("data", () => socket.write(frame, () => {
+      socket.destroy();
+      resolve();
+    }));
+    socket.on("error", reject);
   });
   await stillRunning();
-  const after = await state(server);
+  const after = await until("the dropped client gone", async () => {
+    const s = await state(server);
+    return s.clients === 1 ? s : null;
+  });
   assert.equal(after.tokens["392"], before.tokens["392"], "the throttle did not move");
-  assert.equal(after.clients, 1);
 });
 
 test("pages at ever more sizes are bounded: each view has a renderer", async () => {

@@ -3,11 +3,11 @@
 // values, a line that does not parse is counted and never applied, a click
 // on the throttle goes back as a line, and when the lines stop the panel
 // keeps their last values and the page says so.
-import { test, before, after } from "node:test";
+import { test, before, after, afterEach } from "node:test";
 import assert from "node:assert/strict";
 import dgram from "node:dgram";
 import { join } from "node:path";
-import { startSession, until, state, clickGauge, hostPath, sourceDir } from "./live_server.js";
+import { startSession, until, state, clickGauge, hostPath, sourceDir, restoreSession } from "./live_server.js";
 
 let session, server, page, source, back;
 const received = [];
@@ -40,6 +40,8 @@ after(async () => {
   source?.close();
   back?.close();
 });
+
+afterEach(() => restoreSession(server, page));
 
 function send(line) {
   return new Promise((r) => source.send(line + "\n", session.feedPort, "127.0.0.1", r));
@@ -78,7 +80,7 @@ test("a click on the throttle goes back to the source as a line", async () => {
 });
 
 test("when the lines stop the panel keeps their last values and the page says so", async () => {
-  await until("the feed stale", async () => (await state(server)).feed.state === "stale", 10000);
+  await until("the feed stale", async () => (await state(server)).feed.state === "stale");
   const s = await state(server);
   assert.equal(s.tokens["61"], 100);
   await page.waitForFunction(() => !document.getElementById("feed-alert").hidden);

@@ -2,7 +2,10 @@
 // size; without one it fills the window; a touch operates it as a click does.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { startServer, startBrowser, until, state, pictureOf, pixelsOff, canvasShot, logLines } from "./live_server.js";
+import {
+  startServer, startBrowser, until, state, pictureOf, pixelsOff, canvasShot, logLines, pauseAndSettle, unpause,
+  resizeWindow,
+} from "./live_server.js";
 
 let server, browser;
 
@@ -28,9 +31,7 @@ test("a gauge page at a fixed size shows the renderer's picture at that size", a
   try {
     const box = await page.locator("#view").boundingBox();
     assert.deepEqual([box.width, box.height], [300, 240]);
-    await page.evaluate(() => window.live.send("pause 1"));
-    await until("the pause", async () => (await state(server)).paused);
-    await page.waitForTimeout(400);
+    await pauseAndSettle(server, page);
     const shot = await canvasShot(page);
     const picture = await pictureOf(server, "?gauge=Kesk_Ravik_rpm_100&size=300x240");
     assert.deepEqual([picture.width, picture.height], [300, 240]);
@@ -38,7 +39,7 @@ test("a gauge page at a fixed size shows the renderer's picture at that size", a
     const result = pixelsOff(shot, picture, [0, 0, 0]);
     assert.equal(result.off, 0, `${result.off} pixels beyond the tolerance (largest ${result.largest})`);
   } finally {
-    await page.evaluate(() => window.live.send("pause 0"));
+    await unpause(server, page);
     await page.close();
   }
 });
@@ -46,7 +47,7 @@ test("a gauge page at a fixed size shows the renderer's picture at that size", a
 test("a gauge page without a size fills the window, keeping its shape", async () => {
   const page = await openGauge("/gauge/Kesk_Ravik_rpm_100");
   try {
-    await page.setViewportSize({ width: 500, height: 900 });
+    await resizeWindow(page, 500, 900);
     const box = await page.locator("#view").boundingBox();
     const own = await page.evaluate(() => [document.getElementById("view").width, document.getElementById("view").height]);
     assert.equal(box.width, 500);

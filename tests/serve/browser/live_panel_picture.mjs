@@ -4,7 +4,7 @@
 //   node tests/serve/browser/live_panel_picture.mjs OUT.png
 // (GAUGE_SERVE_TARGET=win32 takes the Windows program under Wine.)
 import { writeFile } from "node:fs/promises";
-import { startSession, clickGauge, until, logLines } from "./live_server.js";
+import { startSession, clickGauge, until, logLines, caughtUp } from "./live_server.js";
 
 const out = process.argv[2];
 if (!out || !out.endsWith(".png")) {
@@ -14,13 +14,14 @@ if (!out || !out.endsWith(".png")) {
 const session = await startSession();
 try {
   const { page } = session;
-  for (let n = 0; n < 3; ++n) {
+  for (let n = 1; n <= 3; ++n) {
     await clickGauge(page, "Kesk_Ravik_magsw_100", 250, 150);
-    await page.waitForTimeout(300);
+    await until(`the magneto's event ${n} in the log`, async () =>
+      (await logLines(page, "Kesk_Ravik_magsw_100 key 65635")).length === n);
   }
-  await until("the magneto's events in the log", async () => (await logLines(page, "Kesk_Ravik_magsw_100 key 65635")).length === 3);
   await page.click("#menu");
-  await page.waitForTimeout(500);
+  await page.locator("#side").waitFor({ state: "visible" });
+  await caughtUp(page);
   await writeFile(out, await page.screenshot());
   console.log(`wrote ${out}`);
 } finally {

@@ -35,14 +35,19 @@ export function hostPath(path) {
   return target === "win32" ? "Z:" + path : path;
 }
 
+// Every wait is for a state; its bound only ends one that would never come,
+// generous for a busy two-core machine running the server under Wine.
+export const kWaitBoundMs = 120000;
+
 // Starts `gauge-host serve --port 0 ARGS...` and waits for the line naming
-// its address (a minute at most: the first Wine start is slow).
+// its address (three minutes at most: a first Wine start on a busy machine
+// is slow).
 export async function startServer(args = []) {
   const command = hostCommand(["serve", "--port", "0", ...args]);
   const child = spawn(command.file, command.args, { env: command.env, stdio: ["ignore", "pipe", "pipe"] });
   let output = "";
   const url = await new Promise((resolvePromise, reject) => {
-    const timer = setTimeout(() => reject(new Error("the server did not start within 60 s:\n" + output)), 60000);
+    const timer = setTimeout(() => reject(new Error("the server did not start within 180 s:\n" + output)), 180000);
     const onData = (data) => {
       output += data.toString();
       const match = output.match(/the panel is at (http:\/\/127\.0\.0\.1:\d+)\//);
@@ -68,7 +73,7 @@ export async function startServer(args = []) {
       if (child.exitCode !== null) return;
       const exited = new Promise((r) => child.once("exit", r));
       child.kill("SIGTERM");
-      const timer = setTimeout(() => child.kill("SIGKILL"), 5000);
+      const timer = setTimeout(() => child.kill("SIGKILL"), 30000);
       await exited;
       clearTimeout(timer);
     },
@@ -84,6 +89,9 @@ function onPath(name) {
   return found.stdout.trim();
 }
 
+// The browser's window, as the pilot's screen of 1024 x 768.
+export const kWindow = { width: 1024, height: 768 };
+
 // The system's chromium, headless, on a new empty profile.
 export async function startBrowser(options = {}) {
   const profile = await mkdtemp(join(tmpdir(), "live-panel-chromium-"));
@@ -95,10 +103,12 @@ export async function startBrowser(options = {}) {
     args: ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
            "--disable-component-update", "--disable-sync", "--disable-dev-shm-usage",
            "--force-color-profile=srgb", "--autoplay-policy=no-user-gesture-required"],
-    viewport: { width: 1024, height: 768 },
+    viewport: kWindow,
     deviceScaleFactor: 1,
     hasTouch: options.hasTouch || false,
   });
+  // Playwright's own waits (a page's function, a click's target) as ours.
+  context.setDefaultTimeout(kWaitBoundMs);
   return {
     context,
     async close() {
@@ -109,7 +119,7 @@ export async function startBrowser(options = {}) {
 }
 
 // Polls until `check` returns a true value, or fails naming `what`.
-export async function until(what, check, timeoutMs = 15000) {
+export async function until(what, check, timeoutMs = kWaitBoundMs) {
   const end = Date.now() + timeoutMs;
   let last;
   for (;;) {
@@ -123,6 +133,78 @@ export async function until(what, check, timeoutMs = 15000) {
 export async function state(server) {
   const response = await fetch(server.url + "/state");
   return response.json();
+}
+
+// Waits until the panel has run `count` more updates, and returns the state
+// then: where a test shows that something does not happen, these updates
+// are the time it had to happen in.
+export async function updatesPass(server, count) {
+  const first = (await state(server)).update;
+  return until(`${count} more updates of the panel`, async () => {
+    const s = await state(server);
+    return s.update >= first + count ? s : null;
+  });
+}
+
+// Once the page has taken in everything the server sent it before now: a
+// hover asked and answered, the server answering a page's messages in order
+// and after what it had queued for it (frames, log lines, state).
+export async function caughtUp(page) {
+  const asked = await page.evaluate(() => {
+    if (!window.live.send("hover 0 0")) throw new Error("the page is not connected to the server");
+    return window.live.hoversAsked;
+  });
+  await page.waitForFunction((asked) => window.live.hoversAnswered >= asked, asked);
+}
+
+// The panel paused, and each page showing the paused picture: the server
+// paused, a state saying so taken in by the page (an update after the pause
+// sends it, and that update's frames follow it), then caught up.
+export async function pauseAndSettle(server, ...pages) {
+  await pages[0].evaluate(() => window.live.send("pause 1"));
+  const paused = await until("the pause", async () => {
+    const s = await state(server);
+    return s.paused ? s : null;
+  });
+  for (const page of pages) {
+    await page.waitForFunction((update) => window.live.state && window.live.state.paused &&
+      window.live.state.update === update, paused.update);
+    await caughtUp(page);
+  }
+}
+
+export async function unpause(server, page) {
+  await page.evaluate(() => window.live.send("pause 0"));
+  await until("the panel running again", async () => !(await state(server)).paused);
+}
+
+// The window resized, once the page has fitted the picture to it.
+export async function resizeWindow(page, width, height) {
+  await page.setViewportSize({ width, height });
+  await page.waitForFunction((size) => window.live.laidOut === size, `${width}x${height}`);
+}
+
+// The page and the server as a session begins, whatever a test left: the
+// window of 1024 x 768, the side panel shut, no button held, the panel
+// running, by day, no value held by hand.
+export async function restoreSession(server, page) {
+  await page.mouse.up();
+  const size = page.viewportSize();
+  if (size.width !== kWindow.width || size.height !== kWindow.height)
+    await resizeWindow(page, kWindow.width, kWindow.height);
+  await page.evaluate(() => {
+    if (!document.getElementById("side").hidden) document.getElementById("menu").click();
+  });
+  const s = await state(server);
+  await page.evaluate(([paused, night, held]) => {
+    if (paused) window.live.send("pause 0");
+    if (night) window.live.send("night 0");
+    for (const token of held) window.live.send("release " + token);
+  }, [s.paused, s.night, Object.keys(s.held)]);
+  await until("the panel running by day, nothing held by hand", async () => {
+    const now = await state(server);
+    return !now.paused && !now.night && Object.keys(now.held).length === 0;
+  });
 }
 
 export async function pictureOf(server, query = "") {
@@ -218,7 +300,8 @@ export async function logLines(page, text) {
   return page.evaluate((text) => window.live.log.filter((line) => line.includes(text)), text);
 }
 
-// Raw bytes to the server and what comes back until it closes (or 3 s).
+// Raw bytes to the server and what comes back until it closes (the bound
+// only ends an answer that never closes).
 export function rawExchange(port, bytes) {
   return new Promise((resolvePromise, reject) => {
     const socket = net.connect(port, "127.0.0.1");
@@ -227,6 +310,10 @@ export function rawExchange(port, bytes) {
     socket.on("data", (data) => (answer = Buffer.concat([answer, data])));
     socket.on("error", reject);
     socket.on("close", () => resolvePromise(answer.toString("latin1")));
-    socket.setTimeout(3000, () => socket.destroy());
+    socket.setTimeout(kWaitBoundMs, () => {
+      socket.destroy();
+      reject(new Error(`the server did not close the connection within ${kWaitBoundMs / 1000} s: ` +
+        answer.toString("latin1").split("\r\n")[0]));
+    });
   });
 }

@@ -3,12 +3,16 @@
 // engine runs, the throttle's upper area held; what the page shows is the
 // renderer's own picture, by day and by night, and a second page sees the
 // same panel.
-import { test, before, after } from "node:test";
+import { test, before, after, afterEach } from "node:test";
 import assert from "node:assert/strict";
 import {
-  startSession, until, state, pictureOf, decodePng, pixelsOff, openPanel, pagePoint, clickGauge,
-  logLines, canvasShot,
+  startSession, until, state, pictureOf, pixelsOff, openPanel, pagePoint, clickGauge, logLines, canvasShot,
+  updatesPass, caughtUp, pauseAndSettle, unpause, resizeWindow, restoreSession,
 } from "./live_server.js";
+
+// A second of the panel's time: what has not happened after it (a step
+// repeated after the release, a click reaching the gauges twice) does not.
+const kQuietUpdates = 18;
 
 let session, server, browser, page;
 
@@ -18,6 +22,9 @@ before(async () => {
 });
 
 after(() => session?.close());
+
+// One failure stays one: whatever a test leaves, the next begins as the first did.
+afterEach(() => restoreSession(server, page));
 
 async function tokenBecomes(token, check, what) {
   return until(what, async () => {
@@ -29,14 +36,15 @@ async function tokenBecomes(token, check, what) {
 // Paused, so that the page's last frame and the renderer's picture show one
 // state; then the canvas against /picture.png.
 async function pageMatchesRenderer(what) {
-  page.evaluate(() => window.live.send("pause 1"));
-  await until("the pause", async () => (await state(server)).paused);
-  await page.waitForTimeout(400);
-  const shot = await canvasShot(page);
-  const picture = await pictureOf(server);
-  const result = pixelsOff(shot, picture);
-  await page.evaluate(() => window.live.send("pause 0"));
-  assert.equal(result.off, 0, `${what}: ${result.off} pixels beyond the tolerance (largest ${result.largest})`);
+  let result;
+  try {
+    await pauseAndSettle(server, page);
+    result = pixelsOff(await canvasShot(page), await pictureOf(server));
+  } finally {
+    await unpause(server, page);
+  }
+  assert.equal(result.off, 0, `${what}: ${result.off} pixels beyond the tolerance (largest ${result.largest}` +
+    `${result.why ? "; " + result.why : ""})`);
 }
 
 test("the first frame is the renderer's picture, filling the window without distortion", async () => {
@@ -45,11 +53,10 @@ test("the first frame is the renderer's picture, filling the window without dist
   assert.deepEqual([box.width, box.height], [1024, 768]);
   await pageMatchesRenderer("by day");
   // A window of another shape: the panel keeps its own.
-  await page.setViewportSize({ width: 800, height: 800 });
+  await resizeWindow(page, 800, 800);
   const scaled = await page.locator("#view").boundingBox();
   assert.equal(scaled.width, 800);
   assert.equal(scaled.height, 600);
-  await page.setViewportSize({ width: 1024, height: 768 });
 });
 
 test("the cursor and tooltip over a control are its mouse row's", async () => {
@@ -78,6 +85,9 @@ test("the magneto clicks through its positions, each once, with its sound", asyn
   await until("magneto back to M2", async () => (await state(server)).tokens["400"] === 0);
   await until("four magneto events in the log", async () =>
     (await logLines(page, "Kesk_Ravik_magsw_100 key")).length === 4);
+  // No fifth: time enough for one, and everything sent since taken in.
+  await updatesPass(server, kQuietUpdates);
+  await caughtUp(page);
   const events = await logLines(page, "Kesk_Ravik_magsw_100 key");
   assert.deepEqual(events.map((l) => l.match(/key (\d+)/)[1]), ["65635", "65635", "65635", "65634"]);
   await page.waitForFunction(() => window.live.sounds.includes("Kesk_Ravik_sw1.wav"));
@@ -105,10 +115,11 @@ test("the crank held through its starting phase starts the engine", async () => 
   await page.mouse.move(crank.x, crank.y);
   await page.mouse.down();
   try {
-    await until("the engine running", async () => (await state(server)).running, 20000);
+    await until("the engine running", async () => (await state(server)).running);
   } finally {
     await page.mouse.up();
   }
+  await caughtUp(page);
   const turns = await logLines(page, "Kesk_Ravik_stupmag_100 key 65931");
   assert.ok(turns.length >= 6, `the engine turned over ${turns.length} times`);
 });
@@ -118,12 +129,18 @@ test("the throttle's upper area held opens the throttle step by step", async () 
   const upper = await pagePoint(page, "Kesk_Ravik_thr_100", 50, 10);
   await page.mouse.move(upper.x, upper.y);
   await page.mouse.down();
-  await tokenBecomes("392", (v) => v >= start + 0.3, "the throttle a third further open");
-  await page.mouse.up();
-  const held = (await state(server)).tokens["392"];
-  await page.waitForTimeout(600);
-  const later = (await state(server)).tokens["392"];
-  assert.ok(later - held <= 0.05 + 1e-9, `the throttle went on from ${held} to ${later} after the release`);
+  try {
+    await tokenBecomes("392", (v) => v >= start + 0.3, "the throttle a third further open");
+  } finally {
+    await page.mouse.up();
+  }
+  // The release with the server, applied by the next update; a step sent
+  // in the update before it reaches the model in the one after.
+  await caughtUp(page);
+  const held = (await updatesPass(server, 2)).tokens["392"];
+  const later = (await updatesPass(server, kQuietUpdates)).tokens["392"];
+  assert.equal(later, held, `the throttle went on from ${held} to ${later} after the release`);
+  await caughtUp(page);
   const ups = await logLines(page, "Kesk_Ravik_thr_100 key 65598");
   assert.ok(ups.length >= 6, `${ups.length} throttle steps`);
 });
@@ -147,9 +164,10 @@ test("a slider set by hand wins over the model until released", async () => {
   const airspeed = page.locator('input[type=range][data-token="61"]');
   await airspeed.fill("150");
   await tokenBecomes("61", (v) => v === 150, "airspeed 150 by hand");
-  await page.waitForTimeout(300);
-  assert.equal((await state(server)).tokens["61"], 150);
-  assert.equal((await state(server)).held["61"], 150);
+  // The model runs on meanwhile, and the hand-set value stays.
+  const later = await updatesPass(server, kQuietUpdates);
+  assert.equal(later.tokens["61"], 150);
+  assert.equal(later.held["61"], 150);
   await airspeed.locator("xpath=..").locator("input[type=checkbox]").uncheck();
   await until("the model owns the airspeed again", async () => (await state(server)).held["61"] === undefined);
   await page.click("#menu");
@@ -159,20 +177,26 @@ test("a second page sees the same panel, and its click reaches the gauges once",
   const second = await openPanel(browser.context, server);
   try {
     assert.equal((await state(server)).clients, 2);
-    const before = (await logLines(page, "Kesk_Ravik_magsw_100 key 65634")).length;
+    const down = "Kesk_Ravik_magsw_100 key 65634";
+    const before = (await logLines(page, down)).length, secondBefore = (await logLines(second, down)).length;
     await clickGauge(second, "Kesk_Ravik_magsw_100", 70, 150);
     await until("the first page logs the second's click", async () =>
-      (await logLines(page, "Kesk_Ravik_magsw_100 key 65634")).length === before + 1);
-    await page.waitForTimeout(500);
-    assert.equal((await logLines(second, "Kesk_Ravik_magsw_100 key 65634")).length, before + 1);
-    assert.equal((await logLines(page, "Kesk_Ravik_magsw_100 key 65634")).length, before + 1);
+      (await logLines(page, down)).length === before + 1);
+    // No second event: time enough for one, and both pages caught up.
+    await updatesPass(server, kQuietUpdates);
+    await caughtUp(page);
+    await caughtUp(second);
+    assert.equal((await logLines(second, down)).length, secondBefore + 1);
+    assert.equal((await logLines(page, down)).length, before + 1);
     // Both show one picture.
-    await page.evaluate(() => window.live.send("pause 1"));
-    await page.waitForTimeout(500);
-    const one = await canvasShot(page);
-    const two = await canvasShot(second);
-    await page.evaluate(() => window.live.send("pause 0"));
-    assert.equal(pixelsOff(one, two).off, 0);
+    let off;
+    try {
+      await pauseAndSettle(server, page, second);
+      off = pixelsOff(await canvasShot(page), await canvasShot(second));
+    } finally {
+      await unpause(server, page);
+    }
+    assert.equal(off.off, 0, `${off.off} pixels differ between the pages${off.why ? ": " + off.why : ""}`);
   } finally {
     await second.close();
   }

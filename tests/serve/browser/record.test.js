@@ -46,7 +46,8 @@ test("a recorded session replays to the same picture", async () => {
   assert.match(text, /^expect picture "session.png"$/m);
   assert.ok(existsSync(join(folder, "session.png")));
   const command = hostCommand([hostPath(scenario)]);
-  const replay = spawnSync(command.file, command.args, { env: command.env, encoding: "utf8", timeout: 120000 });
+  // The bound only ends a replay that hangs: a loaded machine under Wine is slow.
+  const replay = spawnSync(command.file, command.args, { env: command.env, encoding: "utf8", timeout: 600000 });
   assert.equal(replay.status, 0, replay.stdout + replay.stderr);
   assert.match(replay.stdout, /passed/);
 });

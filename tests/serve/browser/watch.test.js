@@ -6,7 +6,7 @@ import { cpSync, copyFileSync, existsSync, mkdtempSync, renameSync, rmSync, utim
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import {
-  startSession, until, state, clickGauge, canvasShot, pictureOf, pixelsOff, hostPath,
+  startSession, until, state, clickGauge, canvasShot, pictureOf, pixelsOff, hostPath, pauseAndSettle, unpause,
   buildDir, target,
 } from "./live_server.js";
 
@@ -52,15 +52,17 @@ test("a rebuilt module shows on the open page, the panel carrying on", async () 
   }
   renameSync(join(modules, "rebuilt.tmp"), join(modules, "Kesk_Ravik_fuelpre_100" + suffix));
   await until("the page showing the new face", async () =>
-    !boxPixels(await canvasShot(page), box).equals(before), 30000);
+    !boxPixels(await canvasShot(page), box).equals(before));
   assert.equal(await page.evaluate(() => window.notReloaded), true, "the page was not reloaded");
   assert.ok(await page.evaluate(() => window.live.log.some((l) => l.includes("loaded Kesk_Ravik_fuelpre_100 again"))));
   // The model carried on, and the page is the renderer's picture.
   assert.equal((await state(server)).tokens["400"], 1);
-  await page.evaluate(() => window.live.send("pause 1"));
-  await until("the pause", async () => (await state(server)).paused);
-  await page.waitForTimeout(400);
-  const result = pixelsOff(await canvasShot(page), await pictureOf(server));
-  await page.evaluate(() => window.live.send("pause 0"));
-  assert.equal(result.off, 0, `${result.off} pixels beyond the tolerance`);
+  let result;
+  try {
+    await pauseAndSettle(server, page);
+    result = pixelsOff(await canvasShot(page), await pictureOf(server));
+  } finally {
+    await unpause(server, page);
+  }
+  assert.equal(result.off, 0, `${result.off} pixels beyond the tolerance${result.why ? ": " + result.why : ""}`);
 });
