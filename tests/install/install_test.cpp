@@ -22,8 +22,15 @@
 #include "sim/panel_file.h"
 #include "work_folder.h"
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include <process.h>
+#else
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #endif
 
 namespace {
@@ -406,6 +413,51 @@ TEST(Install, AWriteThatFailsHalfWayIsUndoneLikeAnyInstall) {
     EXPECT_EQ(changes(before, snapshot(sim.root)), "");
 }
 #endif
+
+// An install stopped while it copies leaves the file it was writing as a
+// temporary beside its name (Gauges/MODULE.gau.tmp-PID-N); undo removes it
+// with the rest, and leaves a file of that form another process left.
+TEST(Install, AnInstallKilledWhileCopyingIsUndoneToTheByte) {
+    Simulator sim("killed");
+    const std::string gauges = sim.root + "/Gauges";
+    write(gauges + "/Kesk_Ravik_alt_100.gau.tmp-1-0", "left by another program");
+    const auto before = snapshot(sim.root);
+#if !defined(_WIN32)
+    // Killed for real: a child whose files may not pass 200 KiB, with the
+    // limit's signal at its default, ends in the middle of the altimeter
+    // (780 KiB), after the first module copied (75 KiB).
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_DFL);
+        struct rlimit limit {};
+        limit.rlim_cur = limit.rlim_max = 200 << 10;
+        if (setrlimit(RLIMIT_FSIZE, &limit) == 0) install({"--sim", sim.root, "--aircraft", "Kesk Ravik Trainer"});
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the install was not killed: status " << status;
+    const std::string process = std::to_string(child);
+#else
+    // No fork here: the altimeter as the kill leaves it, made by hand after
+    // an install in this process.
+    ASSERT_EQ(install({"--sim", sim.root, "--aircraft", "Kesk Ravik Trainer"}).status, 0);
+    const std::string process = std::to_string(_getpid());
+    const std::string altimeter = contents(gauges + "/Kesk_Ravik_alt_100.gau");
+    fs::remove(gauges + "/Kesk_Ravik_alt_100.gau");
+    write(gauges + "/Kesk_Ravik_alt_100.gau.tmp-" + process + "-3", altimeter.substr(0, 200 << 10));
+#endif
+    const auto names = test_support::names_in(gauges);
+    EXPECT_TRUE(std::any_of(
+        names.begin(), names.end(),
+        [&](const std::string& name) { return name.rfind("Kesk_Ravik_alt_100.gau.tmp-" + process + "-", 0) == 0; }))
+        << "no temporary of the killed install's in " << gauges;
+    EXPECT_FALSE(fs::exists(gauges + "/Kesk_Ravik_alt_100.gau"));
+    ToolRun undone = install({"--sim", sim.root, "--undo"});
+    EXPECT_EQ(undone.status, 0) << undone.err;
+    EXPECT_EQ(changes(before, snapshot(sim.root)), "") << undone.out;
+}
 
 TEST(Install, TwoInstallsUndoneOneAfterTheOther) {
     Simulator sim("undo_twice");
