@@ -12,6 +12,13 @@
 #include "common/output_file.h"
 #include "common/printable.h"
 #include "common/text_file.h"
+#include "common/words.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace panel_host {
 
@@ -42,6 +49,41 @@ std::string hash_of(const std::string& bytes) {
     return text;
 }
 
+// The id of this process, as output_file.h puts it into its temporaries'
+// names.
+std::string process_id() {
+#if defined(_WIN32)
+    return std::to_string(GetCurrentProcessId());
+#else
+    return std::to_string(getpid());
+#endif
+}
+
+// The temporaries process `process` left beside `target`: a write of it
+// cut short leaves TARGET.tmp-PID-N (output_file.h). Names compared as
+// the platform's file system compares them.
+std::vector<std::string> leftovers_of(const std::string& target, const std::string& process) {
+    std::vector<std::string> found;
+    if (process.empty()) return found;
+    const fs::path path(target);
+    std::string prefix = path.filename().string() + ".tmp-" + process + "-";
+#if defined(_WIN32)
+    prefix = lower(prefix);
+#endif
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(path.parent_path(), error)) {
+        std::string name = entry.path().filename().string();
+#if defined(_WIN32)
+        name = lower(name);
+#endif
+        if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+            all_digits(name.substr(prefix.size())) && file_status(entry.path().string()).kind == FileKind::regular)
+            found.push_back(entry.path().string());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
 }  // namespace
 
 Backup::Backup(const SimFolder& sim) : sim_(sim) {}
@@ -63,6 +105,7 @@ std::string Backup::start() {
         folder = root + "/" + stamp + "-" + std::to_string(again);
     if (auto why = make_folder(folder + "/files"); !why.empty()) return why;
     folder_ = folder;
+    manifest_.push_back("process - " + process_id());
     return write_manifest();
 }
 
@@ -90,7 +133,7 @@ std::string Backup::before_adding(const std::string& path, const std::string& wr
     return write_manifest();
 }
 
-std::string Backup::added_folder(const std::string& path) {
+std::string Backup::before_making_folder(const std::string& path) {
     if (auto why = start(); !why.empty()) return why;
     manifest_.push_back("added-folder - " + sim_.relative(path));
     return write_manifest();
@@ -130,17 +173,23 @@ int undo_latest(const SimFolder& sim, std::ostream& out, std::ostream& err) {
         std::string kind, hash, relative;
     };
     std::vector<Step> steps;
+    std::string process;  // the install's, whose temporaries are removed
     for (std::size_t i = 0; i < lines.size(); ++i) {
         std::istringstream fields(lines[i]);
         Step step;
         fields >> step.kind >> step.hash;
         std::getline(fields >> std::ws, step.relative);
+        if (step.kind == "process" && i == 0 && step.hash == "-" && all_digits(step.relative) &&
+            step.relative.size() <= 10) {
+            process = step.relative;
+            continue;
+        }
         const std::string target = sim.root() + "/" + step.relative;
         if ((step.kind != "changed" && step.kind != "added" && step.kind != "added-folder") || step.relative.empty() ||
             step.relative.find("..") != std::string::npos || !sim.holds(target))
             return fail(backup + "/" + kManifest + ":" + std::to_string(i + 1) + ": '" + lines[i] +
-                        "' is not a line this backup writes (changed, added or added-folder, a hash and a path "
-                        "inside the simulator's folder)");
+                        "' is not a line this backup writes (process and its id first; then changed, added or "
+                        "added-folder, a hash and a path inside the simulator's folder)");
         const std::string kept = backup + "/files/" + step.relative;
         if (step.kind == "changed" && file_status(kept).kind != FileKind::regular)
             return fail(kept + ": the kept copy is missing; nothing was put back");
@@ -157,6 +206,13 @@ int undo_latest(const SimFolder& sim, std::ostream& out, std::ostream& err) {
     for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
         const std::string target = sim.root() + "/" + step->relative;
         const std::string shown = with_platform_separators(step->relative);
+        if (step->kind != "added-folder")
+            for (const auto& leftover : leftovers_of(target, process)) {
+                fs::remove(leftover, error);
+                if (error) return fail(leftover + ": cannot be removed (" + error.message() + ")");
+                out << "removed " << printable_message(sim.shown(leftover))
+                    << " (left by the install when it was stopped)\n";
+            }
         if (step->kind == "changed") {
             std::string bytes;
             if (auto why = read_bytes(backup + "/files/" + step->relative, bytes); !why.empty()) return fail(why);
@@ -167,7 +223,7 @@ int undo_latest(const SimFolder& sim, std::ostream& out, std::ostream& err) {
             fs::remove(target, error);
             if (error) return fail(target + ": cannot be removed (" + error.message() + ")");
             out << "removed " << printable_message(shown) << "\n";
-        } else {
+        } else if (file_status(target).kind != FileKind::missing) {
             if (fs::is_empty(target, error) && fs::remove(target, error)) {
                 out << "removed folder " << printable_message(shown) << "\n";
             } else {

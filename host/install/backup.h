@@ -2,7 +2,11 @@
 // --undo puts it back byte for byte: before a file is changed its bytes are
 // copied into a dated folder inside the simulator's own
 // (Kesk_Ravik_backups/<date>/files/...), and a manifest there lists every
-// file changed and every file and folder added, written again after each.
+// file changed and every file and folder added, written again before each
+// is written or made. It also names the install's process: a write cut
+// short (the install killed, the power gone) leaves its temporary beside
+// the file as FILE.tmp-PID-N (common/output_file.h), and undo removes
+// those of that process beside each file the manifest names.
 #pragma once
 
 #include <ostream>
@@ -27,8 +31,8 @@ class Backup {
     std::string before_change(const std::string& path, const std::string& bytes);
     // Before `path`, which is not there, is written with `bytes`.
     std::string before_adding(const std::string& path, const std::string& bytes);
-    // After the folder `path` was made.
-    std::string added_folder(const std::string& path);
+    // Before the folder `path`, which is not there, is made.
+    std::string before_making_folder(const std::string& path);
 
     // The backup's folder, empty until the first change.
     const std::string& folder() const { return folder_; }
@@ -39,14 +43,15 @@ class Backup {
 
     const SimFolder& sim_;
     std::string folder_;
-    // "changed HASH PATH", "added HASH PATH", "added-folder - PATH": HASH
-    // of the bytes the install writes, so that undo can tell a file
-    // changed since.
+    // "process - PID" first, then "changed HASH PATH", "added HASH PATH",
+    // "added-folder - PATH": HASH of the bytes the install writes, so that
+    // undo can tell a file changed since.
     std::vector<std::string> manifest_;
 };
 
 // Puts back what the latest backup records: the files changed, byte for
-// byte; the files and folders added, removed; then the backup itself.
+// byte; the files and folders added, removed, and the temporaries its
+// process left beside them; then the backup itself.
 // Exit status: 0 done (or nothing to undo, which it says), 2 when the
 // backup cannot be read or a file cannot be put back (one line why).
 int undo_latest(const SimFolder& sim, std::ostream& out, std::ostream& err);

@@ -235,15 +235,15 @@ class Installer {
         copies_.push_back(copy);
     }
 
-    // Writes one file, kept first when it stands there; its folder made
-    // (and recorded) when missing.
+    // Writes one file, kept first when it stands there; its folder recorded
+    // and made when missing.
     std::string put(Backup& backup, const std::string& path, const std::string& bytes, bool exists) {
         const std::string folder = folder_of(path);
         if (file_status(folder).kind == FileKind::missing) {
+            if (auto why = backup.before_making_folder(folder); !why.empty()) return why;
             std::error_code error;
             fs::create_directories(folder, error);
             if (error) return folder + ": cannot be made (" + error.message() + ")";
-            if (auto why = backup.added_folder(folder); !why.empty()) return why;
         }
         if (auto why = exists ? backup.before_change(path, bytes) : backup.before_adding(path, bytes); !why.empty())
             return why;

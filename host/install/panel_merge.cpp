@@ -227,8 +227,8 @@ PanelMerge merge_panel(const std::string& text, const PanelLayout& layout, const
     for (const auto& [first, second] : ours.first_before) {
         auto kept_second = listed.find(lower(second));
         if (is_adding(first) && kept_second != listed.end()) {
-            merge.error = where + std::to_string(kept_second->second->line) + ": the panel lists " + second +
-                          " without " + first + " before it, and an added " + first +
+            merge.error = layout.file + ":" + std::to_string(kept_second->second->line) + ": the panel lists " +
+                          second + " without " + first + " before it, and an added " + first +
                           " would come after it in panel order; list " + first + " before line " +
                           std::to_string(kept_second->second->line) + " first";
             return merge;
@@ -256,7 +256,8 @@ PanelMerge merge_panel(const std::string& text, const PanelLayout& layout, const
         while (used.count(next) != 0) ++next;
         for (auto [number, line] : numbers)
             if (number > next) {
-                merge.error = where + std::to_string(line) + ": [Window00] has no gauge" + two_digits(next) +
+                merge.error = layout.file + ":" + std::to_string(line) + ": [Window00] has no gauge" +
+                              two_digits(next) +
                               ", so the simulator reads no gauge after it; a gauge added now would be gauge" +
                               two_digits(next) + " and wake the lines after the gap. Number [Window00]'s gauges " +
                               "without a gap first, or leave out --main to add a window of our own";

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -21,8 +22,15 @@
 #include "sim/panel_file.h"
 #include "work_folder.h"
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include <process.h>
+#else
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #endif
 
 namespace {
@@ -76,6 +84,22 @@ std::map<std::string, std::string> snapshot(const std::string& folder) {
         files[relative] = entry.is_directory() ? "/" : entry.is_regular_file() ? contents(entry.path().string()) : "|";
     }
     return files;
+}
+
+// What differs from one snapshot to the next, a line each; empty when
+// nothing does.
+std::string changes(const std::map<std::string, std::string>& before, const std::map<std::string, std::string>& after) {
+    std::string said;
+    for (const auto& [path, bytes] : before) {
+        auto now = after.find(path);
+        if (now == after.end())
+            said += "removed " + path + "\n";
+        else if (now->second != bytes)
+            said += "changed " + path + "\n";
+    }
+    for (const auto& [path, bytes] : after)
+        if (before.count(path) == 0) said += "added " + path + "\n";
+    return said;
 }
 
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
@@ -150,7 +174,7 @@ TEST(Install, ThenTheDoctorFindsNothingForEitherAircraft) {
     ToolRun again = install({"--sim", sim.root, "--aircraft", "Kesk Ravik Trainer"});
     EXPECT_EQ(again.status, 0) << again.err;
     EXPECT_NE(again.out.find("nothing to do"), std::string::npos) << again.out;
-    EXPECT_EQ(snapshot(sim.root), before);
+    EXPECT_EQ(changes(before, snapshot(sim.root)), "");
 }
 
 TEST(Install, MergesAPopUpWithNewLinesOnlyInTheFilesOwnLineEnds) {
@@ -229,6 +253,64 @@ TEST(Install, AFileCutAfterItsLastCarriageReturnGetsTheLineFeedThatEndsIt) {
     EXPECT_EQ(again.layout.windows[0].gauges.size(), 1u);
 }
 
+// The numbers of what the merge adds, read back as the simulator reads
+// them: the reader takes gauge lines in sequence from gauge00 and two-digit
+// numbers only, so every added line must be read.
+TEST(Install, NumbersWhatItAddsAsTheSimulatorReadsIt) {
+    panel_host::OurLayout ours;
+    ours.title = "Kesk Ravik";
+    ours.ident = "KESK_RAVIK";
+    ours.picture = "Kesk_Ravik_panel.bmp";
+    ours.width = 200;
+    ours.height = 100;
+    ours.gauges = {{"Kesk_Ravik_clk_100", "clock", 10, 10, 50, 50}, {"Kesk_Ravik_rpm_100", "rpm", 70, 10, 50, 50}};
+    struct Numbering {
+        std::string name;
+        std::string panel;
+        bool main;
+        std::string first;  // the pop-up's section, or the first gauge line added to [Window00]
+    };
+    const std::vector<Numbering> numberings = {
+        {"a pop-up after Window98",
+         "[Window Titles]\nWindow00=Main\nWindow98=Radio\n[Window00]\nsize_mm=400,200\n[Window98]\nsize_mm=50,50\n",
+         false, "Window99"},
+        {"a pop-up after a title with no section",
+         "[Window Titles]\nWindow00=Main\nWindow05=Radio\n[Window00]\nsize_mm=400,200\n", false, "Window06"},
+        {"the main window after gauge02",
+         "[Window00]\nsize_mm=400,200\ngauge00=Other!clock, 0, 0, 50\ngauge01=Other!clock, 60, 0, 50\n"
+         "gauge02=Other!clock, 120, 0, 50\n",
+         true, "gauge03"},
+        {"the main window where gauge001 is no gauge01",
+         "[Window00]\nsize_mm=400,200\ngauge00=Other!clock, 0, 0, 50\ngauge001=Other!clock, 60, 0, 50\n", true,
+         "gauge01"},
+    };
+    for (const auto& numbering : numberings) {
+        panel_host::PanelRead read = panel_host::parse_panel(numbering.panel, "numbered.cfg");
+        ASSERT_TRUE(read.ok()) << numbering.name << ": " << read.error;
+        auto merge = panel_host::merge_panel(numbering.panel, read.layout, ours, numbering.main,
+                                             [](const std::string&, const std::string&) {
+                                                 return std::optional<std::pair<int, int>>{{50, 50}};
+                                             });
+        ASSERT_TRUE(merge.ok()) << numbering.name << ": " << merge.error;
+        panel_host::PanelRead again = panel_host::parse_panel(merge.text, "numbered.cfg");
+        ASSERT_TRUE(again.ok()) << numbering.name << ": " << again.error;
+        if (numbering.main) {
+            EXPECT_NE(merge.text.find("\n" + numbering.first + "=Kesk_Ravik_clk_100!clock,"), std::string::npos)
+                << numbering.name << "\n"
+                << merge.text;
+            EXPECT_EQ(again.layout.windows.front().gauges.size(), read.layout.windows.front().gauges.size() + 2)
+                << numbering.name << ": an added line the simulator does not read\n"
+                << merge.text;
+            continue;
+        }
+        ASSERT_EQ(again.layout.windows.size(), read.layout.windows.size() + 1) << numbering.name;
+        const auto& added = again.layout.windows.back();
+        EXPECT_EQ(added.section, numbering.first) << numbering.name;
+        EXPECT_EQ(added.title, "Kesk Ravik") << numbering.name;
+        EXPECT_EQ(added.gauges.size(), 2u) << numbering.name;
+    }
+}
+
 TEST(Install, UndoPutsBackEveryByteAndRemovesWhatWasAdded) {
     Simulator sim("undo");
     // A module of ours already there in another letter case and older: it
@@ -243,11 +325,11 @@ TEST(Install, UndoPutsBackEveryByteAndRemovesWhatWasAdded) {
         ToolRun installed = install(command);
         ASSERT_EQ(installed.status, 0) << installed.err;
         EXPECT_NE(installed.out.find("replace Gauges/kesk_ravik_rpm_100.GAU"), std::string::npos) << installed.out;
-        EXPECT_NE(snapshot(sim.root), before);
+        EXPECT_NE(changes(before, snapshot(sim.root)), "");
         ToolRun undone = install({"--sim", sim.root, "--undo"});
         ASSERT_EQ(undone.status, 0) << undone.err;
         EXPECT_NE(undone.out.find("put back Gauges/kesk_ravik_rpm_100.GAU"), std::string::npos) << undone.out;
-        EXPECT_EQ(snapshot(sim.root), before) << args[1];
+        EXPECT_EQ(changes(before, snapshot(sim.root)), "") << args[1];
     }
     ToolRun nothing = install({"--sim", sim.root, "--undo"});
     EXPECT_EQ(nothing.status, 0);
@@ -255,23 +337,60 @@ TEST(Install, UndoPutsBackEveryByteAndRemovesWhatWasAdded) {
 }
 
 TEST(Install, UndoLeavesAFileChangedSinceTheInstallAlone) {
-    Simulator sim("undo_after_edit");
-    const std::string before = contents(sim.panel());
-    ASSERT_EQ(install({"--sim", sim.root, "--aircraft", "Kesk Ravik Trainer"}).status, 0);
-    // The pilot moves a gauge after the install.
-    write(sim.panel(), replaced(contents(sim.panel()), "50, 80, 150", "52, 80, 150"));
-    const auto edited = snapshot(sim.root);
+    // What the pilot changes after the install, and whether undo names a
+    // copy of the file as it was before (a file the install added had
+    // none).
+    struct Edit {
+        std::string name;
+        std::string file;  // below the simulator's folder
+        std::function<std::string(const std::string&)> edit;
+        bool kept_copy;
+    };
+    const std::vector<Edit> edits = {
+        {"a gauge moved on the panel", "Aircraft/Kesk/panel/panel.cfg",
+         [](const std::string& bytes) { return replaced(bytes, "50, 80, 150", "52, 80, 150"); }, true},
+        {"an added module replaced by the pilot's own", "Gauges/Kesk_Ravik_spd_100.gau",
+         [](const std::string&) { return std::string("the pilot's own airspeed indicator"); }, false},
+    };
+    for (const auto& edit : edits) {
+        Simulator sim("undo_after_edit");
+        const std::string path = sim.root + "/" + edit.file;
+        const std::string before = fs::exists(path) ? contents(path) : "";
+        ASSERT_EQ(install({"--sim", sim.root, "--aircraft", "Kesk Ravik Trainer"}).status, 0);
+        write(path, edit.edit(contents(path)));
+        const auto edited = snapshot(sim.root);
+        ToolRun undone = install({"--sim", sim.root, "--undo"});
+        EXPECT_EQ(undone.status, 2) << edit.name;
+        EXPECT_NE(
+            undone.err.find(edit.file + ": was changed after gauge-install wrote it, and undo would lose that change; "
+                                        "nothing was put back"),
+            std::string::npos)
+            << edit.name << ": " << undone.err;
+        EXPECT_EQ(changes(edited, snapshot(sim.root)), "") << edit.name;
+        const auto named = undone.err.find("(the file as it was before the install is ");
+        EXPECT_EQ(named != std::string::npos, edit.kept_copy) << edit.name << ": " << undone.err;
+        if (named == std::string::npos) continue;
+        // What it names is the file as it was.
+        auto kept = undone.err.substr(undone.err.rfind("is ") + 3);
+        kept = kept.substr(0, kept.find(')'));
+        EXPECT_EQ(contents(kept), before) << kept;
+    }
+}
+
+// A simulator without Gauges and SOUND folders: the install makes them,
+// and undo removes them once their files are gone.
+TEST(Install, UndoRemovesTheFoldersTheInstallMade) {
+    Simulator sim("undo_folders");
+    fs::remove_all(sim.root + "/Gauges");
+    fs::remove_all(sim.root + "/Sound");
+    const auto before = snapshot(sim.root);
+    ToolRun installed = install({"--sim", sim.root, "--aircraft", "Kesk Ravik Trainer"});
+    ASSERT_EQ(installed.status, 0) << installed.err;
+    EXPECT_TRUE(fs::is_directory(sim.root + "/Gauges"));
+    EXPECT_TRUE(fs::is_directory(sim.root + "/SOUND"));
     ToolRun undone = install({"--sim", sim.root, "--undo"});
-    EXPECT_EQ(undone.status, 2);
-    EXPECT_NE(undone.err.find("panel/panel.cfg: was changed after gauge-install wrote it, and undo would lose that "
-                              "change; nothing was put back (the file as it was before the install is "),
-              std::string::npos)
-        << undone.err;
-    EXPECT_EQ(snapshot(sim.root), edited);
-    // What it names is the file as it was.
-    auto kept = undone.err.substr(undone.err.rfind("is ") + 3);
-    kept = kept.substr(0, kept.find(')'));
-    EXPECT_EQ(contents(kept), before) << kept;
+    EXPECT_EQ(undone.status, 0) << undone.err;
+    EXPECT_EQ(changes(before, snapshot(sim.root)), "") << undone.out;
 }
 
 #if !defined(_WIN32)
@@ -291,9 +410,54 @@ TEST(Install, AWriteThatFailsHalfWayIsUndoneLikeAnyInstall) {
     EXPECT_FALSE(fs::exists(sim.root + "/Gauges/Kesk_Ravik_alt_100.gau"));
     ToolRun undone = install({"--sim", sim.root, "--undo"});
     EXPECT_EQ(undone.status, 0) << undone.err;
-    EXPECT_EQ(snapshot(sim.root), before);
+    EXPECT_EQ(changes(before, snapshot(sim.root)), "");
 }
 #endif
+
+// An install stopped while it copies leaves the file it was writing as a
+// temporary beside its name (Gauges/MODULE.gau.tmp-PID-N); undo removes it
+// with the rest, and leaves a file of that form another process left.
+TEST(Install, AnInstallKilledWhileCopyingIsUndoneToTheByte) {
+    Simulator sim("killed");
+    const std::string gauges = sim.root + "/Gauges";
+    write(gauges + "/Kesk_Ravik_alt_100.gau.tmp-1-0", "left by another program");
+    const auto before = snapshot(sim.root);
+#if !defined(_WIN32)
+    // Killed for real: a child whose files may not pass 200 KiB, with the
+    // limit's signal at its default, ends in the middle of the altimeter
+    // (780 KiB), after the first module copied (75 KiB).
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_DFL);
+        struct rlimit limit {};
+        limit.rlim_cur = limit.rlim_max = 200 << 10;
+        if (setrlimit(RLIMIT_FSIZE, &limit) == 0) install({"--sim", sim.root, "--aircraft", "Kesk Ravik Trainer"});
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the install was not killed: status " << status;
+    const std::string process = std::to_string(child);
+#else
+    // No fork here: the altimeter as the kill leaves it, made by hand after
+    // an install in this process.
+    ASSERT_EQ(install({"--sim", sim.root, "--aircraft", "Kesk Ravik Trainer"}).status, 0);
+    const std::string process = std::to_string(_getpid());
+    const std::string altimeter = contents(gauges + "/Kesk_Ravik_alt_100.gau");
+    fs::remove(gauges + "/Kesk_Ravik_alt_100.gau");
+    write(gauges + "/Kesk_Ravik_alt_100.gau.tmp-" + process + "-3", altimeter.substr(0, 200 << 10));
+#endif
+    const auto names = test_support::names_in(gauges);
+    EXPECT_TRUE(std::any_of(
+        names.begin(), names.end(),
+        [&](const std::string& name) { return name.rfind("Kesk_Ravik_alt_100.gau.tmp-" + process + "-", 0) == 0; }))
+        << "no temporary of the killed install's in " << gauges;
+    EXPECT_FALSE(fs::exists(gauges + "/Kesk_Ravik_alt_100.gau"));
+    ToolRun undone = install({"--sim", sim.root, "--undo"});
+    EXPECT_EQ(undone.status, 0) << undone.err;
+    EXPECT_EQ(changes(before, snapshot(sim.root)), "") << undone.out;
+}
 
 TEST(Install, TwoInstallsUndoneOneAfterTheOther) {
     Simulator sim("undo_twice");
@@ -302,9 +466,9 @@ TEST(Install, TwoInstallsUndoneOneAfterTheOther) {
     const auto first = snapshot(sim.root);
     ASSERT_EQ(install({"--sim", sim.root, "--aircraft", "Kesk Ravik Trainer (club)"}).status, 0);
     ASSERT_EQ(install({"--sim", sim.root, "--undo"}).status, 0);
-    EXPECT_EQ(snapshot(sim.root), first);
+    EXPECT_EQ(changes(first, snapshot(sim.root)), "");
     ASSERT_EQ(install({"--sim", sim.root, "--undo"}).status, 0);
-    EXPECT_EQ(snapshot(sim.root), before);
+    EXPECT_EQ(changes(before, snapshot(sim.root)), "");
 }
 
 TEST(Install, DryRunPrintsTheDiffAndChangesNothing) {
@@ -312,54 +476,75 @@ TEST(Install, DryRunPrintsTheDiffAndChangesNothing) {
     const auto before = snapshot(sim.root);
     ToolRun dry = install({"--sim", sim.root, "--aircraft", "Other Trainer", "--dry-run"});
     ASSERT_EQ(dry.status, 0) << dry.err;
-    EXPECT_EQ(snapshot(sim.root), before);
+    EXPECT_EQ(changes(before, snapshot(sim.root)), "");
     for (const std::string line : {"--- Aircraft/Kesk/panel/panel.cfg", "+Window02=Kesk Ravik", "+[Window02]",
                                    "+visible=0", "+gauge00=Kesk_Ravik_fuelanl_100!fuel, 520, 250, 150",
                                    " Window01=Engine Instruments", "dry run: nothing was changed"})
         EXPECT_NE(dry.out.find("\n" + line + "\n"), std::string::npos) << line << "\n" << dry.out;
 }
 
+// Each added gauge's box is the line's width and the height its own
+// picture gives that width: inside the window, on the board where it is
+// not see-through, over no other gauge.
 TEST(Install, OnTheMainWindowWhereNoGaugeSits) {
-    Simulator sim("main");
-    ToolRun installed = install({"--sim", sim.root, "--aircraft", "Kesk Ravik Trainer", "--main"});
-    ASSERT_EQ(installed.status, 0) << installed.err;
-    ToolRun checked = doctor({"--sim", sim.root, "--aircraft", "Kesk Ravik Trainer"});
-    EXPECT_EQ(checked.status, 0) << checked.out;
-    panel_host::PanelRead read = panel_host::read_panel(sim.panel());
-    ASSERT_TRUE(read.ok()) << read.error;
-    ASSERT_EQ(read.layout.windows.size(), 2u);
-    const auto& main = read.layout.windows[0];
-    ASSERT_EQ(main.gauges.size(), 10u + 4u);  // the four of ours the panel lacks
-    struct Box {
-        int x0, y0, x1, y1;
+    struct MainWindow {
+        std::string name;
+        std::function<void(const Simulator&)> make;
+        std::size_t listed, added;
     };
-    std::vector<Box> boxes;
-    for (const auto& gauge : main.gauges) {
-        auto record = panel_host::read_module_record(sim.root + "/Gauges/" + gauge.module + ".gau");
-        ASSERT_TRUE(record.ok() && record.background) << record.error;
-        int width = gauge.width > 0 ? gauge.width : record.background->width;
-        int height = record.background->height * width / record.background->width;
-        boxes.push_back({gauge.x, gauge.y, gauge.x + width, gauge.y + height});
-    }
-    // The board's arched top lets the sky show at its corners: an added
-    // gauge sits on the board itself.
-    ASSERT_TRUE(main.picture.bitmap);
-    const panel_host::Bitmap& board = *main.picture.bitmap;
-    ASSERT_EQ(board.width, main.width);
-    ASSERT_TRUE(panel_host::is_transparent(board, 2, 2)) << "the fixture's board has no see-through corner";
-    for (std::size_t a = 10; a < boxes.size(); ++a) {
-        EXPECT_LE(boxes[a].x1, main.width);
-        EXPECT_LE(boxes[a].y1, main.height);
-        for (auto [x, y] : {std::pair{boxes[a].x0, boxes[a].y0},
-                            {boxes[a].x1 - 1, boxes[a].y0},
-                            {boxes[a].x0, boxes[a].y1 - 1},
-                            {boxes[a].x1 - 1, boxes[a].y1 - 1}})
-            EXPECT_FALSE(panel_host::is_transparent(board, x, y)) << main.gauges[a].module << " at " << x << "," << y;
-        for (std::size_t b = 0; b < boxes.size(); ++b) {
-            if (a == b) continue;
-            EXPECT_TRUE(boxes[a].x1 <= boxes[b].x0 || boxes[b].x1 <= boxes[a].x0 || boxes[a].y1 <= boxes[b].y0 ||
-                        boxes[b].y1 <= boxes[a].y0)
-                << main.gauges[a].module << " over " << main.gauges[b].module;
+    const std::vector<MainWindow> windows = {
+        // The board's arched top lets the sky show at its corners.
+        {"the classic board: the four of ours it lacks", nullptr, 10, 4},
+        // The altimeter is taller than wide, the fuel cock wider than tall.
+        {"an empty window: all of ours",
+         [](const Simulator& s) {
+             write(s.panel(), "[Window Titles]\nWindow00=Main Panel\n\n[Window00]\nsize_mm=1024,768\n");
+         },
+         0, 17},
+    };
+    for (const auto& window : windows) {
+        Simulator sim("main");
+        if (window.make) window.make(sim);
+        ToolRun installed = install({"--sim", sim.root, "--aircraft", "Kesk Ravik Trainer", "--main"});
+        ASSERT_EQ(installed.status, 0) << window.name << ": " << installed.err;
+        ToolRun checked = doctor({"--sim", sim.root, "--aircraft", "Kesk Ravik Trainer"});
+        EXPECT_EQ(checked.status, 0) << window.name << "\n" << checked.out;
+        panel_host::PanelRead read = panel_host::read_panel(sim.panel());
+        ASSERT_TRUE(read.ok()) << read.error;
+        const auto& main = read.layout.windows[0];
+        ASSERT_EQ(main.gauges.size(), window.listed + window.added) << window.name;
+        struct Box {
+            int x0, y0, x1, y1;
+        };
+        std::vector<Box> boxes;
+        for (const auto& gauge : main.gauges) {
+            auto record = panel_host::read_module_record(sim.root + "/Gauges/" + gauge.module + ".gau");
+            ASSERT_TRUE(record.ok() && record.background) << record.error;
+            int width = gauge.width > 0 ? gauge.width : record.background->width;
+            int height = record.background->height * width / record.background->width;
+            boxes.push_back({gauge.x, gauge.y, gauge.x + width, gauge.y + height});
+        }
+        const panel_host::Bitmap* board = main.picture.bitmap.get();
+        if (board != nullptr) {
+            ASSERT_EQ(board->width, main.width);
+            ASSERT_TRUE(panel_host::is_transparent(*board, 2, 2)) << "the fixture's board has no see-through corner";
+        }
+        for (std::size_t a = window.listed; a < boxes.size(); ++a) {
+            const std::string& module = main.gauges[a].module;
+            EXPECT_LE(boxes[a].x1, main.width) << module;
+            EXPECT_LE(boxes[a].y1, main.height) << module;
+            for (auto [x, y] : {std::pair{boxes[a].x0, boxes[a].y0},
+                                {boxes[a].x1 - 1, boxes[a].y0},
+                                {boxes[a].x0, boxes[a].y1 - 1},
+                                {boxes[a].x1 - 1, boxes[a].y1 - 1}})
+                EXPECT_TRUE(board == nullptr || !panel_host::is_transparent(*board, x, y))
+                    << module << " at " << x << "," << y;
+            for (std::size_t b = 0; b < boxes.size(); ++b) {
+                if (a == b) continue;
+                EXPECT_TRUE(boxes[a].x1 <= boxes[b].x0 || boxes[b].x1 <= boxes[a].x0 || boxes[a].y1 <= boxes[b].y0 ||
+                            boxes[b].y1 <= boxes[a].y0)
+                    << window.name << ": " << module << " over " << main.gauges[b].module;
+            }
         }
     }
 }
@@ -576,7 +761,9 @@ TEST(Install, RefusesWhatItCannotUseAndChangesNothing) {
         std::vector<std::string> args;
         std::function<void(const Simulator&)> make;
         std::string message;
+        bool doctor_refuses = true;  // the doctor refuses the same aircraft with the same line
     };
+    // <sim> in an argument stands for the simulator's folder.
     const std::vector<Refusal> refusals = {
         {"unreadable panel",
          {"--aircraft", "Kesk Ravik Trainer"},
@@ -584,6 +771,15 @@ TEST(Install, RefusesWhatItCannotUseAndChangesNothing) {
          "panel/panel.cfg:1: the file is UTF-16 text: save it as plain text"},
         {"aircraft not found", {"--aircraft", "No Such Trainer"}, nullptr, "No Such Trainer: no such aircraft"},
         {"aircraft outside", {"--aircraft", outside}, nullptr, "lies outside the simulator's folder"},
+        // Its path begins with the simulator's, but it is not inside.
+        {"aircraft in a sibling folder",
+         {"--aircraft", "<sim>2/Aircraft/Kesk"},
+         [](const Simulator& s) {
+             fs::remove_all(s.root + "2");
+             fs::create_directories(s.root + "2/Aircraft");
+             fs::copy(s.kesk, s.root + "2/Aircraft/Kesk", fs::copy_options::recursive);
+         },
+         "2/Aircraft/Kesk: lies outside the simulator's folder"},
         {"alias out of the simulator",
          {"--aircraft", "Other Trainer"},
          [](const Simulator& s) { write(s.other + "/panel/panel.cfg", "[fltsim]\nalias=..\\..\\..\\elsewhere\n"); },
@@ -591,7 +787,8 @@ TEST(Install, RefusesWhatItCannotUseAndChangesNothing) {
         {"alias loop",
          {"--aircraft", "Other Trainer"},
          [](const Simulator& s) { write(s.panel(), "[fltsim]\nalias=Other\\panel\n"); },
-         "come back on themselves"},
+         "come back on themselves",
+         false},  // the doctor names it as a finding
         {"no panel folder",
          {"--aircraft", "Other Trainer"},
          [](const Simulator& s) { fs::remove_all(s.other + "/panel"); },
@@ -609,24 +806,52 @@ TEST(Install, RefusesWhatItCannotUseAndChangesNothing) {
         {"--main on a panel with a gap",
          {"--aircraft", "Kesk Ravik Trainer (club)", "--main"},
          nullptr,
-         "\\[Window00\\] has no gauge07, so the simulator reads no gauge after it"},
+         "\\[Window00\\] has no gauge07, so the simulator reads no gauge after it",
+         false},
+        {"--main on a panel with a gap right after gauge02",
+         {"--aircraft", "Kesk Ravik Trainer", "--main"},
+         [](const Simulator& s) {
+             write(s.panel(),
+                   "[Window Titles]\nWindow00=Main Panel\n\n[Window00]\nsize_mm=800,400\n"
+                   "gauge00=Kesk_Ravik_spd_100!speed, 0, 0, 100\n"
+                   "gauge01=Kesk_Ravik_alt_100!altimeter, 100, 0, 100\n"
+                   "gauge02=Kesk_Ravik_clk_100!clock, 200, 0, 100\n"
+                   "gauge04=Zo_Compass!Zo_Compass, 300, 0, 100\n");
+         },
+         "panel/panel.cfg:9: \\[Window00\\] has no gauge03, so the simulator reads no gauge after it",
+         false},
+        {"the tank selector without the fuel switch before it",
+         {"--aircraft", "Kesk Ravik Trainer"},
+         [](const Simulator& s) {
+             write(s.panel(), replaced(contents(s.panel()), "Kesk_Ravik_fs_100!switch", "Trainer!Heading Indicator"));
+         },
+         "panel/panel.cfg:28: the panel lists Kesk_Ravik_ts_100 without Kesk_Ravik_fs_100 before it",
+         false},
+        {"no window number left",
+         {"--aircraft", "Kesk Ravik Trainer"},
+         [](const Simulator& s) {
+             write(s.panel(),
+                   "[Window Titles]\nWindow00=Main Panel\nWindow99=Radio\n\n[Window00]\nsize_mm=800,400\n\n"
+                   "[Window99]\nsize_mm=200,100\n");
+         },
+         "panel/panel.cfg: has windows up to Window99: there is no two-digit number left for ours",
+         false},
     };
     for (const auto& refusal : refusals) {
         Simulator fresh("refused");
         if (refusal.make) refusal.make(fresh);
         const auto before = snapshot(fresh.root);
         std::vector<std::string> args = {"--sim", fresh.root};
-        args.insert(args.end(), refusal.args.begin(), refusal.args.end());
+        for (const auto& arg : refusal.args)
+            args.push_back(arg.rfind("<sim>", 0) == 0 ? fresh.root + arg.substr(5) : arg);
         ToolRun refused = install(args);
         EXPECT_EQ(refused.status, 2) << refusal.name << "\n" << refused.out;
         EXPECT_TRUE(std::regex_search(refused.err, std::regex(refusal.message))) << refusal.name << ": " << refused.err;
         EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
-        EXPECT_EQ(snapshot(fresh.root), before) << refusal.name;
-        if (refusal.name == "alias loop") continue;  // the doctor names it as a finding
-        std::vector<std::string> doctor_args = {"--sim", fresh.root};
-        doctor_args.insert(doctor_args.end(), refusal.args.begin(), refusal.args.end());
+        EXPECT_EQ(changes(before, snapshot(fresh.root)), "") << refusal.name;
+        if (!refusal.doctor_refuses) continue;
+        std::vector<std::string> doctor_args = args;
         doctor_args.erase(std::remove(doctor_args.begin(), doctor_args.end(), "--main"), doctor_args.end());
-        if (refusal.name == "--main on a panel with a gap") continue;
         ToolRun checked = doctor(doctor_args);
         EXPECT_EQ(checked.status, 2) << refusal.name << "\n" << checked.out;
         EXPECT_TRUE(std::regex_search(checked.err, std::regex(refusal.message))) << refusal.name << ": " << checked.err;
