@@ -31,6 +31,8 @@ RANKS = {
 PRIVATE = {
     "panel/panel_state.h": "panel",
     "render/needle_rotate_kernels.h": "render",
+    "render/gauge_frame.h": "render",
+    "render/element_drawing.h": "render",
 }
 
 SOURCES = (".h", ".cpp")
