@@ -67,7 +67,7 @@ std::vector<std::string> wrapped(const std::string& text, int width) {
 
 }  // namespace
 
-void mark_missing(Image& canvas, const std::vector<CheckedGauge>& gauges) {
+void mark_missing(Image& canvas, const std::vector<DoctorGauge>& gauges) {
     for (const auto& gauge : gauges) {
         if (gauge.missing.empty()) continue;
         const int x1 = gauge.x + std::max(gauge.width, 12), y1 = gauge.y + std::max(gauge.height, 12);
@@ -86,7 +86,7 @@ void mark_missing(Image& canvas, const std::vector<CheckedGauge>& gauges) {
     }
 }
 
-ImageResult draw_checked_window(const CheckedWindow& window) {
+ImageResult draw_checked_window(const DoctorWindow& window) {
     ImageResult result;
     if (window.width < 1 || window.height < 1 || window.width > kMaxImageSide || window.height > kMaxImageSide) {
         result.error = "a window of " + std::to_string(window.width) + "x" + std::to_string(window.height) +
