@@ -30,14 +30,12 @@ struct DoctorWindow {
     std::vector<DoctorGauge> gauges;
 };
 
-// The box's colours: a red edge over a see-through red.
-inline constexpr std::uint32_t kMissingEdge = 0xFFFF2020;
-inline constexpr std::uint32_t kMissingFill = 0x80A01010;
-
 // The window drawn from the records alone: faces, and the marked boxes.
 ImageResult draw_checked_window(const DoctorWindow& window);
 
-// Marks each gauge of `gauges` that would be missing on a drawn window.
+// Marks each gauge of `gauges` that would be missing on a drawn window:
+// its box (at least 12 pixels a side, so that a gauge of no size shows)
+// marked, with the reason written in it (render/overlay.h, mark_box).
 void mark_missing(Image& image, const std::vector<DoctorGauge>& gauges);
 
 }  // namespace panel_host
