@@ -3,10 +3,10 @@
 #include "render/overlay.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <map>
 
+#include "common/scenario_words.h"
 #include "panel/gauge_view.h"
 
 namespace panel_host {
@@ -72,12 +72,6 @@ void outline(Image& image, int x1, int y1, int x2, int y2, std::uint32_t argb) {
     fill(image,
          {{x1, y1, x2 + 1, y1 + 1}, {x1, y2, x2 + 1, y2 + 1}, {x1, y1 + 1, x1 + 1, y2}, {x2, y1 + 1, x2 + 1, y2}},
          argb);
-}
-
-std::string number_text(double value) {
-    char text[64];
-    auto result = std::to_chars(text, text + sizeof text, value + 0.0);
-    return std::string(text, result.ptr);
 }
 
 // A text in lines of at most `most` letters, broken at its blanks; a word
