@@ -1,3 +1,5 @@
+// The artwork's registry (artwork.h): each design's rows gathered by
+// module as the program starts, and a module's bitmaps drawn from them.
 #include "artwork.h"
 
 #include <iterator>

@@ -1,3 +1,7 @@
+// Pictures made into bitmap files (bitmap.h): Cairo surfaces flattened
+// over the transparent colour, quantised to 8 bits with libimagequant
+// (the markings' colours kept exact) or kept at 24, written as BMP, and
+// read back.
 #include "bitmap.h"
 
 #include <libimagequant.h>

@@ -1,3 +1,5 @@
+// The contact sheet drawn (contact_sheet.h): every module's bitmaps laid
+// out in rows with their labels, over a checkerboard where transparent.
 #include "contact_sheet.h"
 
 #include <algorithm>

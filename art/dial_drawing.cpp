@@ -1,3 +1,6 @@
+// What the designs share, drawn (dial_drawing.h): bitmaps added to a
+// design's set, a round scale's marks from a calibration, the same marks
+// glowing on a night overlay, the plain pointer needle.
 #include "dial_drawing.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// The drawing vocabulary (draw.h) on Cairo: the fonts loaded once, text,
+// bezels, faces, scale marks and numerals, needles and knobs.
 #include "draw.h"
 
 #include <cairo-ft.h>

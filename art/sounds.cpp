@@ -1,3 +1,6 @@
+// The click sounds synthesised (sounds.h): impacts of noise and the ring
+// of the parts struck, each decaying, mixed and written as 16-bit mono PCM
+// WAV.
 #include "sounds.h"
 
 #include <algorithm>

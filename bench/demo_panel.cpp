@@ -1,3 +1,6 @@
+// The benchmarks' demo panel (demo_panel.h): the panel file's gauges
+// loaded in tiles, the model stepped and flown into the climb, and the one
+// panel kept between benchmarks of the same size.
 #include "demo_panel.h"
 
 #include <stdexcept>

@@ -31,6 +31,10 @@ RANKS = {
 PRIVATE = {
     "panel/panel_state.h": "panel",
     "render/needle_rotate_kernels.h": "render",
+    "render/gauge_frame.h": "render",
+    "render/element_drawing.h": "render",
+    "sim/panel_sections.h": "sim",
+    "sim/panel_text.h": "sim",
 }
 
 SOURCES = (".h", ".cpp")

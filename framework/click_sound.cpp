@@ -1,3 +1,5 @@
+// The switches' click sound (click_sound.h): loaded after install, played
+// on a click, released before kill.
 #include "click_sound.h"
 
 void ClickSoundPostInstall(ClickSound* sound) {

@@ -1,3 +1,5 @@
+// The element chain walked by index (element_chain.h), and the lit and
+// normal sets shown or hidden by the panel light.
 #include "element_chain.h"
 
 #include "host_panel.h"

@@ -1,3 +1,5 @@
+// The platform's library loader (platform_library.h): the Windows loader's
+// calls on win32, the dynamic linker's natively.
 #include "platform_library.h"
 
 #if defined(_WIN32)

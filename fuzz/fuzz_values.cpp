@@ -1,3 +1,6 @@
+// The fuzzers' random numbers and hostile values (fuzz_values.h): a
+// seeded generator that repeats on every platform; extremes, raw bits and
+// values beside the ones a gauge compares; numbers written and read back.
 #include "fuzz_values.h"
 
 #include <cerrno>

@@ -1,3 +1,6 @@
+// A gauge's records to fuzz bytes and back (record_image.h): each record
+// laid out in an arena, its pointers tagged as offsets, and the image's
+// range for the host's load check.
 #include "record_image.h"
 
 #include <cstring>

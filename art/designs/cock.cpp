@@ -1,3 +1,5 @@
+// The fuel cock's plate and wing handle (cock.h), drawn for both of the
+// modules that share them.
 #include "cock.h"
 
 namespace art {

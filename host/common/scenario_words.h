@@ -1,6 +1,7 @@
 // How the tools write a scenario's words: a text quoted so that any path
 // stays one word, and a number as the shortest text that reads back as the
-// same double, so a generated scenario replays exactly.
+// same double, so a generated scenario replays exactly and a message shows
+// a wrong last digit of a value.
 #pragma once
 
 #include <charconv>
@@ -17,7 +18,8 @@ inline std::string quoted_word(const std::string& text) {
     return out + "\"";
 }
 
-inline std::string number_word(double value) {
+// The shortest text that reads back as exactly this double (0 for -0).
+inline std::string number_text(double value) {
     char text[64];
     auto result = std::to_chars(text, text + sizeof text, value + 0.0);  // + 0.0: no "-0"
     return std::string(text, result.ptr);

@@ -211,7 +211,7 @@ class Doctor {
             for (const auto& line : window.gauges) {
                 const std::string name = line.module + "!" + line.gauge;
                 const std::string here = at(line.line) + "gauge" + two_digits(line.number) + " " + name;
-                CheckedGauge checked;
+                DoctorGauge checked;
                 std::string path = find_gauge_module(sim_, panel_dir_, line.module);
                 const ModuleRecord* record = nullptr;
                 if (path.empty()) {
@@ -328,7 +328,7 @@ class Doctor {
         for (std::size_t w = 0; w < layout_.windows.size(); ++w)
             for (std::size_t i = 0; i < layout_.windows[w].gauges.size(); ++i) {
                 const PanelGauge& line = layout_.windows[w].gauges[i];
-                CheckedGauge& checked = checked_[w][i];
+                DoctorGauge& checked = checked_[w][i];
                 if (!checked.missing.empty()) continue;
                 std::string path = lower(find_gauge_module(sim_, panel_dir_, line.module));
                 auto loaded = first.find(path);
@@ -372,7 +372,7 @@ class Doctor {
         if (host_) painter = std::make_unique<WindowPainter>(*host_);
         for (std::size_t w = 0; w < layout_.windows.size(); ++w) {
             const PanelWindow& window = layout_.windows[w];
-            CheckedWindow picture;
+            DoctorWindow picture;
             picture.width = window.width;
             picture.height = window.height;
             picture.colour = std::uint32_t(window.background[0]) << 16 | std::uint32_t(window.background[1]) << 8 |
@@ -383,7 +383,7 @@ class Doctor {
             if (painter) {
                 WindowPicture running{picture.width, picture.height, picture.colour, picture.picture, {}};
                 for (const auto& [index, gauge] : running_[w]) {
-                    const CheckedGauge& box = checked_[w][index];
+                    const DoctorGauge& box = checked_[w][index];
                     running.gauges.push_back(Placement{gauge, box.x, box.y, box.width, box.height});
                 }
                 Frame frame = painter->draw(static_cast<int>(w), running, 0, 0, FrameOptions{});
@@ -415,7 +415,7 @@ class Doctor {
     std::string panel_dir_;
     std::string where_;
     std::map<std::string, ModuleRecord> records_;
-    std::map<std::size_t, std::vector<CheckedGauge>> checked_;   // by window, a gauge line each
+    std::map<std::size_t, std::vector<DoctorGauge>> checked_;    // by window, a gauge line each
     std::unique_ptr<PanelHost> host_;                            // with --run, where the target loads modules
     std::map<std::size_t, std::map<std::size_t, int>> running_;  // by window: gauge line -> the host's gauge
     int findings_ = 0;

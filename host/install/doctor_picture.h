@@ -13,7 +13,7 @@
 
 namespace panel_host {
 
-struct CheckedGauge {
+struct DoctorGauge {
     int x = 0;
     int y = 0;
     int width = 0;
@@ -22,22 +22,20 @@ struct CheckedGauge {
     std::string missing;                 // why the simulator would leave it out; empty when it would not
 };
 
-struct CheckedWindow {
+struct DoctorWindow {
     int width = 0;
     int height = 0;
     std::uint32_t colour = 0;  // 0xRRGGBB
     const Bitmap* picture = nullptr;
-    std::vector<CheckedGauge> gauges;
+    std::vector<DoctorGauge> gauges;
 };
 
-// The box's colours: a red edge over a see-through red.
-inline constexpr std::uint32_t kMissingEdge = 0xFFFF2020;
-inline constexpr std::uint32_t kMissingFill = 0x80A01010;
-
 // The window drawn from the records alone: faces, and the marked boxes.
-ImageResult draw_checked_window(const CheckedWindow& window);
+ImageResult draw_checked_window(const DoctorWindow& window);
 
-// Marks each gauge of `gauges` that would be missing on a drawn window.
-void mark_missing(Image& image, const std::vector<CheckedGauge>& gauges);
+// Marks each gauge of `gauges` that would be missing on a drawn window:
+// its box (at least 12 pixels a side, so that a gauge of no size shows)
+// marked, with the reason written in it (render/overlay.h, mark_box).
+void mark_missing(Image& image, const std::vector<DoctorGauge>& gauges);
 
 }  // namespace panel_host

@@ -3,10 +3,10 @@
 #include "render/overlay.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <map>
 
+#include "common/scenario_words.h"
 #include "panel/gauge_view.h"
 
 namespace panel_host {
@@ -42,9 +42,13 @@ const std::map<char, const char*>& font() {
     return glyphs;
 }
 
+// pixman fills with premultiplied colour.
 pixman_color_t colour_of(std::uint32_t argb) {
     auto channel = [argb](int shift) { return static_cast<std::uint16_t>(((argb >> shift) & 0xFF) * 0x101); };
-    return pixman_color_t{channel(16), channel(8), channel(0), channel(24)};
+    double alpha = ((argb >> 24) & 0xFF) / 255.0;
+    return pixman_color_t{static_cast<std::uint16_t>(channel(16) * alpha),
+                          static_cast<std::uint16_t>(channel(8) * alpha),
+                          static_cast<std::uint16_t>(channel(0) * alpha), channel(24)};
 }
 
 // pixman fills an opaque colour without clipping to the image: the boxes
@@ -70,10 +74,31 @@ void outline(Image& image, int x1, int y1, int x2, int y2, std::uint32_t argb) {
          argb);
 }
 
-std::string number_text(double value) {
-    char text[64];
-    auto result = std::to_chars(text, text + sizeof text, value + 0.0);
-    return std::string(text, result.ptr);
+// A text in lines of at most `most` letters, broken at its blanks; a word
+// longer than a line is cut.
+std::vector<std::string> wrapped(const std::string& text, std::size_t most) {
+    std::vector<std::string> lines;
+    std::string line, word;
+    auto flush_word = [&]() {
+        while (word.size() > most) {
+            if (!line.empty()) lines.push_back(line), line.clear();
+            lines.push_back(word.substr(0, most));
+            word.erase(0, most);
+        }
+        if (word.empty()) return;
+        if (!line.empty() && line.size() + 1 + word.size() > most) lines.push_back(line), line.clear();
+        line += (line.empty() ? "" : " ") + word;
+        word.clear();
+    };
+    for (char c : text) {
+        if (c == ' ')
+            flush_word();
+        else
+            word.push_back(c);
+    }
+    flush_word();
+    if (!line.empty()) lines.push_back(line);
+    return lines;
 }
 
 const char* cursor_name(int cursor) {
@@ -109,6 +134,25 @@ void draw_label(Image& image, int x, int y, const std::string& text, std::uint32
                     dots.push_back({left + column, y + row, left + column + 1, y + row + 1});
     }
     fill(image, dots, colour);
+}
+
+void mark_box(Image& image, int x, int y, int width, int height, const std::string& text) {
+    const int x1 = x + width, y1 = y + height;
+    fill(image, {{x, y, x1, y1}}, kMarkFill);
+    fill(image,
+         {{x, y, x1, y + kMarkEdgeWidth},
+          {x, y1 - kMarkEdgeWidth, x1, y1},
+          {x, y, x + kMarkEdgeWidth, y1},
+          {x1 - kMarkEdgeWidth, y, x1, y1}},
+         kMarkEdge);
+    // As many letters a line as the box holds, four at least.
+    const std::size_t most = static_cast<std::size_t>(std::max(4, (width - 8) / 6));
+    int line_y = y + kMarkEdgeWidth + 3;
+    for (const auto& line : wrapped(text, most)) {
+        if (line_y + 8 > y1 - kMarkEdgeWidth) break;
+        draw_label(image, x + kMarkEdgeWidth + 3, line_y, line, 0xFFFFFFFF);
+        line_y += 10;
+    }
 }
 
 void draw_overlay(Image& image, const PanelHost& host, const std::vector<OverlayGauge>& gauges) {

@@ -28,6 +28,17 @@ inline constexpr std::uint32_t kOverlayRowColour = 0xFFFFE000;    // calibration
 
 void draw_overlay(Image& image, const PanelHost& host, const std::vector<OverlayGauge>& gauges);
 
+// Marks the box (x, y, width, height) of the image as one that should
+// hold something and does not: a see-through red under a red edge, and
+// `text` written inside it in the overlay's letters, broken at its blanks
+// into as many lines as the box holds. Nothing is drawn outside the image.
+void mark_box(Image& image, int x, int y, int width, int height, const std::string& text);
+
+// The marked box's colours (0xAARRGGBB) and its edge's width in pixels.
+inline constexpr std::uint32_t kMarkEdge = 0xFFFF2020;
+inline constexpr std::uint32_t kMarkFill = 0x80A01010;
+inline constexpr int kMarkEdgeWidth = 3;
+
 // Draws `text` with its top-left corner at (x, y) in the overlay's 5x7
 // font, one pixel between letters, on a dark backing; letters it lacks
 // are drawn as a box.

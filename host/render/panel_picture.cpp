@@ -1,5 +1,6 @@
-// Pictures made of other pictures: a filled canvas, a picture pasted onto
-// another, the labelled sheet of gauges.
+// Pictures made of other pictures (panel_picture.h): a filled canvas, a
+// picture pasted onto another or stretched over a box, a picture beside its
+// lines, the labelled sheet of gauges.
 #include "render/panel_picture.h"
 
 #include <algorithm>
@@ -31,6 +32,17 @@ void paste(Image& into, const Image& picture, int x, int y) {
     if (into.empty() || picture.empty()) return;
     pixman_image_composite32(PIXMAN_OP_OVER, picture.get(), nullptr, into.get(), 0, 0, 0, 0, x, y, picture.width(),
                              picture.height());
+}
+
+void paste_scaled(Image& into, const Image& picture, int x, int y, int width, int height) {
+    if (into.empty() || picture.empty() || width <= 0 || height <= 0) return;
+    pixman_transform_t scale;
+    pixman_transform_init_scale(&scale, pixman_double_to_fixed(double(picture.width()) / width),
+                                pixman_double_to_fixed(double(picture.height()) / height));
+    pixman_image_set_transform(picture.get(), &scale);
+    pixman_image_set_filter(picture.get(), PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    pixman_image_composite32(PIXMAN_OP_OVER, picture.get(), nullptr, into.get(), 0, 0, 0, 0, x, y, width, height);
+    pixman_image_set_transform(picture.get(), nullptr);
 }
 
 Image beside_lines(const Image& picture, const std::vector<std::string>& lines, int scale) {

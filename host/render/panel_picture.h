@@ -1,5 +1,6 @@
-// Pictures made of frames: a panel window with its background under the
-// gauges, and a sheet of many gauge pictures with their labels.
+// Pictures made of other pictures: a canvas of one colour, a picture
+// pasted onto another as it is or stretched over a box, a picture beside
+// lines of text, and a sheet of many gauge pictures with their labels.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,10 @@ Image filled(int width, int height, std::uint32_t rgb);
 
 // Draws `picture` over `into` with its top-left corner at (x, y), clipped.
 void paste(Image& into, const Image& picture, int x, int y);
+
+// Draws `picture` over `into` stretched (bilinear) over the box (x, y,
+// width, height); nothing for an empty box.
+void paste_scaled(Image& into, const Image& picture, int x, int y, int width, int height);
 
 // `picture` with lines of text in a dark column to its right, in the
 // overlay's letters at `scale` pixels a dot: a panel beside the values that

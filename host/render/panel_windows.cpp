@@ -54,6 +54,25 @@ void gradient(Image& into, int y1, int y2, std::uint32_t top, std::uint32_t bott
     pixman_image_unref(fill);
 }
 
+// Each gauge scaled with the window, edges rounded so neighbours that
+// touch in the window still touch.
+std::vector<Placement> scaled_gauges(const WindowPicture& window, double sx, double sy) {
+    std::vector<Placement> placed;
+    for (const Placement& p : window.gauges) {
+        int x = scaled(p.x, sx), y = scaled(p.y, sy);
+        placed.push_back(Placement{p.gauge, x, y, std::max(1, scaled(p.x + p.width, sx) - x),
+                                   std::max(1, scaled(p.y + p.height, sy) - y)});
+    }
+    return placed;
+}
+
+bool same_places(const std::vector<Placement>& a, const std::vector<Placement>& b) {
+    auto same_place = [](const Placement& p, const Placement& q) {
+        return p.gauge == q.gauge && p.x == q.x && p.y == q.y && p.width == q.width && p.height == q.height;
+    };
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), same_place);
+}
+
 }  // namespace
 
 WindowPainter::WindowPainter(PanelHost& host) : host_(host) {}
@@ -84,19 +103,12 @@ Frame WindowPainter::paint(int key, const WindowPicture& window, int width, int 
         return frame;
     }
     const bool night = options.night || host_.token(kPanelLightToken) == 1.0;
-    const double sx = double(width) / window.width, sy = double(height) / window.height;
     // The gauges first: when none repainted and the window is drawn as
     // last time, the window is the one kept from then.
     Frame gauges;
     std::vector<Placement> placed;
     if (!window.gauges.empty()) {
-        // Each gauge scaled with the window, edges rounded so neighbours
-        // that touch in the window still touch.
-        for (const Placement& p : window.gauges) {
-            int x = scaled(p.x, sx), y = scaled(p.y, sy);
-            placed.push_back(Placement{p.gauge, x, y, std::max(1, scaled(p.x + p.width, sx) - x),
-                                       std::max(1, scaled(p.y + p.height, sy) - y)});
-        }
+        placed = scaled_gauges(window, double(width) / window.width, double(height) / window.height);
         auto& renderer = renderers_[key];
         if (!renderer) renderer = std::make_unique<Renderer>(host_);
         gauges = full ? renderer->draw_full(placed, options) : renderer->draw(placed, options);
@@ -104,69 +116,25 @@ Frame WindowPainter::paint(int key, const WindowPicture& window, int width, int 
         frame.repainted = gauges.repainted;
     }
     KeptWindow& last = windows_[key];
-    auto same_place = [](const Placement& a, const Placement& b) {
-        return a.gauge == b.gauge && a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
-    };
     const bool as_before = !full && !last.canvas.empty() && last.canvas.width() == width &&
                            last.canvas.height() == height && last.night == night && last.tint == options.night_tint &&
                            last.picture == window.picture && last.colour == window.colour &&
-                           std::equal(placed.begin(), placed.end(), last.gauges.begin(), last.gauges.end(), same_place);
+                           same_places(placed, last.gauges);
     if (as_before && (window.gauges.empty() || gauges.damage.empty())) {
         frame.image = last.canvas.share();
         return frame;
     }
     if (as_before && !window.gauges.empty() && (window.picture == nullptr || !pictures_[key].stretched.empty())) {
-        // Drawn again only where the gauges changed: the window's own
-        // picture or colour there, the gauges over it.
-        if (last.canvas.shared()) last.canvas = last.canvas.copy();
-        const Image* picture = window.picture != nullptr ? &pictures_[key].stretched : nullptr;
-        pixman_color_t colour = colour_of(night ? tinted(window.colour, options.night_tint) : window.colour);
-        for (const pixman_box32_t& box : gauges.damage) {
-            int x = box.x1, y = box.y1, w = box.x2 - box.x1, h = box.y2 - box.y1;
-            if (picture != nullptr)
-                pixman_image_composite32(PIXMAN_OP_SRC, picture->get(), nullptr, last.canvas.get(), x, y, 0, 0, x, y, w,
-                                         h);
-            else
-                pixman_image_fill_boxes(PIXMAN_OP_SRC, last.canvas.get(), &colour, 1, &box);
-            pixman_image_composite32(PIXMAN_OP_OVER, gauges.image.get(), nullptr, last.canvas.get(), x, y, 0, 0, x, y,
-                                     w, h);
-        }
+        redraw_under_gauges(last, key, window, gauges,
+                            night ? tinted(window.colour, options.night_tint) : window.colour);
         frame.image = last.canvas.share();
         frame.damage = std::move(gauges.damage);
         return frame;
     }
-    Image canvas;
-    if (window.picture == nullptr) {
-        canvas = Image(width, height);
-        pixman_color_t colour = colour_of(night ? tinted(window.colour, options.night_tint) : window.colour);
-        pixman_box32_t all{0, 0, width, height};
-        pixman_image_fill_boxes(PIXMAN_OP_SRC, canvas.get(), &colour, 1, &all);
-    } else {
-        // The picture as an image, kept for the window's next frames.
-        KeptPicture& kept = pictures_[key];
-        if (kept.bitmap != window.picture || kept.plain.empty()) {
-            ImageResult picture = image_of_bitmap(*window.picture, true);
-            if (!picture.ok()) {
-                frame.error = "panel: the window's picture: " + picture.error;
-                return frame;
-            }
-            kept = KeptPicture{};
-            kept.bitmap = window.picture;
-            kept.plain = std::move(picture.image);
-        }
-        if (night && (kept.dimmed.empty() || kept.tint != options.night_tint)) {
-            kept.dimmed = dimmed(kept.plain, options.night_tint);
-            kept.tint = options.night_tint;
-        }
-        if (kept.stretched.empty() || kept.stretched.width() != width || kept.stretched.height() != height ||
-            kept.stretched_night != night || (night && kept.stretched_tint != options.night_tint)) {
-            kept.stretched = Image(width, height);
-            stretch(kept.stretched, night ? kept.dimmed : kept.plain);
-            kept.stretched_night = night;
-            kept.stretched_tint = options.night_tint;
-        }
-        canvas = kept.stretched.copy();
-    }
+    Image canvas = window.picture == nullptr
+                       ? filled(width, height, night ? tinted(window.colour, options.night_tint) : window.colour)
+                       : picture_canvas(key, window, width, height, night, options.night_tint, frame.error);
+    if (canvas.empty()) return frame;
     if (!window.gauges.empty()) paste(canvas, gauges.image, 0, 0);
     frame.damage = {pixman_box32_t{0, 0, width, height}};
     // Drawn from nothing, the kept window stays as it was.
@@ -174,6 +142,55 @@ Frame WindowPainter::paint(int key, const WindowPicture& window, int width, int 
         last = KeptWindow{canvas.share(), night, options.night_tint, window.picture, window.colour, std::move(placed)};
     frame.image = std::move(canvas);
     return frame;
+}
+
+// Drawn again only where the gauges changed: the window's own picture or
+// colour there, the gauges over it.
+void WindowPainter::redraw_under_gauges(KeptWindow& last, int key, const WindowPicture& window, const Frame& gauges,
+                                        std::uint32_t rgb) {
+    if (last.canvas.shared()) last.canvas = last.canvas.copy();
+    const Image* picture = window.picture != nullptr ? &pictures_[key].stretched : nullptr;
+    pixman_color_t colour = colour_of(rgb);
+    for (const pixman_box32_t& box : gauges.damage) {
+        int x = box.x1, y = box.y1, w = box.x2 - box.x1, h = box.y2 - box.y1;
+        if (picture != nullptr)
+            pixman_image_composite32(PIXMAN_OP_SRC, picture->get(), nullptr, last.canvas.get(), x, y, 0, 0, x, y, w, h);
+        else
+            pixman_image_fill_boxes(PIXMAN_OP_SRC, last.canvas.get(), &colour, 1, &box);
+        pixman_image_composite32(PIXMAN_OP_OVER, gauges.image.get(), nullptr, last.canvas.get(), x, y, 0, 0, x, y, w,
+                                 h);
+    }
+}
+
+// The window's picture stretched over a canvas of its size, dimmed at
+// night; the picture as an image, dimmed and stretched, is kept for the
+// window's next frames. Empty with `error` set when the picture cannot be
+// used.
+Image WindowPainter::picture_canvas(int key, const WindowPicture& window, int width, int height, bool night,
+                                    std::uint32_t tint, std::string& error) {
+    KeptPicture& kept = pictures_[key];
+    if (kept.bitmap != window.picture || kept.plain.empty()) {
+        ImageResult picture = image_of_bitmap(*window.picture, true);
+        if (!picture.ok()) {
+            error = "panel: the window's picture: " + picture.error;
+            return Image();
+        }
+        kept = KeptPicture{};
+        kept.bitmap = window.picture;
+        kept.plain = std::move(picture.image);
+    }
+    if (night && (kept.dimmed.empty() || kept.tint != tint)) {
+        kept.dimmed = dimmed(kept.plain, tint);
+        kept.tint = tint;
+    }
+    if (kept.stretched.empty() || kept.stretched.width() != width || kept.stretched.height() != height ||
+        kept.stretched_night != night || (night && kept.stretched_tint != tint)) {
+        kept.stretched = Image(width, height);
+        stretch(kept.stretched, night ? kept.dimmed : kept.plain);
+        kept.stretched_night = night;
+        kept.stretched_tint = tint;
+    }
+    return kept.stretched.copy();
 }
 
 Frame WindowPainter::screen(int width, int height, const std::vector<ScreenWindow>& windows,

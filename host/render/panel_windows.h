@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "load/bitmap_resources.h"
@@ -60,6 +61,11 @@ class WindowPainter {
 
   private:
     Frame paint(int key, const WindowPicture& window, int width, int height, const FrameOptions& options, bool full);
+    struct KeptWindow;
+    void redraw_under_gauges(KeptWindow& last, int key, const WindowPicture& window, const Frame& gauges,
+                             std::uint32_t rgb);
+    Image picture_canvas(int key, const WindowPicture& window, int width, int height, bool night, std::uint32_t tint,
+                         std::string& error);
 
     PanelHost& host_;
     std::map<int, std::unique_ptr<Renderer>> renderers_;

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -118,12 +117,6 @@ int parse_count(const std::string& text, const char* what) {
     long long value = parse_integer(text, what);
     if (value < 0 || value > kMaxCount) out_of_range(text, what, "0 to " + std::to_string(kMaxCount));
     return static_cast<int>(value);
-}
-
-std::string number_text(double value) {
-    char text[64];
-    auto result = std::to_chars(text, text + sizeof text, value + 0.0);  // + 0.0: no "-0"
-    return std::string(text, result.ptr);
 }
 
 std::string hex_text(UINT32 value) {

@@ -1,11 +1,13 @@
 // The words and numbers of a scenario line: splitting a line into words,
-// reading the numbers in them, writing numbers back so that they read back
-// exactly, and the one error that stops a run.
+// reading the numbers in them, and the one error that stops a run. Numbers
+// are written back by common/scenario_words.h's number_text, so that they
+// read back exactly.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "common/scenario_words.h"
 #include "panel/panel_host.h"
 
 namespace panel_host {
@@ -41,9 +43,6 @@ SINT32 parse_int32(const std::string& text, const char* what);   // -2^31 to 2^3
 UINT32 parse_uint32(const std::string& text, const char* what);  // 0 to 2^32 - 1: ids, key events and their values
 int parse_count(const std::string& text, const char* what);      // 0 to kMaxCount
 
-// The shortest text that reads back as exactly this double, so a wrong
-// last digit of a constant shows.
-std::string number_text(double value);
 std::string hex_text(UINT32 value);
 
 // "a, b, c": the names of a table, for the messages that list them.

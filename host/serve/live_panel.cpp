@@ -149,12 +149,12 @@ std::unique_ptr<LivePanel> LivePanel::open(const LiveSetup& setup, std::string& 
     p.record_.push_back("screen " + std::to_string(setup.screen_width) + " " + std::to_string(setup.screen_height));
     for (const auto& [token, value] : scene) {
         p.host_->set_token(token, value);
-        p.record_.push_back("token " + std::to_string(token) + " " + number_word(value));
+        p.record_.push_back("token " + std::to_string(token) + " " + number_text(value));
     }
     AircraftOptions options;
     options.updates_per_second = setup.updates_per_second;
     p.aircraft_ = std::make_unique<AircraftModel>(*p.host_, options);
-    p.record_.push_back("aircraft " + number_word(setup.updates_per_second));
+    p.record_.push_back("aircraft " + number_text(setup.updates_per_second));
     p.opened_at_ = std::chrono::steady_clock::now();
     if (setup.feed) {
         p.feed_ = FeedLink::open(*setup.feed, error);
@@ -249,7 +249,7 @@ void LivePanel::one_update() {
     // line is: the model carries on from it, so the replay is the same.
     for (const auto& [token, value] : held_values_) {
         host_->set_token(token, value);
-        record_line("token " + std::to_string(token) + " " + number_word(value));
+        record_line("token " + std::to_string(token) + " " + number_text(value));
     }
     aircraft_->step();
     // The feed's values over the model's, as the scenario's `feed` sets them.
@@ -403,7 +403,7 @@ void LivePanel::set_night(bool night) {
     double value = night ? 1.0 : 0.0;
     if (host_->token(kPanelLightToken) == value) return;
     host_->set_token(kPanelLightToken, value);
-    record_line("token " + std::to_string(kPanelLightToken) + " " + number_word(value));
+    record_line("token " + std::to_string(kPanelLightToken) + " " + number_text(value));
     ++revision_;
 }
 

@@ -1,3 +1,7 @@
+// The engine's step (engine.h): the carburettor's mixture, the manifold
+// pressure the throttle leaves, the torque of the charge against friction,
+// pumping and the propeller, the speed it sets, and the oil's and the
+// coolant's heat; from the figures' curves and points.
 #include "sim/engine.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// The flight's step (flight.h): the autopilot's loops, then lift, drag,
+// thrust and weight along and across the path, the ground roll and the
+// stall, moving the point mass for one step of model time.
 #include "sim/flight.h"
 
 #include <algorithm>

@@ -346,6 +346,33 @@ TEST_F(RenderTest, TheOverlayMarksBoxesPivotsAndRows) {
     EXPECT_EQ(pixels_differing(draw(), plain), 0);
 }
 
+// A marked box over an image with a transparent margin round it: every
+// image pixel the box covers is marked, and every other one and the whole
+// margin stay transparent, however far past an edge the box reaches.
+TEST(RenderMarkedBox, IsDrawnWithinTheImageWhereverTheBoxReaches) {
+    constexpr int kWidth = 50, kHeight = 40, kMargin = 40, kBoxWidth = 40, kBoxHeight = 30;
+    const int corners[][2] = {{5, 5}, {30, 25}, {45, 2}, {2, 35}, {-20, 5}, {5, -20}, {60, 50}};
+    for (const auto& [x0, y0] : corners) {
+        SCOPED_TRACE("a box at " + std::to_string(x0) + "," + std::to_string(y0));
+        Image image(kWidth, kHeight, kMargin);
+        mark_box(image, x0, y0, kBoxWidth, kBoxHeight, "module not found");
+        int wrong = 0;
+        for (int y = -kMargin; y < kHeight + kMargin; ++y)
+            for (int x = -kMargin; x < kWidth + kMargin; ++x) {
+                bool in_image = x >= 0 && y >= 0 && x < kWidth && y < kHeight;
+                bool in_box = x >= x0 && y >= y0 && x < x0 + kBoxWidth && y < y0 + kBoxHeight;
+                std::uint32_t pixel = image.bits()[static_cast<std::ptrdiff_t>(y) * image.stride() + x];
+                wrong += (in_image && in_box) ? pixel >> 24 == 0 : pixel != 0;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+    // The edge opaque red, the fill a see-through red over nothing.
+    Image image(kWidth, kHeight);
+    mark_box(image, 5, 5, kBoxWidth, kBoxHeight, "module not found");
+    EXPECT_EQ(at(image, 5, 5), (Rgba{255, 32, 32, 255}));
+    EXPECT_EQ(at(image, 5 + kBoxWidth / 2, 5 + kBoxHeight - 5)[3], 128);
+}
+
 TEST(RenderBadInput, BitmapsTheRendererCannotUseAreOneErrorNamingTheGaugeAndBitmap) {
     struct Case {
         const char* module;

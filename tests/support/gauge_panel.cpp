@@ -1,3 +1,6 @@
+// One gauge on a panel of its own (gauge_panel.h): loading and starting
+// it, its elements by chain index, click and update scripts, and the
+// checks the gauges' tests share.
 #include "gauge_panel.h"
 
 #include <cmath>

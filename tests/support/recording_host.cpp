@@ -1,3 +1,6 @@
+// The recording host table (recording_host.h): every call a module makes
+// noted with its entry number, LookupVar answered from the token map, every
+// other entry a recorded trap.
 #include "recording_host.h"
 
 #include <optional>
