@@ -1,15 +1,44 @@
-// Numbers and sizes read by one rule: a size or a number is taken by every
-// program and the page alike or refused by all of them.
+// Command lines read by one rule: a size or a number is taken by every
+// program and the page alike or refused by all of them; whatever a program
+// refuses is one line naming the option, then its usage, on standard error,
+// status 2, and nothing on standard output.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "cli/options.h"
 #include "common/numbers.h"
 
 namespace {
+
+using Args = std::vector<std::string>;
+
+struct Outcome {
+    int status = 0;
+    std::string out, err;
+};
+
+using Program = std::function<int(std::span<const std::string>, std::ostream&, std::ostream&)>;
+
+Outcome run(const Program& program, const Args& args) {
+    std::ostringstream out, err;
+    Outcome result;
+    result.status = program(args, out, err);
+    result.out = out.str();
+    result.err = err.str();
+    return result;
+}
+
+std::string shown(const Args& args) {
+    std::string text;
+    for (const auto& arg : args) text += " '" + arg + "'";
+    return text;
+}
 
 TEST(Numbers, WholeNumbersHaveOneForm) {
     // Within 0 to 65535.
@@ -40,6 +69,97 @@ TEST(Numbers, SizesAreWidthxHeightWithALowerCaseX) {
                                               "5x",       "5x5x5",  " 5x5",   "5x5 ", "5 x5", "+5x5",
                                               "5x+5",     "-5x5",   "",       "x",    "5",    "5*5"};
     for (const auto& text : refused) EXPECT_FALSE(panel_host::pixel_size(text, 4096)) << "'" << text << "'";
+}
+
+// A program of every kind of option the reader knows.
+struct Sample {
+    bool on = false;
+    std::string name;
+    int count = 0;
+    std::optional<panel_host::PixelSize> screen;
+    std::vector<std::string> items, files;
+};
+
+const char* const kSampleUsage =
+    "usage: sample [--on] [--name TEXT] [--count N] [--screen WxH] [--item X ...] FILE ...\n";
+
+Program sample(Sample& read, bool takes_files = true) {
+    return [&read, takes_files](std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+        panel_host::CommandLine line("sample", kSampleUsage);
+        line.flag("--on", read.on);
+        line.text("--name", read.name);
+        line.number("--count", 1, 10, read.count);
+        line.size("--screen", read.screen);
+        line.each("--item", [&](const std::string& item) { read.items.push_back(item); });
+        if (takes_files) line.arguments([&](const std::string& file) { read.files.push_back(file); });
+        if (auto done = line.read(args, out, err)) return *done;
+        return 0;
+    };
+}
+
+TEST(CommandLine, RefusesWhatItCannotUseWithOneLineAndTheUsage) {
+    struct Case {
+        Args args;
+        std::string why;
+    };
+    const std::vector<Case> cases = {
+        {{"--count", "11"}, "--count '11': expected a whole number from 1 to 10"},
+        {{"--count", "0"}, "--count '0': expected a whole number from 1 to 10"},
+        {{"--count", "5x"}, "--count '5x': expected a whole number from 1 to 10"},
+        {{"--count", "1\n2"}, "--count '1\\x0A2': expected a whole number from 1 to 10"},
+        {{"--screen", "1024X768"},
+         "--screen '1024X768': expected WIDTHxHEIGHT in pixels, such as 1024x768, each 1 to 4096"},
+        {{"--screen", "4097x768"},
+         "--screen '4097x768': expected WIDTHxHEIGHT in pixels, such as 1024x768, each 1 to 4096"},
+        {{"--count"}, "--count needs a value"},
+        {{"--on", "--name"}, "--name needs a value"},
+        {{"--count", ""}, "--count needs a value, not an empty one"},
+        {{"--name", ""}, "--name needs a value, not an empty one"},
+        {{"--item", ""}, "--item needs a value, not an empty one"},
+        {{"--bogus"}, "unknown option --bogus"},
+        {{"-"}, "unknown option -"},
+        {{"--on", "-x\x1b[2J"}, "unknown option -x\\x1B[2J"},
+        {{"--name", "a", "--name", "b"}, "--name is given twice"},
+        {{"--count", "1", "--count", "1"}, "--count is given twice"},
+        {{""}, "an empty argument where a file was expected"},
+        // The first fault is the one named.
+        {{"--bogus", "--count", "11"}, "unknown option --bogus"},
+    };
+    for (const auto& c : cases) {
+        Sample read;
+        Outcome result = run(sample(read), c.args);
+        EXPECT_EQ(result.status, 2) << shown(c.args);
+        EXPECT_EQ(result.err, "sample: " + c.why + "\n" + kSampleUsage) << shown(c.args);
+        EXPECT_EQ(result.out, "") << shown(c.args);
+    }
+    Sample read;
+    Outcome result = run(sample(read, false), {"--on", "file"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, std::string("sample: unexpected argument 'file'\n") + kSampleUsage);
+}
+
+TEST(CommandLine, TakesEachOptionAsWrittenAndHelpOnStandardOutput) {
+    Sample read;
+    Outcome result = run(sample(read), {"first", "--on", "--item", "a", "--count", "10", "--on", "--screen", "4096x1",
+                                        "--name", "-x", "--item", "--on", "second"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_TRUE(read.on);
+    EXPECT_EQ(read.name, "-x");  // a value is the next argument, whatever it looks like
+    EXPECT_EQ(read.count, 10);
+    ASSERT_TRUE(read.screen);
+    EXPECT_EQ(read.screen->width, 4096);
+    EXPECT_EQ(read.screen->height, 1);
+    EXPECT_EQ(read.items, (Args{"a", "--on"}));
+    EXPECT_EQ(read.files, (Args{"first", "second"}));
+
+    for (const Args& args : {Args{"--help"}, Args{"--on", "-h"}}) {
+        Sample asked;
+        Outcome help = run(sample(asked), args);
+        EXPECT_EQ(help.status, 0) << shown(args);
+        EXPECT_EQ(help.out, kSampleUsage) << shown(args);
+        EXPECT_EQ(help.err, "") << shown(args);
+    }
 }
 
 }  // namespace
