@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/host_options.h"
 #include "cli/options.h"
 #include "common/numbers.h"
 
@@ -159,6 +160,72 @@ TEST(CommandLine, TakesEachOptionAsWrittenAndHelpOnStandardOutput) {
         EXPECT_EQ(help.status, 0) << shown(args);
         EXPECT_EQ(help.out, kSampleUsage) << shown(args);
         EXPECT_EQ(help.err, "") << shown(args);
+    }
+}
+
+// Each program's own main, as its command line runs it.
+Program gauge_host() { return panel_host::gauge_host_main; }
+
+struct Refusal {
+    Args args;
+    std::string why;
+};
+
+// Each command line is refused with the one line "PROGRAM: why", then the
+// program's usage, on standard error alone, status 2.
+void expect_refused(const std::string& program, const Program& main, const std::vector<Refusal>& refusals) {
+    for (const auto& refusal : refusals) {
+        Outcome result = run(main, refusal.args);
+        EXPECT_EQ(result.status, 2) << program << shown(refusal.args);
+        EXPECT_EQ(result.out, "") << program << shown(refusal.args);
+        const std::string line = program + ": " + refusal.why + "\n";
+        EXPECT_EQ(result.err.substr(0, line.size()), line) << program << shown(refusal.args);
+        EXPECT_EQ(result.err.compare(line.size(), 7, "usage: "), 0) << program << shown(refusal.args) << "\n"
+                                                                    << result.err;
+    }
+}
+
+const std::string kWork = GAUGE_TEST_WORK_DIR;
+const std::string kSize = "expected WIDTHxHEIGHT in pixels, such as 1024x768, each 1 to 4096";
+
+TEST(Programs, GaugeHostRefusesAnUnusableCommandLine) {
+    expect_refused(
+        "gauge-host", gauge_host(),
+        {
+            {{"--updates", "x", "--render", "x.png", "m"},
+             "--updates 'x': bad number 'x' for an update count (expected an integer, decimal or 0x hexadecimal)"},
+            {{"--updates", "100001"},
+             "--updates '100001': number '100001' for an update count is out of range (0 to 100000)"},
+            {{"--token", "61"}, "--token '61': expected NUMBER=VALUE, such as 61=120"},
+            {{"--panel", "p.cfg", "--render", "x.png", "--screen", "1024X768"}, "--screen '1024X768': " + kSize},
+            {{"--panel", "p.cfg", "--render", "x.png", "--screen", "8192x768"}, "--screen '8192x768': " + kSize},
+            {{"--render", ""}, "--render needs a value, not an empty one"},
+            {{"m", "--render"}, "--render needs a value"},
+            {{"--wobble"}, "unknown option --wobble"},
+            {{"--panel", "a", "--panel", "b"}, "--panel is given twice"},
+            {{"--render", "x.png", ""}, "an empty argument where a file was expected"},
+            {{"--modules", kWork + "/nowhere", "s.scn"}, "--modules " + kWork + "/nowhere: does not exist"},
+            {{"--screen", "1024x768", "s.scn"},
+             "--window and --screen draw a panel: they go with --panel and --render"},
+            {{"--night", "s.scn"}, "--night, --overlay and --token go with --render"},
+            {{}, "no scenario file given"},
+        });
+}
+
+TEST(Programs, PrintTheirUsageOnStandardOutputWhenAsked) {
+    struct Case {
+        Program main;
+        Args args;
+        std::string usage;  // how the usage begins
+    };
+    const std::vector<Case> cases = {
+        {gauge_host(), {"--help"}, "usage: gauge-host "},
+    };
+    for (const auto& c : cases) {
+        Outcome result = run(c.main, c.args);
+        EXPECT_EQ(result.status, 0) << shown(c.args);
+        EXPECT_EQ(result.out.rfind(c.usage, 0), 0u) << shown(c.args) << "\n" << result.out;
+        EXPECT_EQ(result.err, "") << shown(c.args);
     }
 }
 
