@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "cli/options.h"
+#include "cli/serve_options.h"
 #include "common/file_checks.h"
 #include "common/printable.h"
 #include "scenario/panel_pictures.h"
 #include "scenario/scenario.h"
 #include "scenario/tokens.h"
-#include "serve/serve_command.h"
 #include "sim/panel_file.h"
 
 namespace panel_host {
@@ -58,8 +58,7 @@ Word word(const std::string& text) { return Word{text, true}; }
 
 int gauge_host_main(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
     // The live panel has a command line of its own.
-    if (!args.empty() && args[0] == "serve")
-        return serve_command(std::vector<std::string>(args.begin() + 1, args.end()), out);
+    if (!args.empty() && args[0] == "serve") return gauge_serve_main(args.subspan(1), out, err);
     ScenarioOptions options;
     std::vector<std::string> files;
     std::string render_file, panel, window;

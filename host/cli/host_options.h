@@ -1,6 +1,6 @@
 // gauge-host's command line: runs scenario files against gauge modules in a
 // panel host, or draws gauges straight from the command line; `serve` runs
-// the live panel.
+// the live panel (cli/serve_options.h).
 //
 //   gauge-host [--modules FOLDER] [--sound-log FILE] [--output FOLDER] [--check-frames] [--update-pictures]
 //              SCENARIO ...

@@ -13,6 +13,7 @@
 
 #include "cli/host_options.h"
 #include "cli/options.h"
+#include "cli/serve_options.h"
 #include "common/numbers.h"
 
 namespace {
@@ -212,6 +213,42 @@ TEST(Programs, GaugeHostRefusesAnUnusableCommandLine) {
         });
 }
 
+TEST(Programs, ServeRefusesAnUnusableCommandLine) {
+    // Every case is refused before anything is served: a command line taken
+    // by mistake stops at a folder or a panel that is not there, and never
+    // starts a server that would wait for ever.
+    auto serve = [](const Args& args) {
+        Args all = {"serve", "--sounds", kWork + "/no_sounds"};
+        all.insert(all.end(), args.begin(), args.end());
+        return all;
+    };
+    // With folders that are there, for the cases refused after them.
+    auto served = [](const Args& args) {
+        Args all = {"serve", "--modules", kWork, "--sounds", kWork, "--panel", kWork + "/no_such_panel.cfg"};
+        all.insert(all.end(), args.begin(), args.end());
+        return all;
+    };
+    expect_refused("gauge-host serve", gauge_host(),
+                   {
+                       {serve({"--port", "65536"}), "--port '65536': expected a whole number from 0 to 65535"},
+                       {serve({"--port", "80x"}), "--port '80x': expected a whole number from 0 to 65535"},
+                       {serve({"--rate", "0"}), "--rate '0': expected a whole number from 1 to 60"},
+                       {serve({"--rate", "61"}), "--rate '61': expected a whole number from 1 to 60"},
+                       {serve({"--screen", "1024X768"}), "--screen '1024X768': " + kSize},
+                       {serve({"--screen", "4097x768"}), "--screen '4097x768': " + kSize},
+                       {serve({"--panel", ""}), "--panel needs a value, not an empty one"},
+                       {serve({"--listen", "localhost"}), "--listen 'localhost': not an IP address"},
+                       {serve({"--map"}), "--map needs a value"},
+                       {serve({"--port", "0", "--port", "0"}), "--port is given twice"},
+                       {serve({"--wobble"}), "unknown option --wobble"},
+                       {serve({"panel.cfg"}), "unexpected argument 'panel.cfg'"},
+                       {serve({"--modules", kWork + "/nowhere"}), "--modules " + kWork + "/nowhere: does not exist"},
+                       {served({"--feed", "udp:0"}), "--feed needs --map"},
+                       {served({"--map", "m.cfg"}), "--map goes with --feed"},
+                       {served({"--send", "udp:127.0.0.1:9"}), "--send goes with --feed"},
+                   });
+}
+
 TEST(Programs, PrintTheirUsageOnStandardOutputWhenAsked) {
     struct Case {
         Program main;
@@ -220,6 +257,7 @@ TEST(Programs, PrintTheirUsageOnStandardOutputWhenAsked) {
     };
     const std::vector<Case> cases = {
         {gauge_host(), {"--help"}, "usage: gauge-host "},
+        {gauge_host(), {"serve", "-h"}, "usage: gauge-host serve "},
     };
     for (const auto& c : cases) {
         Outcome result = run(c.main, c.args);
