@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli/host_options.h"
+#include "cli/install_options.h"
 #include "cli/options.h"
 #include "cli/serve_options.h"
 #include "common/numbers.h"
@@ -166,6 +167,12 @@ TEST(CommandLine, TakesEachOptionAsWrittenAndHelpOnStandardOutput) {
 
 // Each program's own main, as its command line runs it.
 Program gauge_host() { return panel_host::gauge_host_main; }
+Program gauge_install() {
+    return [](std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+        return panel_host::gauge_install_main(args, GAUGE_TEST_WORK_DIR, out, err);
+    };
+}
+Program gauge_doctor() { return panel_host::gauge_doctor_main; }
 
 struct Refusal {
     Args args;
@@ -249,6 +256,25 @@ TEST(Programs, ServeRefusesAnUnusableCommandLine) {
                    });
 }
 
+TEST(Programs, InstallAndDoctorRefuseAnUnusableCommandLine) {
+    const std::string needs_aircraft = "--aircraft NAME|DIR is needed: the aircraft's title or folder";
+    expect_refused("gauge-install", gauge_install(),
+                   {
+                       {{"--aircraft", "Trainer"}, "--sim DIR is needed: the simulator's folder"},
+                       {{"--sim", kWork}, needs_aircraft},
+                       {{"--sim", ""}, "--sim needs a value, not an empty one"},
+                       {{"--sim", "a", "--sim", "b"}, "--sim is given twice"},
+                       {{"--sim", "a", "--aircraft", "b", "--run"}, "unknown option --run"},
+                       {{"--sim", "a", "--aircraft", "b", "extra"}, "unexpected argument 'extra'"},
+                   });
+    expect_refused("gauge-doctor", gauge_doctor(),
+                   {
+                       {{"--sim", "a", "--aircraft", "b", "--render"}, "--render needs a value"},
+                       {{"--sim", "a", "--undo"}, "unknown option --undo"},
+                       {{"--sim", "a"}, needs_aircraft},
+                   });
+}
+
 TEST(Programs, PrintTheirUsageOnStandardOutputWhenAsked) {
     struct Case {
         Program main;
@@ -258,6 +284,8 @@ TEST(Programs, PrintTheirUsageOnStandardOutputWhenAsked) {
     const std::vector<Case> cases = {
         {gauge_host(), {"--help"}, "usage: gauge-host "},
         {gauge_host(), {"serve", "-h"}, "usage: gauge-host serve "},
+        {gauge_install(), {"--help"}, "usage: gauge-install "},
+        {gauge_doctor(), {"--help"}, "usage: gauge-doctor "},
     };
     for (const auto& c : cases) {
         Outcome result = run(c.main, c.args);
