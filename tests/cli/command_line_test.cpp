@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli/host_options.h"
+#include "cli/inspect_options.h"
 #include "cli/install_options.h"
 #include "cli/options.h"
 #include "cli/serve_options.h"
@@ -173,6 +174,7 @@ Program gauge_install() {
     };
 }
 Program gauge_doctor() { return panel_host::gauge_doctor_main; }
+Program gauge_inspect() { return panel_host::gauge_inspect_main; }
 
 struct Refusal {
     Args args;
@@ -275,6 +277,16 @@ TEST(Programs, InstallAndDoctorRefuseAnUnusableCommandLine) {
                    });
 }
 
+TEST(Programs, InspectRefusesAnUnusableCommandLine) {
+    expect_refused("gauge-inspect", gauge_inspect(),
+                   {
+                       {{}, "no module given"},
+                       {{"--check", "m"}, "--check MANIFEST takes one folder of modules after it"},
+                       {{"--check", ""}, "--check needs a value, not an empty one"},
+                       {{"--wobble", "a.gau"}, "unknown option --wobble"},
+                   });
+}
+
 TEST(Programs, PrintTheirUsageOnStandardOutputWhenAsked) {
     struct Case {
         Program main;
@@ -286,6 +298,7 @@ TEST(Programs, PrintTheirUsageOnStandardOutputWhenAsked) {
         {gauge_host(), {"serve", "-h"}, "usage: gauge-host serve "},
         {gauge_install(), {"--help"}, "usage: gauge-install "},
         {gauge_doctor(), {"--help"}, "usage: gauge-doctor "},
+        {gauge_inspect(), {"--help"}, "usage: gauge-inspect "},
     };
     for (const auto& c : cases) {
         Outcome result = run(c.main, c.args);
