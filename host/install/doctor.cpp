@@ -14,7 +14,6 @@
 #include "common/printable.h"
 #include "common/text_file.h"
 #include "common/words.h"
-#include "install/arguments.h"
 #include "install/doctor_picture.h"
 #include "install/module_record.h"
 #include "install/sim_folder.h"
@@ -32,8 +31,6 @@ namespace panel_host {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char* kUsage = "usage: gauge-doctor --sim DIR --aircraft NAME|DIR [--run] [--render FOLDER]\n";
 
 // The module names (without .gau) of the folders the lookup searches.
 std::vector<std::string> modules_in(const std::vector<std::string>& folders) {
@@ -70,7 +67,7 @@ Box box_of(const PanelGauge& line, const Bitmap* background) {
 
 class Doctor {
   public:
-    Doctor(const ToolArguments& args, std::ostream& out, std::ostream& err)
+    Doctor(const DoctorOptions& args, std::ostream& out, std::ostream& err)
         : args_(args), sim_(args.sim), out_(out), err_(err) {}
 
     int run() {
@@ -407,7 +404,7 @@ class Doctor {
         return 0;
     }
 
-    const ToolArguments& args_;
+    const DoctorOptions& args_;
     SimFolder sim_;
     std::ostream& out_;
     std::ostream& err_;
@@ -423,13 +420,8 @@ class Doctor {
 
 }  // namespace
 
-int run_doctor(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    ToolArguments read;
-    if (auto why = read_tool_arguments(args, {"--run"}, {"--render"}, read); !why.empty()) {
-        err << "gauge-doctor: " << printable_message(why) << "\n" << kUsage;
-        return 2;
-    }
-    Doctor doctor(read, out, err);
+int run_doctor(const DoctorOptions& options, std::ostream& out, std::ostream& err) {
+    Doctor doctor(options, out, err);
     return doctor.run();
 }
 

@@ -1,6 +1,5 @@
 // gauge-doctor: why a gauge does not show, answered for every gauge line of
-// an aircraft's panel, apart from its main so that tests run it as the
-// program does.
+// an aircraft's panel; its command line is cli/install_options.h.
 //
 //   gauge-doctor --sim DIR --aircraft NAME|DIR [--run] [--render FOLDER]
 //
@@ -22,10 +21,18 @@
 
 #include <ostream>
 #include <string>
-#include <vector>
 
 namespace panel_host {
 
-int run_doctor(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// What the doctor is asked to look at (the command line:
+// cli/install_options.h).
+struct DoctorOptions {
+    std::string sim;       // the simulator's folder
+    std::string aircraft;  // its title or folder
+    std::string render;    // the folder for the windows' pictures; empty: none
+    bool run = false;      // load and start each gauge line in our host
+};
+
+int run_doctor(const DoctorOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace panel_host

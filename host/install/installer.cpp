@@ -15,7 +15,6 @@
 #include "common/printable.h"
 #include "common/text_file.h"
 #include "common/words.h"
-#include "install/arguments.h"
 #include "install/backup.h"
 #include "install/module_record.h"
 #include "install/panel_merge.h"
@@ -31,10 +30,6 @@ namespace panel_host {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char* kUsage =
-    "usage: gauge-install --sim DIR --aircraft NAME|DIR [--main] [--dry-run] [--from DIR]\n"
-    "       gauge-install --sim DIR --undo\n";
 
 // The files an install copies: modules, sounds, the board, a panel file.
 constexpr std::uintmax_t kMaxCopiedFileBytes = 256ull << 20;
@@ -67,7 +62,7 @@ std::vector<std::string> files_with(const std::string& folder, const std::string
 
 class Installer {
   public:
-    Installer(const ToolArguments& args, std::ostream& out, std::ostream& err)
+    Installer(const InstallOptions& args, std::ostream& out, std::ostream& err)
         : args_(args), sim_(args.sim), out_(out), err_(err) {}
 
     int run() {
@@ -250,7 +245,7 @@ class Installer {
         return write_file(path, bytes);
     }
 
-    const ToolArguments& args_;
+    const InstallOptions& args_;
     SimFolder sim_;
     std::ostream& out_;
     std::ostream& err_;
@@ -265,14 +260,9 @@ class Installer {
 
 }  // namespace
 
-int run_installer(const std::vector<std::string>& args, const std::string& program_folder, std::ostream& out,
+int run_installer(const InstallOptions& options, const std::string& program_folder, std::ostream& out,
                   std::ostream& err) {
-    ToolArguments read;
-    if (auto why = read_tool_arguments(args, {"--main", "--dry-run", "--undo"}, {"--from"}, read); !why.empty()) {
-        err << "gauge-install: " << printable_message(why) << "\n" << kUsage;
-        return 2;
-    }
-    Installer installer(read, out, err);
+    Installer installer(options, out, err);
     installer.set_program_folder(program_folder);
     return installer.run();
 }

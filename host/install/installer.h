@@ -1,6 +1,5 @@
 // gauge-install: our gauges put into a pilot's simulator and merged into
-// an aircraft's panel, apart from its main so that tests run it as the
-// program does.
+// an aircraft's panel; its command line is cli/install_options.h.
 //
 //   gauge-install --sim DIR --aircraft NAME|DIR [--main] [--dry-run] [--from DIR]
 //   gauge-install --sim DIR --undo
@@ -19,13 +18,21 @@
 
 #include <ostream>
 #include <string>
-#include <vector>
 
 namespace panel_host {
 
-// `args` without the program name; `program_folder` is where the program
-// lies, the default for --from.
-int run_installer(const std::vector<std::string>& args, const std::string& program_folder, std::ostream& out,
+// What an install is asked to do (the command line: cli/install_options.h).
+struct InstallOptions {
+    std::string sim;       // the simulator's folder
+    std::string aircraft;  // its title or folder; unused with `undo`
+    std::string from;      // the folder of our gauges; empty: `program_folder`
+    bool main = false;     // onto the main window
+    bool dry_run = false;  // say what would be done, change nothing
+    bool undo = false;     // put back the latest install
+};
+
+// `program_folder` is where the program lies, the default for `from`.
+int run_installer(const InstallOptions& options, const std::string& program_folder, std::ostream& out,
                   std::ostream& err);
 
 // The folder holding the running program, for a tool's files shipped

@@ -55,28 +55,6 @@ std::string import_text(const PeImage& image) {
     return join(items, ",");
 }
 
-int describe(const std::vector<std::string>& files, std::ostream& out, std::ostream& err) {
-    int unreadable = 0;
-    for (const auto& file : files) {
-        auto result = read_pe_file(file);
-        if (!result.ok()) {
-            err << "gauge-inspect: " << printable_message(result.error) << "\n";
-            ++unreadable;
-            continue;
-        }
-        const PeImage& image = result.image;
-        auto description = image.version_strings.find("FileDescription");
-        out << padded(printable(image.export_name), 28) << " gauge "
-            << padded(image.has_gauge ? printable(image.gauge.name) : "(none)", 12) << " header "
-            << image.gauge.header_version << "  exports " << escaped_list(image.exports, ",") << "  imports "
-            << (image.imports.empty() ? "(none)" : import_text(image)) << "  bitmaps " << bitmap_text(image) << "  "
-            << (description != image.version_strings.end() ? "\"" + printable(description->second) + "\""
-                                                           : "\"(no version resource)\"")
-            << " " << printable(image.file_version) << "\n";
-    }
-    return unreadable == 0 ? 0 : 2;
-}
-
 struct Declared {
     std::string name, description, file_version, imports, bitmaps;
     bool test_only = false;
@@ -229,7 +207,31 @@ bool read_manifest(const std::string& path, std::vector<Declared>& modules, std:
     return true;
 }
 
-int check_manifest(const std::string& manifest_path, const std::string& dir, std::ostream& out, std::ostream& err) {
+}  // namespace
+
+int describe_modules(const std::vector<std::string>& files, std::ostream& out, std::ostream& err) {
+    int unreadable = 0;
+    for (const auto& file : files) {
+        auto result = read_pe_file(file);
+        if (!result.ok()) {
+            err << "gauge-inspect: " << printable_message(result.error) << "\n";
+            ++unreadable;
+            continue;
+        }
+        const PeImage& image = result.image;
+        auto description = image.version_strings.find("FileDescription");
+        out << padded(printable(image.export_name), 28) << " gauge "
+            << padded(image.has_gauge ? printable(image.gauge.name) : "(none)", 12) << " header "
+            << image.gauge.header_version << "  exports " << escaped_list(image.exports, ",") << "  imports "
+            << (image.imports.empty() ? "(none)" : import_text(image)) << "  bitmaps " << bitmap_text(image) << "  "
+            << (description != image.version_strings.end() ? "\"" + printable(description->second) + "\""
+                                                           : "\"(no version resource)\"")
+            << " " << printable(image.file_version) << "\n";
+    }
+    return unreadable == 0 ? 0 : 2;
+}
+
+int check_modules(const std::string& manifest_path, const std::string& dir, std::ostream& out, std::ostream& err) {
     std::vector<Declared> modules;
     std::string error;
     if (!read_manifest(manifest_path, modules, error)) {
@@ -261,18 +263,6 @@ int check_manifest(const std::string& manifest_path, const std::string& dir, std
     // A manifest with no shipped module means the build declared none, or the
     // fields were misread: either way nothing was checked.
     return failures == 0 && checked > 0 ? 0 : 1;
-}
-
-}  // namespace
-
-int run_inspector(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.size() == 3 && args[0] == "--check") return check_manifest(args[1], args[2], out, err);
-    if (args.empty() || args[0].rfind("--", 0) == 0) {
-        err << "usage: gauge-inspect MODULE.gau ...\n"
-               "       gauge-inspect --check MANIFEST MODULE_DIR\n";
-        return 2;
-    }
-    return describe(args, out, err);
 }
 
 }  // namespace panel_host

@@ -35,14 +35,11 @@ target_compile_options(panel_live PRIVATE -Wall -Wextra -Werror)
 
 add_library(panel_serve STATIC
     serve/web_server.cpp
-    serve/serve_command.cpp
     ${CMAKE_CURRENT_BINARY_DIR}/web_pages.cpp)
 target_link_libraries(panel_serve PUBLIC panel_live)
 target_include_directories(panel_serve SYSTEM PRIVATE ${serve_boost_include})
 target_compile_options(panel_serve PRIVATE -Wall -Wextra -Werror)
 target_compile_definitions(panel_serve PRIVATE
-    GAUGE_DEFAULT_DIST_DIR="${GAUGE_TEST_PATH_PREFIX}${GAUGE_DIST_DIR}"
-    GAUGE_DEFAULT_MODULE_DIR="${GAUGE_TEST_PATH_PREFIX}${CMAKE_BINARY_DIR}/modules"
     BOOST_ASIO_NO_DEPRECATED
     BOOST_BEAST_USE_STD_STRING_VIEW)
 if(GAUGE_TARGET_WIN32)

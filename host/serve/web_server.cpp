@@ -22,7 +22,9 @@
 #include <set>
 #include <sstream>
 
+#include "common/numbers.h"
 #include "common/output_file.h"
+#include "render/image.h"
 #include "render/png_file.h"
 #include "serve/client_message.h"
 #include "serve/frame_stream.h"
@@ -476,12 +478,12 @@ std::string query_value(std::string_view query, std::string_view key) {
     return {};
 }
 
-// WxH of at most 4096 a side, or nothing; empty is 0x0 (the panel's size).
+// WxH within the renderer's side, or nothing; empty is 0x0 (the panel's size).
 std::optional<std::pair<int, int>> parse_size(const std::string& text) {
     if (text.empty()) return std::make_pair(0, 0);
-    ParsedMessage parsed = parse_client_message("hello gauge x " + text);
-    if (!parsed.ok()) return std::nullopt;
-    return std::make_pair(parsed.message.width, parsed.message.height);
+    auto size = pixel_size(text, kMaxImageSide);
+    if (!size) return std::nullopt;
+    return std::make_pair(size->width, size->height);
 }
 
 http::response<http::string_body> Server::handle(const http::request<http::string_body>& request) {

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "cli/inspect_options.h"
 #include "common/printable.h"
-#include "load/inspector.h"
 #include "load/module_loader.h"
 #include "load/pe_image.h"
 
@@ -21,7 +21,7 @@ struct Run {
 Run inspect(const std::vector<std::string>& args) {
     std::ostringstream out, err;
     Run run;
-    run.status = panel_host::run_inspector(args, out, err);
+    run.status = panel_host::gauge_inspect_main(args, out, err);
     run.out = out.str();
     run.err = err.str();
     return run;

@@ -281,7 +281,7 @@ TEST(PeImage, ModuleTextsPrintEscaped) {
     auto path = write_module("probe_sound.gau", bytes);
 
     std::ostringstream out, err;
-    EXPECT_EQ(panel_host::run_inspector({path}, out, err), 0) << err.str();
+    EXPECT_EQ(panel_host::describe_modules({path}, out, err), 0) << err.str();
     const std::string listing = out.str();
     EXPECT_EQ(std::count(listing.begin(), listing.end(), '\n'), 1) << listing;
     for (const char* text : {"probe_\\x1Bound.gau ", " gauge pr\\x0Abe ", "FS\\x09ound.dll(#1 #7 #11 #14)",
@@ -292,9 +292,8 @@ TEST(PeImage, ModuleTextsPrintEscaped) {
         << "probe_sound|Flight Simulator 2000/2002 Gauge|1.0.0|FSSound.dll|"
            "0x1000:40x40:8,0x1001:20x5:8,0x1002:8x8:24,0x1003:8x8:24|\n";
     std::ostringstream checked, check_err;
-    EXPECT_EQ(panel_host::run_inspector({"--check", std::string(GAUGE_TEST_WORK_DIR) + "/fixtures/probe_sound.manifest",
-                                         std::string(GAUGE_TEST_WORK_DIR) + "/fixtures"},
-                                        checked, check_err),
+    EXPECT_EQ(panel_host::check_modules(std::string(GAUGE_TEST_WORK_DIR) + "/fixtures/probe_sound.manifest",
+                                        std::string(GAUGE_TEST_WORK_DIR) + "/fixtures", checked, check_err),
               1);
     const std::string report = checked.str();
     EXPECT_EQ(report, "FAIL " + path + ": export directory bears \"probe_\\x1Bound.gau\", not \"probe_sound.gau\"\n" +

@@ -14,6 +14,7 @@
 #include <regex>
 #include <sstream>
 
+#include "cli/install_options.h"
 #include "install/doctor.h"
 #include "install/installer.h"
 #include "install/module_record.h"
@@ -54,7 +55,7 @@ ToolRun install(std::vector<std::string> args) {
     std::ostringstream out, err;
     args.insert(args.end(), {"--from", GAUGE_DIST});
     ToolRun run;
-    run.status = panel_host::run_installer(args, "", out, err);
+    run.status = panel_host::gauge_install_main(args, "", out, err);
     run.out = slashed(out.str());
     run.err = slashed(err.str());
     return run;
@@ -63,7 +64,7 @@ ToolRun install(std::vector<std::string> args) {
 ToolRun doctor(const std::vector<std::string>& args) {
     std::ostringstream out, err;
     ToolRun run;
-    run.status = panel_host::run_doctor(args, out, err);
+    run.status = panel_host::gauge_doctor_main(args, out, err);
     run.out = slashed(out.str());
     run.err = slashed(err.str());
     return run;
