@@ -8,6 +8,7 @@
 #include "cli/serve_options.h"
 #include "common/file_checks.h"
 #include "common/printable.h"
+#include "common/sim_values.h"
 #include "scenario/panel_pictures.h"
 #include "scenario/scenario.h"
 #include "scenario/tokens.h"
@@ -144,7 +145,7 @@ int gauge_host_main(std::span<const std::string> args, std::ostream& out, std::o
                 add({word("load"), word("gauge" + std::to_string(i)), word(files[i])});
         }
         add({word("start")});
-        if (night) add({word("token"), word("10"), word("1")});
+        if (night) add({word("token"), word(std::to_string(sim_token::PanelLight)), word("1")});
         for (const auto& token : tokens)
             add({word("token"), word(std::to_string(token.token)), word(number_text(token.value))});
         add({word("update"), word(std::to_string(updates))});
