@@ -5,7 +5,7 @@
 
 #include <stdexcept>
 
-#include "sim/panel_loader.h"
+#include "layout/panel_loader.h"
 
 namespace bench {
 

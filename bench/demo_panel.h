@@ -10,8 +10,8 @@
 
 #include "panel/panel_host.h"
 #include "render/renderer.h"
-#include "sim/aircraft_model.h"
-#include "sim/panel_file.h"
+#include "model/aircraft_model.h"
+#include "layout/panel_file.h"
 
 namespace bench {
 

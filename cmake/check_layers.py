@@ -3,7 +3,8 @@
 
 Every host include names its layer ("panel/panel_host.h"); a file may
 include from its own folder, from the layers below its own and from
-common/. Layers of one rank (sim/ and render/) do not include each other.
+common/. Layers of one rank (layout/, model/ and feed/) do not include
+each other.
 Headers without a folder are the gauge framework's and must not be host
 files. A layer's private headers (its inner records) are included from its
 own folder only, in the host and in every further folder named (the
@@ -19,12 +20,14 @@ RANKS = {
     "common": 0,
     "load": 1,
     "panel": 2,
-    "sim": 3,
-    "render": 3,
-    "scenario": 4,
-    "install": 4,
-    "serve": 5,
-    "cli": 6,
+    "layout": 3,
+    "model": 3,
+    "feed": 3,
+    "render": 4,
+    "scenario": 5,
+    "install": 5,
+    "serve": 6,
+    "cli": 7,
 }
 
 # Headers only their own layer includes.
@@ -33,8 +36,8 @@ PRIVATE = {
     "render/needle_rotate_kernels.h": "render",
     "render/gauge_frame.h": "render",
     "render/element_drawing.h": "render",
-    "sim/panel_sections.h": "sim",
-    "sim/panel_text.h": "sim",
+    "layout/panel_sections.h": "layout",
+    "layout/panel_text.h": "layout",
 }
 
 SOURCES = (".h", ".cpp")
@@ -106,7 +109,8 @@ def self_test() -> int:
             "host/panel/panel_state.h": '#include "panel/panel_host.h"\n',
             "host/panel/life_cycle.cpp": '#include "panel/panel_state.h"\n',
             "host/load/loader.h": '#include "panel/panel_host.h"\n',
-            "host/sim/model.h": '#include "render/image.h"\n#include "bytes.h"\n',
+            "host/model/model.h": '#include "render/image.h"\n#include "bytes.h"\n',
+            "host/feed/feed.h": '#include "model/model.h"\n',
             "host/render/image.h": '#include "gauge_records.h"\n',
             "host/render/renderer.cpp": '#include "panel/panel_host.h"\n#include "panel/panel_state.h"\n',
             "bench/bench.cpp": '#include "panel/panel_host.h"\n#include "panel/panel_state.h"\n',
@@ -117,10 +121,11 @@ def self_test() -> int:
         problems = check(root / "host") + check_outside(root / "bench")
         found = [p.split(": ", 1)[1] for p in problems]
     expected = [
+        '#include "model/model.h" runs from feed/ up or across to model/',
         '#include "panel/panel_host.h" runs from load/ up or across to panel/',
-        '#include "panel/panel_state.h" reaches into panel/ from render/: the header is private to panel/',
-        '#include "render/image.h" runs from sim/ up or across to render/',
+        '#include "render/image.h" runs from model/ up or across to render/',
         '#include "bytes.h" names a host header without its layer',
+        '#include "panel/panel_state.h" reaches into panel/ from render/: the header is private to panel/',
         '#include "panel/panel_state.h" reaches into panel/ from outside the host: the header is private to panel/',
     ]
     if found != expected:

@@ -23,9 +23,9 @@
 
 #include "fuzz_values.h"
 #include "panel/panel_host.h"
-#include "sim/aircraft_model.h"
-#include "sim/panel_file.h"
-#include "sim/panel_loader.h"
+#include "model/aircraft_model.h"
+#include "layout/panel_file.h"
+#include "layout/panel_loader.h"
 
 #if defined(_WIN32)
 // psapi.h needs the types windows.h declares.

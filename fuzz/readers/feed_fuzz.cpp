@@ -11,8 +11,8 @@
 #include <string>
 
 #include "broken.h"
-#include "sim/feed.h"
-#include "sim/feed_map.h"
+#include "feed/feed.h"
+#include "feed/feed_map.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "broken.h"
-#include "sim/panel_file.h"
+#include "layout/panel_file.h"
 
 using fuzz::broken;
 

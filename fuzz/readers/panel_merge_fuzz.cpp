@@ -11,7 +11,7 @@
 #include "broken.h"
 #include "install/panel_merge.h"
 #include "install/sim_folder.h"
-#include "sim/panel_file.h"
+#include "layout/panel_file.h"
 
 using fuzz::broken;
 

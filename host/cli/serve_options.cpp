@@ -9,7 +9,7 @@
 #include "common/file_checks.h"
 #include "serve/live_panel.h"
 #include "serve/web_server.h"
-#include "sim/feed_link.h"
+#include "feed/feed_link.h"
 
 #ifndef GAUGE_DEFAULT_DIST_DIR
 #define GAUGE_DEFAULT_DIST_DIR "build/dist"

@@ -58,7 +58,7 @@ struct SimToken {
     std::int32_t number;
     std::string_view name;  // a few words, lower case
     // The unit the simulator gives it in, as a feed's map names units
-    // (sim/feed_map.h); empty for a plain number (a count, a switch, a bit).
+    // (feed/feed_map.h); empty for a plain number (a count, a switch, a bit).
     std::string_view unit;
     std::string_view meaning;  // its range or the sense of its values
 };

@@ -20,7 +20,7 @@
 #include "panel/panel_host.h"
 #include "render/panel_windows.h"
 #include "render/png_file.h"
-#include "sim/panel_file.h"
+#include "layout/panel_file.h"
 
 #if defined(_WIN32)
 #include <windows.h>

@@ -19,7 +19,7 @@
 #include "install/module_record.h"
 #include "install/panel_merge.h"
 #include "install/sim_folder.h"
-#include "sim/panel_file.h"
+#include "layout/panel_file.h"
 
 #if defined(_WIN32)
 #include <windows.h>

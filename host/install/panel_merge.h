@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "sim/panel_file.h"
+#include "layout/panel_file.h"
 
 namespace panel_host {
 

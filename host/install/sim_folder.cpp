@@ -11,7 +11,7 @@
 #include "common/file_checks.h"
 #include "common/text_file.h"
 #include "common/words.h"
-#include "sim/panel_file.h"
+#include "layout/panel_file.h"
 
 namespace panel_host {
 

@@ -7,7 +7,7 @@
 #include "common/text_file.h"
 #include "scenario/commands.h"
 #include "scenario/files.h"
-#include "sim/flight_summary.h"
+#include "model/flight_summary.h"
 
 namespace panel_host {
 

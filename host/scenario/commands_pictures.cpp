@@ -6,7 +6,7 @@
 #include "common/file_checks.h"
 #include "render/panel_picture.h"
 #include "scenario/commands.h"
-#include "sim/panel_names.h"
+#include "layout/panel_names.h"
 
 namespace panel_host {
 

@@ -14,7 +14,7 @@
 #include "render/panel_picture.h"
 #include "render/png_file.h"
 #include "scenario/files.h"
-#include "scenario/panel_pictures.h"
+#include "render/panel_pictures.h"
 #include "scenario/tokens.h"
 
 namespace panel_host {

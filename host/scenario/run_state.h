@@ -17,11 +17,11 @@
 #include "render/panel_windows.h"
 #include "render/renderer.h"
 #include "scenario/scenario.h"
-#include "sim/aircraft_model.h"
-#include "sim/feed_link.h"
-#include "sim/panel_file.h"
-#include "sim/panel_loader.h"
-#include "sim/run_observer.h"
+#include "model/aircraft_model.h"
+#include "feed/feed_link.h"
+#include "layout/panel_file.h"
+#include "layout/panel_loader.h"
+#include "model/run_observer.h"
 
 namespace panel_host {
 

@@ -12,9 +12,9 @@
 
 #include "common/scenario_words.h"
 #include "render/panel_picture.h"
-#include "scenario/panel_pictures.h"
+#include "render/panel_pictures.h"
 #include "serve/frame_stream.h"
-#include "sim/panel_file.h"
+#include "layout/panel_file.h"
 
 namespace panel_host {
 

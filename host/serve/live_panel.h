@@ -22,10 +22,10 @@
 #include "render/panel_windows.h"
 #include "render/renderer.h"
 #include "serve/sound_calls.h"
-#include "sim/aircraft_model.h"
-#include "sim/feed_link.h"
-#include "sim/panel_loader.h"
-#include "sim/panel_screen.h"
+#include "model/aircraft_model.h"
+#include "feed/feed_link.h"
+#include "layout/panel_loader.h"
+#include "layout/panel_screen.h"
 
 namespace panel_host {
 

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "scenario/scenario.h"
-#include "sim/feed.h"
-#include "sim/feed_link.h"
-#include "sim/feed_map.h"
-#include "sim/feed_socket.h"
+#include "feed/feed.h"
+#include "feed/feed_link.h"
+#include "feed/feed_map.h"
+#include "feed/feed_socket.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "common/text_file.h"
 #include "scenario/scenario.h"
-#include "sim/panel_file.h"
+#include "layout/panel_file.h"
 
 namespace {
 

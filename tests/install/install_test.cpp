@@ -20,7 +20,7 @@
 #include "install/module_record.h"
 #include "install/panel_merge.h"
 #include "render/png_file.h"
-#include "sim/panel_file.h"
+#include "layout/panel_file.h"
 #include "work_folder.h"
 
 #if defined(_WIN32)

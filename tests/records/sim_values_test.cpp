@@ -13,9 +13,9 @@
 
 #include "common/sim_values.h"
 #include "panel/gauge_view.h"
-#include "sim/aircraft_model.h"
-#include "sim/panel_file.h"
-#include "sim/panel_loader.h"
+#include "model/aircraft_model.h"
+#include "layout/panel_file.h"
+#include "layout/panel_loader.h"
 
 namespace {
 

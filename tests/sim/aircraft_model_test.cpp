@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "common/text_file.h"
-#include "sim/aircraft_figures.h"
-#include "sim/aircraft_model.h"
+#include "model/aircraft_figures.h"
+#include "model/aircraft_model.h"
 
 namespace {
 

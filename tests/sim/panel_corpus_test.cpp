@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "render/png_file.h"
-#include "scenario/panel_pictures.h"
+#include "render/panel_pictures.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "sim/panel_file.h"
-#include "sim/panel_loader.h"
-#include "sim/panel_screen.h"
+#include "layout/panel_file.h"
+#include "layout/panel_loader.h"
+#include "layout/panel_screen.h"
 #include "test_bitmaps.h"
 
 namespace {

@@ -2,11 +2,11 @@
 // water-cooled piston aircraft with a fixed-pitch propeller. The gauges' key
 // events act on its controls (throttle, mixture, magnetos, the hand crank's
 // starting steps, the fuel cock and tank, the clock, the altimeter's
-// setting); once per panel update it advances the engine (sim/engine.h),
+// setting); once per panel update it advances the engine (model/engine.h),
 // the fuel from the tanks through the line and the carburettor, the flight
-// (sim/flight.h) and the clock by one step of model time, and writes the
+// (model/flight.h) and the clock by one step of model time, and writes the
 // simulator values the gauges read. Its figures are in
-// sim/aircraft_figures.h.
+// model/aircraft_figures.h.
 //
 // It sits behind the host's simulation interface only: it is the key
 // handler, and once per panel update step() writes the tokens it owns with
@@ -21,8 +21,8 @@
 
 #include "common/sim_values.h"
 #include "panel/panel_host.h"
-#include "sim/engine.h"
-#include "sim/flight.h"
+#include "model/engine.h"
+#include "model/flight.h"
 
 namespace panel_host {
 

@@ -2,7 +2,7 @@
 // pressure the throttle leaves, the torque of the charge against friction,
 // pumping and the propeller, the speed it sets, and the oil's and the
 // coolant's heat; from the figures' curves and points.
-#include "sim/engine.h"
+#include "model/engine.h"
 
 #include <algorithm>
 #include <cmath>

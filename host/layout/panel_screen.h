@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "sim/panel_file.h"
+#include "layout/panel_file.h"
 
 namespace panel_host {
 

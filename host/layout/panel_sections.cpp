@@ -2,7 +2,7 @@
 // over the sections in file order, a window's keys and its gauge lines in
 // the order of their numbers, then the listings named and the notes put in
 // the order of the file's lines.
-#include "sim/panel_sections.h"
+#include "layout/panel_sections.h"
 
 #include <algorithm>
 #include <map>

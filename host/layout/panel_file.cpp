@@ -3,7 +3,7 @@
 // window's background pictures beside the file and the sizes they give;
 // errors named by file and line. And the lookups by name: a folder's entry
 // in any letter case, the panel file of a folder, a window.
-#include "sim/panel_file.h"
+#include "layout/panel_file.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +15,7 @@
 #include "common/printable.h"
 #include "common/text_file.h"
 #include "common/words.h"
-#include "sim/panel_sections.h"
+#include "layout/panel_sections.h"
 
 namespace panel_host {
 

@@ -1,6 +1,6 @@
 // The panel file's text taken in (panel_text.h): its lines split into
 // sections and entries, and each form of value read or refused.
-#include "sim/panel_text.h"
+#include "layout/panel_text.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,6 +1,6 @@
 // The panel file's windows drawn: a loaded layout turned into the
 // painter's windows and screen, and gauge-host --panel's picture run.
-#include "scenario/panel_pictures.h"
+#include "render/panel_pictures.h"
 
 #include <ostream>
 

@@ -1,12 +1,12 @@
 // The engine and its propeller: the torque of the burning charge against
 // friction, pumping and the propeller, which sets the engine's speed; the
 // mixture the carburettor makes of the air; the oil's and the coolant's
-// heat and the oil's pressure. The numbers are in sim/aircraft_figures.h.
+// heat and the oil's pressure. The numbers are in model/aircraft_figures.h.
 #pragma once
 
 #include <cstdint>
 
-#include "sim/atmosphere.h"
+#include "model/atmosphere.h"
 
 namespace panel_host {
 

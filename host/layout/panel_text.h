@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "sim/panel_file.h"
+#include "layout/panel_file.h"
 
 namespace panel_host::panel_text {
 

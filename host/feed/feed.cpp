@@ -1,6 +1,6 @@
 // A feed's lines and state (feed.h): reading a line of fields, keeping the
 // last value of each, writing the tokens, and making the lines sent back.
-#include "sim/feed.h"
+#include "feed/feed.h"
 
 #include <algorithm>
 #include <charconv>

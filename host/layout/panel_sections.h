@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "sim/panel_file.h"
-#include "sim/panel_text.h"
+#include "layout/panel_file.h"
+#include "layout/panel_text.h"
 
 namespace panel_host::panel_text {
 

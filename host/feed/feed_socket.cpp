@@ -1,12 +1,12 @@
 // A feed's sockets (feed_socket.h): the address format, and UDP and TCP
 // over POSIX sockets or Winsock, non-blocking and bounded.
-#include "sim/feed_socket.h"
+#include "feed/feed_socket.h"
 
 #include <charconv>
 #include <cstdint>
 #include <cstring>
 
-#include "sim/feed.h"
+#include "feed/feed.h"
 
 #if defined(_WIN32)
 #include <winsock2.h>

@@ -1,6 +1,6 @@
 // A feed and its source (feed_link.h): reading what it is attached with,
 // the socket or the recorded lines, and the lines sent back.
-#include "sim/feed_link.h"
+#include "feed/feed_link.h"
 
 #include <sstream>
 

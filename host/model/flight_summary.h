@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "panel/panel_host.h"
-#include "sim/aircraft_model.h"
-#include "sim/run_observer.h"
+#include "model/aircraft_model.h"
+#include "model/run_observer.h"
 
 namespace panel_host {
 

@@ -1,14 +1,15 @@
-// A panel file's windows drawn: the loaded layout (sim/) turned into the
-// painter's windows (render/), for the scenario's frames and gauge-host
-// --panel's pictures. It joins the two layers, so it lives above both.
+// A panel file's windows drawn: the loaded layout (layout/) turned into the
+// painter's windows, for the scenario's frames, the live panel and
+// gauge-host --panel's pictures. The renderer ranks above the panel file's
+// layer, so it may read the layout it draws.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "render/panel_windows.h"
-#include "sim/panel_loader.h"
-#include "sim/panel_screen.h"
+#include "layout/panel_loader.h"
+#include "layout/panel_screen.h"
 
 namespace panel_host {
 

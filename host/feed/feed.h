@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "panel/panel_host.h"
-#include "sim/feed_map.h"
+#include "feed/feed_map.h"
 
 namespace panel_host {
 

@@ -1,5 +1,5 @@
 // The account of a flight for a run's summary (flight_summary.h).
-#include "sim/flight_summary.h"
+#include "model/flight_summary.h"
 
 namespace panel_host {
 

@@ -1,5 +1,5 @@
 // How this panel's module files are named (panel_names.h).
-#include "sim/panel_names.h"
+#include "layout/panel_names.h"
 
 namespace panel_host {
 

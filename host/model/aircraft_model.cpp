@@ -1,6 +1,6 @@
 // The aircraft model: the key events' effects, and each update's engine,
 // fuel, clock and flight, written into the tokens the gauges read.
-#include "sim/aircraft_model.h"
+#include "model/aircraft_model.h"
 
 #include <algorithm>
 #include <cmath>

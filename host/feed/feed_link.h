@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "panel/panel_host.h"
-#include "sim/feed.h"
-#include "sim/feed_map.h"
-#include "sim/feed_socket.h"
+#include "feed/feed.h"
+#include "feed/feed_map.h"
+#include "feed/feed_socket.h"
 
 namespace panel_host {
 

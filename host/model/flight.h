@@ -2,12 +2,12 @@
 // along and across its path, the take-off roll on the ground, the stall;
 // and the simple autopilot that flies it without a stick, holding a pitch
 // attitude or an airspeed (never above a set height) and a heading. The
-// numbers are in sim/aircraft_figures.h.
+// numbers are in model/aircraft_figures.h.
 #pragma once
 
 #include <limits>
 
-#include "sim/atmosphere.h"
+#include "model/atmosphere.h"
 
 namespace panel_host {
 

@@ -1,7 +1,7 @@
 // A panel file's gauges loaded onto a panel in panel order, each placed
 // and sized where its window puts it; a gauge listed again an instance of
 // the module loaded, a gauge that is not there left out.
-#include "sim/panel_loader.h"
+#include "layout/panel_loader.h"
 
 #include <algorithm>
 #include <cctype>

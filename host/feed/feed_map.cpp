@@ -1,7 +1,7 @@
 // The reader of a feed's map (feed_map.h): its rows, the units a source may
 // give and the unit each token is read in, every error naming the file and
 // the line.
-#include "sim/feed_map.h"
+#include "feed/feed_map.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,6 +1,6 @@
 // Where a window stands on the screen from its keys, which windows the
 // screen shows, and the picture that fits the size a window is drawn at.
-#include "sim/panel_screen.h"
+#include "layout/panel_screen.h"
 
 #include <algorithm>
 #include <cmath>

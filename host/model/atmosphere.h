@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "sim/aircraft_figures.h"
+#include "model/aircraft_figures.h"
 
 namespace panel_host {
 

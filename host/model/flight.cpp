@@ -1,7 +1,7 @@
 // The flight's step (flight.h): the autopilot's loops, then lift, drag,
 // thrust and weight along and across the path, the ground roll and the
 // stall, moving the point mass for one step of model time.
-#include "sim/flight.h"
+#include "model/flight.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "panel/panel_host.h"
-#include "sim/panel_file.h"
+#include "layout/panel_file.h"
 
 namespace panel_host {
 
