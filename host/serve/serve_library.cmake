@@ -24,31 +24,24 @@ add_custom_command(
     DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/serve/embed_pages.py ${serve_web_pages}
     COMMENT "The live panel's pages")
 
-# What does not need the network library, apart: its tests build quickly.
-add_library(panel_live STATIC
+host_layer(serve BELOW scenario SOURCES
     serve/live_panel.cpp
     serve/sound_calls.cpp
     serve/frame_stream.cpp
-    serve/client_message.cpp)
-target_link_libraries(panel_live PUBLIC panel_host)
-target_compile_options(panel_live PRIVATE -Wall -Wextra -Werror)
-
-add_library(panel_serve STATIC
+    serve/client_message.cpp
     serve/web_server.cpp
     ${CMAKE_CURRENT_BINARY_DIR}/web_pages.cpp)
-target_link_libraries(panel_serve PUBLIC panel_live)
-target_include_directories(panel_serve SYSTEM PRIVATE ${serve_boost_include})
-target_compile_options(panel_serve PRIVATE -Wall -Wextra -Werror)
-target_compile_definitions(panel_serve PRIVATE
+target_include_directories(host_serve SYSTEM PRIVATE ${serve_boost_include})
+target_compile_definitions(host_serve PRIVATE
     BOOST_ASIO_NO_DEPRECATED
     BOOST_BEAST_USE_STD_STRING_VIEW)
 if(GAUGE_TARGET_WIN32)
-    target_compile_definitions(panel_serve PRIVATE _WIN32_WINNT=0x0601 WIN32_LEAN_AND_MEAN)
-    # The cross compiler's -O3 inlines Beast's own inflate tables into our
-    # file and then misreads their bounds (a known GCC 12 false positive).
-    target_compile_options(panel_serve PRIVATE -Wno-array-bounds)
-    target_link_libraries(panel_serve PUBLIC ws2_32 mswsock)
+    target_compile_definitions(host_serve PRIVATE _WIN32_WINNT=0x0601 WIN32_LEAN_AND_MEAN)
+    # The cross compiler's -O3 inlines Beast's own inflate tables into the
+    # server and then misreads their bounds (a known GCC 12 false positive).
+    target_compile_options(host_serve PRIVATE -Wno-array-bounds)
+    target_link_libraries(host_serve PUBLIC ws2_32 mswsock)
 else()
     find_package(Threads REQUIRED)
-    target_link_libraries(panel_serve PUBLIC Threads::Threads)
+    target_link_libraries(host_serve PUBLIC Threads::Threads)
 endif()
