@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "layout/panel_file.h"
+#include "model/aircraft_model.h"
 #include "panel/panel_host.h"
 #include "render/renderer.h"
-#include "model/aircraft_model.h"
-#include "layout/panel_file.h"
 
 namespace bench {
 

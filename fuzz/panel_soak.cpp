@@ -22,10 +22,10 @@
 #include <vector>
 
 #include "fuzz_values.h"
-#include "panel/panel_host.h"
-#include "model/aircraft_model.h"
 #include "layout/panel_file.h"
 #include "layout/panel_loader.h"
+#include "model/aircraft_model.h"
+#include "panel/panel_host.h"
 
 #if defined(_WIN32)
 // psapi.h needs the types windows.h declares.

@@ -9,10 +9,10 @@
 #include "common/file_checks.h"
 #include "common/printable.h"
 #include "common/sim_values.h"
+#include "layout/panel_file.h"
 #include "render/panel_pictures.h"
 #include "scenario/scenario.h"
 #include "scenario/tokens.h"
-#include "layout/panel_file.h"
 
 namespace panel_host {
 

@@ -7,9 +7,9 @@
 
 #include "cli/options.h"
 #include "common/file_checks.h"
+#include "feed/feed_link.h"
 #include "serve/live_panel.h"
 #include "serve/web_server.h"
-#include "feed/feed_link.h"
 
 #ifndef GAUGE_DEFAULT_DIST_DIR
 #define GAUGE_DEFAULT_DIST_DIR "build/dist"

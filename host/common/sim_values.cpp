@@ -55,12 +55,14 @@ std::span<const SimToken> sim_tokens() { return kTokens; }
 std::span<const SimEvent> sim_events() { return kEvents; }
 
 const SimToken* find_sim_token(std::int32_t number) {
-    auto found = std::find_if(std::begin(kTokens), std::end(kTokens), [&](const SimToken& t) { return t.number == number; });
+    auto found =
+        std::find_if(std::begin(kTokens), std::end(kTokens), [&](const SimToken& t) { return t.number == number; });
     return found != std::end(kTokens) ? found : nullptr;
 }
 
 const SimEvent* find_sim_event(std::uint32_t number) {
-    auto found = std::find_if(std::begin(kEvents), std::end(kEvents), [&](const SimEvent& e) { return e.number == number; });
+    auto found =
+        std::find_if(std::begin(kEvents), std::end(kEvents), [&](const SimEvent& e) { return e.number == number; });
     return found != std::end(kEvents) ? found : nullptr;
 }
 

@@ -24,8 +24,8 @@
 #include <string_view>
 #include <vector>
 
-#include "panel/panel_host.h"
 #include "feed/feed_map.h"
+#include "panel/panel_host.h"
 
 namespace panel_host {
 

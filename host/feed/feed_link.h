@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "panel/panel_host.h"
 #include "feed/feed.h"
 #include "feed/feed_map.h"
 #include "feed/feed_socket.h"
+#include "panel/panel_host.h"
 
 namespace panel_host {
 

@@ -17,10 +17,10 @@
 #include "install/doctor_picture.h"
 #include "install/module_record.h"
 #include "install/sim_folder.h"
+#include "layout/panel_file.h"
 #include "panel/panel_host.h"
 #include "render/panel_windows.h"
 #include "render/png_file.h"
-#include "layout/panel_file.h"
 
 #if defined(_WIN32)
 #include <windows.h>

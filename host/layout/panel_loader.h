@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "panel/panel_host.h"
 #include "layout/panel_file.h"
+#include "panel/panel_host.h"
 
 namespace panel_host {
 

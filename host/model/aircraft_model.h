@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "common/sim_values.h"
-#include "panel/panel_host.h"
 #include "model/engine.h"
 #include "model/flight.h"
+#include "panel/panel_host.h"
 
 namespace panel_host {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "panel/panel_host.h"
 #include "model/aircraft_model.h"
 #include "model/run_observer.h"
+#include "panel/panel_host.h"
 
 namespace panel_host {
 

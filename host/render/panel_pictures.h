@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "render/panel_windows.h"
 #include "layout/panel_loader.h"
 #include "layout/panel_screen.h"
+#include "render/panel_windows.h"
 
 namespace panel_host {
 

@@ -5,9 +5,9 @@
 
 #include "common/printable.h"
 #include "common/text_file.h"
+#include "model/flight_summary.h"
 #include "scenario/commands.h"
 #include "scenario/files.h"
-#include "model/flight_summary.h"
 
 namespace panel_host {
 

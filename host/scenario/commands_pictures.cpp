@@ -4,9 +4,9 @@
 #include <filesystem>
 
 #include "common/file_checks.h"
+#include "layout/panel_names.h"
 #include "render/panel_picture.h"
 #include "scenario/commands.h"
-#include "layout/panel_names.h"
 
 namespace panel_host {
 

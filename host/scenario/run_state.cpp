@@ -12,9 +12,9 @@
 #include "common/printable.h"
 #include "common/text_file.h"
 #include "render/panel_picture.h"
+#include "render/panel_pictures.h"
 #include "render/png_file.h"
 #include "scenario/files.h"
-#include "render/panel_pictures.h"
 #include "scenario/tokens.h"
 
 namespace panel_host {

@@ -13,15 +13,15 @@
 #include <vector>
 
 #include "common/output_file.h"
+#include "feed/feed_link.h"
+#include "layout/panel_file.h"
+#include "layout/panel_loader.h"
+#include "model/aircraft_model.h"
+#include "model/run_observer.h"
 #include "panel/panel_host.h"
 #include "render/panel_windows.h"
 #include "render/renderer.h"
 #include "scenario/scenario.h"
-#include "model/aircraft_model.h"
-#include "feed/feed_link.h"
-#include "layout/panel_file.h"
-#include "layout/panel_loader.h"
-#include "model/run_observer.h"
 
 namespace panel_host {
 

@@ -11,10 +11,10 @@
 #include <utility>
 
 #include "common/scenario_words.h"
+#include "layout/panel_file.h"
 #include "render/panel_picture.h"
 #include "render/panel_pictures.h"
 #include "serve/frame_stream.h"
-#include "layout/panel_file.h"
 
 namespace panel_host {
 

@@ -17,15 +17,15 @@
 #include <tuple>
 #include <vector>
 
+#include "feed/feed_link.h"
+#include "layout/panel_loader.h"
+#include "layout/panel_screen.h"
+#include "model/aircraft_model.h"
 #include "panel/panel_host.h"
 #include "render/image.h"
 #include "render/panel_windows.h"
 #include "render/renderer.h"
 #include "serve/sound_calls.h"
-#include "model/aircraft_model.h"
-#include "feed/feed_link.h"
-#include "layout/panel_loader.h"
-#include "layout/panel_screen.h"
 
 namespace panel_host {
 

@@ -12,11 +12,11 @@
 #include <thread>
 #include <vector>
 
-#include "scenario/scenario.h"
 #include "feed/feed.h"
 #include "feed/feed_link.h"
 #include "feed/feed_map.h"
 #include "feed/feed_socket.h"
+#include "scenario/scenario.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include "install/installer.h"
 #include "install/module_record.h"
 #include "install/panel_merge.h"
-#include "render/png_file.h"
 #include "layout/panel_file.h"
+#include "render/png_file.h"
 #include "work_folder.h"
 
 #if defined(_WIN32)

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "common/sim_values.h"
-#include "panel/gauge_view.h"
-#include "model/aircraft_model.h"
 #include "layout/panel_file.h"
 #include "layout/panel_loader.h"
+#include "model/aircraft_model.h"
+#include "panel/gauge_view.h"
 
 namespace {
 
@@ -99,7 +99,8 @@ std::map<std::string, Uses> uses_of_the_whole_panel() {
         Uses& used = uses[host.module_name(g)];
         for (SINT32 token : host.tokens_read(g)) used.tokens.insert(token_name(token));
     }
-    for (const auto& event : host.key_events()) uses[host.module_name(event.gauge)].events.insert(event_name(event.event));
+    for (const auto& event : host.key_events())
+        uses[host.module_name(event.gauge)].events.insert(event_name(event.event));
     host.stop();
     return uses;
 }

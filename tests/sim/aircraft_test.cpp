@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
-#include "model/aircraft_model.h"
 #include "layout/panel_file.h"
 #include "layout/panel_loader.h"
+#include "model/aircraft_model.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "render/png_file.h"
 #include "render/panel_pictures.h"
+#include "render/png_file.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "common/text_file.h"
-#include "scenario/scenario.h"
 #include "layout/panel_file.h"
+#include "scenario/scenario.h"
 
 namespace {
 
