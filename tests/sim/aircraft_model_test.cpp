@@ -36,6 +36,11 @@ constexpr double kLitresPerGallon = 3.785411784;
 // The standard atmosphere's density ratio, in its usual closed form.
 double density_ratio(double altitude_m) { return std::pow(1.0 - altitude_m / 44330.8, 4.2559); }
 
+// The aircraft without fuel: empty 760 kg, two people 170 kg, oil and water
+// 55 kg; aviation petrol weighs 0.72 kg a litre.
+constexpr double kDryMassKg = 985.0;
+constexpr double kPetrolKgPerL = 0.72;
+
 // The model alone, both tanks at 40 US gallons, heading 0, 10:59:30.
 class Model {
   public:
@@ -103,6 +108,10 @@ class Model {
         set(token::Mixture, best_lever);
         run(3.0);
     }
+    // What the aircraft weighs with the fuel its tanks hold.
+    double mass_kg() const {
+        return kDryMassKg + (token(token::LeftTank) + token(token::RightTank)) * kLitresPerGallon * kPetrolKgPerL;
+    }
     // The mean climb rate over some seconds.
     double climb_rate(double seconds) {
         double from = s().flight.altitude_m;
@@ -115,10 +124,10 @@ class Model {
 };
 
 // The drag polar: D = q S (CD0 + CL² / π A e) with CL = W / q S.
-double polar_drag_n(double true_mps, double altitude_m) {
+double polar_drag_n(double true_mps, double altitude_m, double mass_kg) {
     double rho = 1.225 * density_ratio(altitude_m);
     double q = 0.5 * rho * true_mps * true_mps;
-    double cl = fig::mass_kg * kG / (q * fig::wing_area_m2);
+    double cl = mass_kg * kG / (q * fig::wing_area_m2);
     return q * fig::wing_area_m2 *
            (fig::zero_lift_drag_coefficient + cl * cl / (kPi * fig::aspect_ratio * fig::span_efficiency));
 }
@@ -133,7 +142,8 @@ TEST(AircraftPhysics, LevelFlightAtCruisePowerHoldsItsHeightWithThrustEqualToThe
     EXPECT_NEAR(m.s().flight.altitude_m, height, 3.0) << "the height holds";
     EXPECT_NEAR(m.s().flight.true_airspeed_mps, speed, 0.3) << "and the speed with it";
     // Unaccelerated level flight: thrust equals the polar's drag.
-    EXPECT_NEAR(m.s().engine.thrust_n, polar_drag_n(speed, height), 0.02 * polar_drag_n(speed, height));
+    double drag = polar_drag_n(speed, height, m.mass_kg());
+    EXPECT_NEAR(m.s().engine.thrust_n, drag, 0.02 * drag);
     // A light trainer cruises at 140 to 190 km/h on some 70 % of its power.
     double indicated_kmh = m.s().flight.indicated_kmh(m.model->air());
     EXPECT_GT(indicated_kmh, 140.0);
@@ -158,7 +168,7 @@ TEST(AircraftPhysics, ClimbRateAtFullPowerIsAFewMetresASecondFallingWithHeight) 
         m.lean_for_best_power();
         m.run(20.0);
         double v = m.s().flight.true_airspeed_mps, h = m.s().flight.altitude_m;
-        double excess = (m.s().engine.thrust_n - polar_drag_n(v, h)) * v / (fig::mass_kg * kG);
+        double excess = (m.s().engine.thrust_n - polar_drag_n(v, h, m.mass_kg())) * v / (m.mass_kg() * kG);
         double rate = m.climb_rate(20.0);
         EXPECT_NEAR(rate, excess, 0.05 * excess) << "the climb rate is the excess power over the weight";
         rates.push_back(rate);
@@ -183,7 +193,7 @@ TEST(AircraftPhysics, WithTheEngineStoppedItGlidesWithThePropellerWindmilling) {
     ASSERT_FALSE(m.s().running) << "the lines have run dry";
     // Best glide: the speed of the polar's least drag, V = √(2W/ρS) (k/CD0)^¼.
     double k = 1.0 / (kPi * fig::aspect_ratio * fig::span_efficiency);
-    double least_drag_mps = std::sqrt(2.0 * fig::mass_kg * kG / (1.225 * fig::wing_area_m2)) *
+    double least_drag_mps = std::sqrt(2.0 * m.mass_kg() * kG / (1.225 * fig::wing_area_m2)) *
                             std::pow(k / fig::zero_lift_drag_coefficient, 0.25);
     m.fly(1500.0, least_drag_mps * 3.6);
     m.run(20.0);
@@ -272,6 +282,49 @@ TEST(AircraftPhysics, TheEngineRunsOnTheFuelInItsLineAndCarburettorThenStops) {
     empty.run(300.0);
     EXPECT_FALSE(empty.s().running) << "an empty tank still fed the engine";
     EXPECT_EQ(empty.token(token::LeftTank), 0.0);
+}
+
+TEST(AircraftPhysics, TheAircraftWeighsItsDryMassAndTheFuelOnBoardAndLightensAsItBurns) {
+    // Dry, 985 kg; every litre of petrol on board 0.72 kg more. The wing
+    // carries the weight in level flight: L = q S CL, the thrust's share
+    // across the path aside.
+    struct Row {
+        const char* what;
+        double left_l, right_l;
+    };
+    const Row rows[] = {
+        {"ten litres a side", 10.0, 10.0},
+        {"the demo's 40 US gallons a side", 151.4, 151.4},
+        {"one tank full", 175.0, 0.0},
+        {"both full", 175.0, 175.0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Model m;
+        m.set(token::LeftTank, row.left_l / kLitresPerGallon);
+        m.set(token::RightTank, row.right_l / kLitresPerGallon);
+        m.start_engine();
+        m.fly(1000.0, 150.0, 1000.0);
+        m.set(token::Throttle, 0.6);
+        m.run(60.0);
+        // The line and the float chamber hold another 0.24 l.
+        double on_board_l = (m.token(token::LeftTank) + m.token(token::RightTank)) * kLitresPerGallon + 0.24;
+        double mass = kDryMassKg + kPetrolKgPerL * on_board_l;
+        EXPECT_NEAR(m.s().flight.mass_kg, mass, 0.01);
+        double v = m.s().flight.true_airspeed_mps;
+        double lift = 0.5 * 1.225 * density_ratio(m.s().flight.altitude_m) * v * v * fig::wing_area_m2 *
+                      m.s().flight.lift_coefficient;
+        EXPECT_NEAR(lift, mass * kG, 0.02 * mass * kG) << "level flight";
+    }
+    // A cruise's fuel burnt is its mass gone.
+    Model m;
+    m.cruise();
+    m.run(10.0);
+    double mass = m.s().flight.mass_kg, left = m.token(token::LeftTank);
+    m.run(600.0);
+    double burnt_kg = (left - m.token(token::LeftTank)) * kLitresPerGallon * kPetrolKgPerL;
+    EXPECT_GT(burnt_kg, 3.0) << "ten minutes of a cruise's 20 to 40 l/h";
+    EXPECT_NEAR(m.s().flight.mass_kg, mass - burnt_kg, 0.01);
 }
 
 struct MixtureSample {
@@ -372,9 +425,9 @@ TEST(AircraftPhysics, WarmOilPressureIsLowerThanColdAndGoesAsTheEnginesSpeed) {
 TEST(AircraftPhysics, TheWingStallsBelowItsStallSpeedAndTheAircraftSinks) {
     // The 1 g stall speed: the weight carried at the greatest lift
     // coefficient, V = √(2W / ρ0 S CLmax), indicated.
-    double stall_kmh =
-        std::sqrt(2.0 * fig::mass_kg * kG / (1.225 * fig::wing_area_m2 * fig::max_lift_coefficient)) * 3.6;
     Model m;
+    double stall_kmh =
+        std::sqrt(2.0 * m.mass_kg() * kG / (1.225 * fig::wing_area_m2 * fig::max_lift_coefficient)) * 3.6;
     m.start_engine();
     m.model->fly_level(1000.0, 150.0);
     Autopilot ap;
@@ -450,8 +503,13 @@ TEST(AircraftFlight, FlyTakesOffClimbsToTheCruiseAndReportsTheFlightsFigures) {
     ASSERT_TRUE(figures.climbed);
     EXPECT_NEAR(figures.climb_rate_m_per_s, (figures.climb_to_m - figures.climb_from_m) / (climb_to_s - climb_from_s),
                 0.02);
-    EXPECT_GT(figures.climb_rate_m_per_s, 2.5);
-    EXPECT_LT(figures.climb_rate_m_per_s, 4.5);
+    // Climbing full rich from 100 m to the cruise: the sea-level band of 2.5
+    // to 4.5 m/s, less its fall with height to a ceiling of 4000 to 6500 m
+    // at the climb's mean height, and at the low end less the 4 % of power
+    // a mixture 1.45 of stoichiometric gives away.
+    double mean_height_m = 0.5 * (figures.climb_from_m + figures.climb_to_m);
+    EXPECT_GT(figures.climb_rate_m_per_s, 2.5 * (1.0 - mean_height_m / 4000.0) * 0.96);
+    EXPECT_LT(figures.climb_rate_m_per_s, 4.5 * (1.0 - mean_height_m / 6500.0));
     ASSERT_TRUE(figures.cruise.cruised);
     EXPECT_NEAR(figures.cruise.indicated_kmh, m.token(token::Airspeed) * 1.852, 1.0);
     EXPECT_NEAR(figures.cruise.altitude_m, fig::cruise_altitude_m, 5.0);
