@@ -465,6 +465,25 @@ TEST(AircraftPhysics, WarmOilPressureIsLowerThanColdAndGoesAsTheEnginesSpeed) {
     EXPECT_NEAR(m.s().engine.oil_pressure_kg_cm2 / warm, m.rpm() / warm_rpm, 0.03);
 }
 
+TEST(AircraftPhysics, StandingOnTheGroundTheSlipstreamCoolsItAndTheShuttersHoldTheCoolantAt70To80) {
+    // Standing, the radiator has only the propeller's slipstream, the
+    // actuator disc's far wake of V² + 2T / ρA: at fast idle and at the
+    // run-up's speed it carries the heat away, and the shutters, opening
+    // from 70 to 80 °C, hold the coolant between the two.
+    for (double throttle : {0.25, 0.45}) {
+        SCOPED_TRACE(throttle);
+        Model m;
+        m.start_engine();
+        m.set(token::Throttle, throttle);
+        m.run(1200.0);
+        double settled = m.s().engine.coolant_temperature_c;
+        EXPECT_GT(settled, 70.0);
+        EXPECT_LT(settled, 80.0);
+        m.run(120.0);
+        EXPECT_NEAR(m.s().engine.coolant_temperature_c, settled, 0.5) << "settled";
+    }
+}
+
 TEST(AircraftPhysics, TheWingStallsBelowItsStallSpeedAndTheAircraftSinks) {
     // The 1 g stall speed: the weight carried at the greatest lift
     // coefficient, V = √(2W / ρ0 S CLmax), indicated.
