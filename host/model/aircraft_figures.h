@@ -17,14 +17,18 @@ namespace panel_host::figures {
     FIGURE(air_gas_constant_j_per_kg_k, 287.053, "J/(kg K)", "dry air")                                                \
     FIGURE(gravity_m_per_s2, 9.80665, "m/s²", "standard gravity")                                                      \
     /* Airframe: a point mass with a parabolic drag polar. */                                                          \
-    FIGURE(mass_kg, 1100.0, "kg", "empty 760 kg, two people 170 kg, 160 l of fuel 115 kg, oil and water 55 kg")        \
-    FIGURE(wing_area_m2, 25.0, "m²", "wing loading 44 kg/m², within the 35 to 55 of light trainers")                   \
+    FIGURE(empty_mass_kg, 760.0, "kg", "the airframe and the engine, dry; the fuel on board adds its own mass")        \
+    FIGURE(crew_mass_kg, 170.0, "kg", "two people of 85 kg")                                                           \
+    FIGURE(oil_and_water_mass_kg, 55.0, "kg",                                                                          \
+           "12 l of oil and 16 l of water, with the radiator, the oil cooler and pipes")                               \
+    FIGURE(wing_area_m2, 25.0, "m²",                                                                                   \
+           "wing loading 39 to 50 kg/m² from dry tanks to full, within the 35 to 55 of trainers")                      \
     FIGURE(aspect_ratio, 7.0, "-", "13.2 m span on a 1.9 m chord, a rectangular braced wing")                          \
     FIGURE(span_efficiency, 0.75, "-", "Oswald factor of a rectangular braced wing, 0.7 to 0.8")                       \
     FIGURE(zero_lift_drag_coefficient, 0.036, "-", "fixed undercarriage, struts, a nose radiator: 0.03 to 0.045")      \
     FIGURE(lift_slope_per_rad, 4.89, "1/rad", "finite-wing lift slope 2πA/(A+2) at aspect ratio 7")                    \
     FIGURE(zero_lift_angle_deg, -2.5, "°", "a cambered section of 12 % thickness")                                     \
-    FIGURE(max_lift_coefficient, 1.4, "-", "a plain wing without flaps, 1.3 to 1.5; stall at 81 km/h")                 \
+    FIGURE(max_lift_coefficient, 1.4, "-", "a plain wing without flaps, 1.3 to 1.5; stall at 76 to 86 km/h")           \
     FIGURE(post_stall_lift_fraction, 0.75, "-", "lift left 6° past the stall angle, flat-plate flow")                  \
     FIGURE(rolling_friction, 0.04, "-", "tyres on a hard field, 0.02 (concrete) to 0.05 (short grass)")                \
     FIGURE(ground_angle_deg, 2.0, "°", "the wing's angle of attack in the take-off roll, tail up")                     \
@@ -84,7 +88,7 @@ namespace panel_host::figures {
     FIGURE(shutter_open_c, 70.0, "°C", "the shutters begin to open")                                                   \
     FIGURE(shutter_full_c, 80.0, "°C", "the shutters stand fully open")                                                \
     /* The flight the autopilot flies after `fly`, and the pilot's speeds. */                                          \
-    FIGURE(rotate_kmh, 100.0, "km/h", "1.25 times the stall speed")                                                    \
+    FIGURE(rotate_kmh, 100.0, "km/h", "1.15 to 1.3 times the stall speed, from full tanks to dry")                     \
     FIGURE(climb_kmh, 115.0, "km/h", "best rate of climb at full throttle, where excess power peaks")                  \
     FIGURE(descent_kmh, 130.0, "km/h", "the speed the autopilot keeps when the power will not hold the height")        \
     FIGURE(cruise_altitude_m, 1000.0, "m", "the flight's cruising height above sea level")                             \

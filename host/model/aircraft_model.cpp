@@ -102,6 +102,7 @@ AircraftModel::AircraftModel(PanelHost& host, AircraftOptions options) : host_(h
     // Every token the model owns is taken as it stands, as if set from
     // outside: an altitude above the field puts the aircraft in the air.
     adopt_outside_tokens();
+    weigh_fuel();
     write_tokens();
 }
 
@@ -157,6 +158,7 @@ void AircraftModel::fly() {
 
 void AircraftModel::fly_level(double altitude_m, double indicated_kmh) {
     adopt_outside_tokens();
+    weigh_fuel();
     state_.flight.place_level(altitude_m, indicated_kmh);
     write_tokens();
 }
@@ -165,12 +167,22 @@ void AircraftModel::set_autopilot(const Autopilot& autopilot) { state_.autopilot
 
 Air AircraftModel::air() const { return standard_atmosphere(state_.flight.altitude_m); }
 
+double AircraftModel::fuel_on_board_l() const {
+    const AircraftState& s = state_;
+    return (s.left_tank_gal + s.right_tank_gal) * kLitresPerUsGallon + s.line_l + s.float_chamber_l;
+}
+
+// The aircraft weighs what it carries: lighter as the fuel burns, and as it
+// is when a tank's contents are set from outside.
+void AircraftModel::weigh_fuel() { state_.flight.mass_kg = mass_with_fuel_kg(fuel_on_board_l()); }
+
 void AircraftModel::step() {
     adopt_outside_tokens();
     ++state_.updates;  // this step's number, from 1
     double dt = seconds_per_update();
     advance_engine(dt);
     advance_fuel(dt);
+    weigh_fuel();
     state_.flight.advance(state_.autopilot, state_.engine.thrust_n, air(), dt);
     advance_phase(dt);
     state_.time_of_day_s = std::fmod(state_.time_of_day_s + dt, 86400.0);

@@ -149,6 +149,8 @@ class AircraftModel {
     double seconds_per_update() const { return 1.0 / options_.updates_per_second; }
     // The air where the aircraft is.
     Air air() const;
+    // The fuel on board, litres: both tanks, the line and the float chamber.
+    double fuel_on_board_l() const;
     // The model's tokens as it last wrote them.
     std::map<SINT32, double> tokens() const;
     // A few lines describing the state, for print.
@@ -160,6 +162,7 @@ class AircraftModel {
     void advance_engine(double dt);
     void advance_fuel(double dt);
     void advance_phase(double dt);
+    void weigh_fuel();
     void write_tokens();
 
     PanelHost& host_;

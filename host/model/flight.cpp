@@ -37,7 +37,6 @@ constexpr double kStallFalloffRad = 6.0 * kRadPerDeg;
 // The separated flow's drag past the stall, per radian of it.
 constexpr double kStallDragPerRad = 1.5;
 
-double weight_n() { return mass_kg * gravity_m_per_s2; }
 double stall_angle_rad() { return zero_lift_angle_deg * kRadPerDeg + max_lift_coefficient / lift_slope_per_rad; }
 
 double wrap_degrees(double d) {
@@ -74,8 +73,9 @@ double drag_coefficient(double lift_coefficient, double angle_of_attack_rad) {
     return zero_lift_drag_coefficient + induced + separated;
 }
 
-double stall_speed_kmh() {
-    return std::sqrt(2.0 * weight_n() / (kSeaLevelDensityKgM3 * wing_area_m2 * max_lift_coefficient)) / kMpsPerKmh;
+double stall_speed_kmh(double mass_kg) {
+    double weight = mass_kg * gravity_m_per_s2;
+    return std::sqrt(2.0 * weight / (kSeaLevelDensityKgM3 * wing_area_m2 * max_lift_coefficient)) / kMpsPerKmh;
 }
 
 double Flight::pitch_deg() const { return (path_angle_rad + angle_of_attack_rad) / kRadPerDeg; }
@@ -91,11 +91,11 @@ void Flight::place_level(double altitude, double indicated) {
     path_angle_rad = 0.0;
     bank_rad = 0.0;
     double q = 0.5 * air.density_kg_m3 * true_airspeed_mps * true_airspeed_mps;
-    angle_of_attack_rad = angle_for_lift(weight_n() / (q * wing_area_m2));
+    angle_of_attack_rad = angle_for_lift(mass_kg * gravity_m_per_s2 / (q * wing_area_m2));
 }
 
 void Flight::advance(const Autopilot& autopilot, double thrust_n, const Air& air, double dt_s) {
-    const double weight = weight_n();
+    const double weight = mass_kg * gravity_m_per_s2;
     if (on_ground && brakes) {
         true_airspeed_mps = 0.0;
         path_angle_rad = 0.0;

@@ -25,7 +25,15 @@ struct Autopilot {
     double rotate_kmh = 0.0;  // on the ground: the nose comes up at this indicated speed (0: never)
 };
 
+// The aircraft's mass with this much fuel on board, litres: the empty
+// aircraft, the two people and the oil and water, and the fuel.
+inline double mass_with_fuel_kg(double fuel_l) {
+    using namespace figures;
+    return empty_mass_kg + crew_mass_kg + oil_and_water_mass_kg + fuel_l * fuel_density_kg_per_l;
+}
+
 struct Flight {
+    double mass_kg = mass_with_fuel_kg(0.0);  // with the fuel on board: the aircraft model sets it each step
     bool on_ground = true;
     bool brakes = true;  // on the ground, held where it stands
     double true_airspeed_mps = 0.0;
@@ -57,8 +65,8 @@ double angle_for_lift(double lift_coefficient);
 // Drag coefficient of the whole aircraft for a lift coefficient: the
 // parabolic polar, and the separated flow's drag past the stall.
 double drag_coefficient(double lift_coefficient, double angle_of_attack_rad);
-// The stall speed in level flight, indicated, km/h: the weight carried at
-// the greatest lift coefficient.
-double stall_speed_kmh();
+// The stall speed in level flight, indicated, km/h: the weight of this
+// mass carried at the greatest lift coefficient.
+double stall_speed_kmh(double mass_kg);
 
 }  // namespace panel_host

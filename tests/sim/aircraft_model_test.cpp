@@ -36,6 +36,11 @@ constexpr double kLitresPerGallon = 3.785411784;
 // The standard atmosphere's density ratio, in its usual closed form.
 double density_ratio(double altitude_m) { return std::pow(1.0 - altitude_m / 44330.8, 4.2559); }
 
+// The aircraft without fuel: empty 760 kg, two people 170 kg, oil and water
+// 55 kg; aviation petrol weighs 0.72 kg a litre.
+constexpr double kDryMassKg = 985.0;
+constexpr double kPetrolKgPerL = 0.72;
+
 // The model alone, both tanks at 40 US gallons, heading 0, 10:59:30.
 class Model {
   public:
@@ -103,6 +108,10 @@ class Model {
         set(token::Mixture, best_lever);
         run(3.0);
     }
+    // What the aircraft weighs with the fuel its tanks hold.
+    double mass_kg() const {
+        return kDryMassKg + (token(token::LeftTank) + token(token::RightTank)) * kLitresPerGallon * kPetrolKgPerL;
+    }
     // The mean climb rate over some seconds.
     double climb_rate(double seconds) {
         double from = s().flight.altitude_m;
@@ -115,10 +124,10 @@ class Model {
 };
 
 // The drag polar: D = q S (CD0 + CL² / π A e) with CL = W / q S.
-double polar_drag_n(double true_mps, double altitude_m) {
+double polar_drag_n(double true_mps, double altitude_m, double mass_kg) {
     double rho = 1.225 * density_ratio(altitude_m);
     double q = 0.5 * rho * true_mps * true_mps;
-    double cl = fig::mass_kg * kG / (q * fig::wing_area_m2);
+    double cl = mass_kg * kG / (q * fig::wing_area_m2);
     return q * fig::wing_area_m2 *
            (fig::zero_lift_drag_coefficient + cl * cl / (kPi * fig::aspect_ratio * fig::span_efficiency));
 }
@@ -133,7 +142,8 @@ TEST(AircraftPhysics, LevelFlightAtCruisePowerHoldsItsHeightWithThrustEqualToThe
     EXPECT_NEAR(m.s().flight.altitude_m, height, 3.0) << "the height holds";
     EXPECT_NEAR(m.s().flight.true_airspeed_mps, speed, 0.3) << "and the speed with it";
     // Unaccelerated level flight: thrust equals the polar's drag.
-    EXPECT_NEAR(m.s().engine.thrust_n, polar_drag_n(speed, height), 0.02 * polar_drag_n(speed, height));
+    double drag = polar_drag_n(speed, height, m.mass_kg());
+    EXPECT_NEAR(m.s().engine.thrust_n, drag, 0.02 * drag);
     // A light trainer cruises at 140 to 190 km/h on some 70 % of its power.
     double indicated_kmh = m.s().flight.indicated_kmh(m.model->air());
     EXPECT_GT(indicated_kmh, 140.0);
@@ -158,7 +168,7 @@ TEST(AircraftPhysics, ClimbRateAtFullPowerIsAFewMetresASecondFallingWithHeight) 
         m.lean_for_best_power();
         m.run(20.0);
         double v = m.s().flight.true_airspeed_mps, h = m.s().flight.altitude_m;
-        double excess = (m.s().engine.thrust_n - polar_drag_n(v, h)) * v / (fig::mass_kg * kG);
+        double excess = (m.s().engine.thrust_n - polar_drag_n(v, h, m.mass_kg())) * v / (m.mass_kg() * kG);
         double rate = m.climb_rate(20.0);
         EXPECT_NEAR(rate, excess, 0.05 * excess) << "the climb rate is the excess power over the weight";
         rates.push_back(rate);
@@ -183,7 +193,7 @@ TEST(AircraftPhysics, WithTheEngineStoppedItGlidesWithThePropellerWindmilling) {
     ASSERT_FALSE(m.s().running) << "the lines have run dry";
     // Best glide: the speed of the polar's least drag, V = √(2W/ρS) (k/CD0)^¼.
     double k = 1.0 / (kPi * fig::aspect_ratio * fig::span_efficiency);
-    double least_drag_mps = std::sqrt(2.0 * fig::mass_kg * kG / (1.225 * fig::wing_area_m2)) *
+    double least_drag_mps = std::sqrt(2.0 * m.mass_kg() * kG / (1.225 * fig::wing_area_m2)) *
                             std::pow(k / fig::zero_lift_drag_coefficient, 0.25);
     m.fly(1500.0, least_drag_mps * 3.6);
     m.run(20.0);
@@ -196,6 +206,49 @@ TEST(AircraftPhysics, WithTheEngineStoppedItGlidesWithThePropellerWindmilling) {
     EXPECT_GT(glide, 0.75 * clean);
     EXPECT_GT(m.rpm(), 200.0) << "the airstream turns the engine";
     EXPECT_LT(m.s().engine.thrust_n, 0.0) << "and the windmilling propeller drags";
+    // A fixed-pitch propeller windmills past its chart's zero-power advance
+    // ratio of 1.25, where the airstream's torque meets the engine's
+    // friction: at the glide's speed near V / nD = 1.65, some 460 to 500 rpm.
+    double windmill_rpm = 60.0 * m.s().flight.true_airspeed_mps / (1.65 * fig::propeller_diameter_m);
+    EXPECT_NEAR(m.rpm(), windmill_rpm, 0.1 * windmill_rpm);
+}
+
+TEST(AircraftPhysics, PastItsChartThePropellerIsDrivenByTheAirstreamDownToBladesAtRest) {
+    using panel_host::propeller_forces;
+    const double rho = 1.225, d = fig::propeller_diameter_m;
+    // The chart's last point, J = 1.4, where the airstream already drives
+    // the propeller: Cp = -0.020, and the torque is the power over the
+    // turning rate, Q = Cp rho n^3 D^5 / (2 pi n). On either side of the
+    // point the forces are the same.
+    const double n = 5.0;  // 300 rpm
+    const double q_at_chart_end = -0.020 * rho * n * n * n * std::pow(d, 5) / (2.0 * kPi * n);
+    for (double j : {1.399, 1.401}) {
+        SCOPED_TRACE(j);
+        auto forces = propeller_forces(j * n * d, 60.0 * n, rho);
+        EXPECT_NEAR(forces.torque_nm, q_at_chart_end, 0.01 * std::abs(q_at_chart_end));
+        EXPECT_NEAR(forces.thrust_n, -0.045 * rho * n * n * std::pow(d, 4),
+                    0.01 * 0.045 * rho * n * n * std::pow(d, 4));
+    }
+    // At rest its blades, 0.35 m² of flat plate 67° to the airstream (normal
+    // force coefficient about 1.1), drag along the airstream and turn the
+    // engine forward with the force's share across it, at about 0.6 of the
+    // tip's radius.
+    const double v = 30.0, q = 0.5 * rho * v * v;
+    const double normal_n = 1.1 * q * 0.35;
+    const double blade_angle = 67.0 * kPi / 180.0;
+    auto at_rest = propeller_forces(v, 0.0, rho);
+    EXPECT_NEAR(at_rest.thrust_n, -normal_n * std::sin(blade_angle), 0.05 * normal_n);
+    double turning_nm = normal_n * std::cos(blade_angle) * 0.6 * d / 2.0;
+    EXPECT_NEAR(at_rest.torque_nm, -turning_nm, 0.15 * turning_nm);
+    // Between the two the airstream drives it all the way, its torque never
+    // far past the one at rest.
+    for (double mu : {0.2, 0.4, 0.6}) {
+        SCOPED_TRACE(mu);
+        auto forces = propeller_forces(v, 60.0 * mu * v / d, rho);
+        EXPECT_LT(forces.torque_nm, 0.0);
+        EXPECT_LT(forces.thrust_n, 0.0);
+        EXPECT_GT(forces.torque_nm, 1.2 * at_rest.torque_nm);
+    }
 }
 
 TEST(AircraftPhysics, FullThrottleSitsBelowTheRedLineAtClimbSpeedAndPassesItInADive) {
@@ -272,6 +325,49 @@ TEST(AircraftPhysics, TheEngineRunsOnTheFuelInItsLineAndCarburettorThenStops) {
     empty.run(300.0);
     EXPECT_FALSE(empty.s().running) << "an empty tank still fed the engine";
     EXPECT_EQ(empty.token(token::LeftTank), 0.0);
+}
+
+TEST(AircraftPhysics, TheAircraftWeighsItsDryMassAndTheFuelOnBoardAndLightensAsItBurns) {
+    // Dry, 985 kg; every litre of petrol on board 0.72 kg more. The wing
+    // carries the weight in level flight: L = q S CL, the thrust's share
+    // across the path aside.
+    struct Row {
+        const char* what;
+        double left_l, right_l;
+    };
+    const Row rows[] = {
+        {"ten litres a side", 10.0, 10.0},
+        {"the demo's 40 US gallons a side", 151.4, 151.4},
+        {"one tank full", 175.0, 0.0},
+        {"both full", 175.0, 175.0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Model m;
+        m.set(token::LeftTank, row.left_l / kLitresPerGallon);
+        m.set(token::RightTank, row.right_l / kLitresPerGallon);
+        m.start_engine();
+        m.fly(1000.0, 150.0, 1000.0);
+        m.set(token::Throttle, 0.6);
+        m.run(60.0);
+        // The line and the float chamber hold another 0.24 l.
+        double on_board_l = (m.token(token::LeftTank) + m.token(token::RightTank)) * kLitresPerGallon + 0.24;
+        double mass = kDryMassKg + kPetrolKgPerL * on_board_l;
+        EXPECT_NEAR(m.s().flight.mass_kg, mass, 0.01);
+        double v = m.s().flight.true_airspeed_mps;
+        double lift = 0.5 * 1.225 * density_ratio(m.s().flight.altitude_m) * v * v * fig::wing_area_m2 *
+                      m.s().flight.lift_coefficient;
+        EXPECT_NEAR(lift, mass * kG, 0.02 * mass * kG) << "level flight";
+    }
+    // A cruise's fuel burnt is its mass gone.
+    Model m;
+    m.cruise();
+    m.run(10.0);
+    double mass = m.s().flight.mass_kg, left = m.token(token::LeftTank);
+    m.run(600.0);
+    double burnt_kg = (left - m.token(token::LeftTank)) * kLitresPerGallon * kPetrolKgPerL;
+    EXPECT_GT(burnt_kg, 3.0) << "ten minutes of a cruise's 20 to 40 l/h";
+    EXPECT_NEAR(m.s().flight.mass_kg, mass - burnt_kg, 0.01);
 }
 
 struct MixtureSample {
@@ -369,12 +465,31 @@ TEST(AircraftPhysics, WarmOilPressureIsLowerThanColdAndGoesAsTheEnginesSpeed) {
     EXPECT_NEAR(m.s().engine.oil_pressure_kg_cm2 / warm, m.rpm() / warm_rpm, 0.03);
 }
 
+TEST(AircraftPhysics, StandingOnTheGroundTheSlipstreamCoolsItAndTheShuttersHoldTheCoolantAt70To80) {
+    // Standing, the radiator has only the propeller's slipstream, the
+    // actuator disc's far wake of V² + 2T / ρA: at fast idle and at the
+    // run-up's speed it carries the heat away, and the shutters, opening
+    // from 70 to 80 °C, hold the coolant between the two.
+    for (double throttle : {0.25, 0.45}) {
+        SCOPED_TRACE(throttle);
+        Model m;
+        m.start_engine();
+        m.set(token::Throttle, throttle);
+        m.run(1200.0);
+        double settled = m.s().engine.coolant_temperature_c;
+        EXPECT_GT(settled, 70.0);
+        EXPECT_LT(settled, 80.0);
+        m.run(120.0);
+        EXPECT_NEAR(m.s().engine.coolant_temperature_c, settled, 0.5) << "settled";
+    }
+}
+
 TEST(AircraftPhysics, TheWingStallsBelowItsStallSpeedAndTheAircraftSinks) {
     // The 1 g stall speed: the weight carried at the greatest lift
     // coefficient, V = √(2W / ρ0 S CLmax), indicated.
-    double stall_kmh =
-        std::sqrt(2.0 * fig::mass_kg * kG / (1.225 * fig::wing_area_m2 * fig::max_lift_coefficient)) * 3.6;
     Model m;
+    double stall_kmh =
+        std::sqrt(2.0 * m.mass_kg() * kG / (1.225 * fig::wing_area_m2 * fig::max_lift_coefficient)) * 3.6;
     m.start_engine();
     m.model->fly_level(1000.0, 150.0);
     Autopilot ap;
@@ -388,9 +503,60 @@ TEST(AircraftPhysics, TheWingStallsBelowItsStallSpeedAndTheAircraftSinks) {
     }
     ASSERT_GT(stalled_at_kmh, 0.0) << "it stalled";
     EXPECT_NEAR(stalled_at_kmh, stall_kmh, 0.1 * stall_kmh);
+    EXPECT_NEAR(panel_host::stall_speed_kmh(m.s().flight.mass_kg), stall_kmh, 0.005 * stall_kmh)
+        << "the stall speed the flight reports";
     m.run(10.0);
     EXPECT_LT(m.s().flight.climb_rate_mps, -3.0) << "stalled, it sinks";
     EXPECT_LT(m.s().flight.lift_coefficient, 0.95 * fig::max_lift_coefficient) << "the lift falls past the stall";
+}
+
+TEST(AircraftPhysics, TheLiftRisesWithTheLiftSlopeToTheStallAndLosesAQuarterPastIt) {
+    // Below the stall the finite wing's lift slope from the zero-lift angle;
+    // past it the flow separates and the lift falls over 6° to the three
+    // quarters of its greatest that flat-plate flow keeps, and stays there.
+    const double deg = kPi / 180.0;
+    const double stall_deg = fig::zero_lift_angle_deg + fig::max_lift_coefficient / fig::lift_slope_per_rad / deg;
+    struct Row {
+        const char* what;
+        double angle_deg, lift_coefficient;
+    };
+    const Row rows[] = {
+        {"at the zero-lift angle", fig::zero_lift_angle_deg, 0.0},
+        {"at 5°: the slope 2πA/(A+2) of aspect ratio 7", 5.0, 2.0 * kPi * 7.0 / 9.0 * 7.5 * deg},
+        {"at the stall", stall_deg, 1.4},
+        {"3° past the stall", stall_deg + 3.0, 1.225},
+        {"6° past the stall", stall_deg + 6.0, 1.05},
+        {"12° past the stall", stall_deg + 12.0, 1.05},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_NEAR(panel_host::lift_coefficient_at(row.angle_deg * deg), row.lift_coefficient, 1e-3);
+    }
+}
+
+TEST(AircraftPhysics, ALevelTurnLoadsTheWingByOneOverTheBanksCosineAndTurnsAtGTanBankOverV) {
+    // Banked at φ and holding its height, the wing's lift carries the weight
+    // with its vertical share: L = W / cos φ; its horizontal share turns the
+    // path at ψ' = g tan φ / V.
+    Model m;
+    m.start_engine();
+    m.fly(1000.0, 150.0, 1000.0);
+    m.set(token::Throttle, 0.8);
+    m.run(20.0);
+    Autopilot ap = m.s().autopilot;
+    ap.heading_deg = 180.0;  // half a turn: the bank held at its limit
+    m.model->set_autopilot(ap);
+    m.run(12.0);
+    double heading = m.token(token::Heading);
+    m.run(1.0);
+    const auto& f = m.s().flight;
+    EXPECT_NEAR(std::abs(f.bank_rad), 20.0 * kPi / 180.0, 1e-6) << "banked at the autopilot's limit";
+    EXPECT_NEAR(f.climb_rate_mps, 0.0, 0.3) << "holding its height";
+    double q = 0.5 * 1.225 * density_ratio(f.altitude_m) * f.true_airspeed_mps * f.true_airspeed_mps;
+    double lift = q * fig::wing_area_m2 * f.lift_coefficient;
+    EXPECT_NEAR(lift, m.mass_kg() * kG / std::cos(f.bank_rad), 0.015 * m.mass_kg() * kG);
+    double turn_deg_per_s = kG * std::tan(std::abs(f.bank_rad)) / f.true_airspeed_mps * 180.0 / kPi;
+    EXPECT_NEAR(std::abs(m.token(token::Heading) - heading), turn_deg_per_s, 0.02 * turn_deg_per_s);
 }
 
 TEST(AircraftAutopilot, HoldsAPitchAttitudeOrASpeedAndTurnsToAHeading) {
@@ -423,38 +589,78 @@ TEST(AircraftFlight, FlyTakesOffClimbsToTheCruiseAndReportsTheFlightsFigures) {
     m.run(10.0);
     EXPECT_EQ(m.s().flight.true_airspeed_mps, 0.0) << "the brakes hold it short of three quarters throttle";
     m.set(token::Throttle, 1.0);
-    double climb_from_s = -1.0, climb_to_s = -1.0;
+    double climb_from_s = -1.0, climb_to_s = -1.0, heading_below_turn = -1.0;
     int lift_off_update = -1;
     double lift_off_kmh = 0.0;
+    // The take-off roll as the textbook integrates it, s = ∫ V dV / a, up to
+    // the lift-off speed: each step's gain of speed at the acceleration of
+    // the engine's thrust less the drag polar's drag and the wheels'
+    // friction, the wheels carrying what the wing does not, at the wing's
+    // angle of attack (tail up, then rotating): m a = T - D - mu (W - L).
+    const double dt = m.model->seconds_per_update(), mass = m.mass_kg(), weight = mass * kG;
+    double integral_roll_m = 0.0;
     while (m.s().phase != panel_host::FlightPhase::Cruise && m.s().model_time_s < 900.0) {
-        m.run(m.model->seconds_per_update());
+        bool rolling = m.s().phase == panel_host::FlightPhase::Roll ||
+                       (m.s().phase == panel_host::FlightPhase::Waiting && m.s().throttle >= 0.75);
+        double v = m.s().flight.true_airspeed_mps;
+        m.run(dt);
+        double gained = m.s().flight.true_airspeed_mps - v;
+        if (rolling && gained > 0.0) {
+            double q = 0.5 * 1.225 * v * v;
+            double cl =
+                2.0 * kPi * 7.0 / 9.0 * (m.s().flight.angle_of_attack_rad - fig::zero_lift_angle_deg * kPi / 180.0);
+            double lift = q * fig::wing_area_m2 * cl;
+            double drag =
+                q * fig::wing_area_m2 *
+                (fig::zero_lift_drag_coefficient + cl * cl / (kPi * fig::aspect_ratio * fig::span_efficiency));
+            double a = (m.s().engine.thrust_n - drag - fig::rolling_friction * std::max(0.0, weight - lift)) / mass;
+            integral_roll_m += (v + 0.5 * gained) * gained / a;
+        }
         if (lift_off_update < 0 && !m.s().flight.on_ground) {
             lift_off_update = m.s().updates;
             lift_off_kmh = m.s().flight.indicated_kmh(m.model->air());
         }
         if (climb_from_s < 0.0 && m.s().flight.altitude_m >= 100.0) climb_from_s = m.s().model_time_s;
+        if (m.s().flight.altitude_m < 140.0) heading_below_turn = m.token(token::Heading);
         if (m.s().flight.altitude_m >= fig::cruise_altitude_m - 30.0) climb_to_s = m.s().model_time_s;
     }
     ASSERT_EQ(m.s().phase, panel_host::FlightPhase::Cruise);
     m.set(token::Throttle, 0.6);
-    m.run(120.0);
+    m.run(90.0);
+    // The cruise's fuel flow is what leaves the tank, in litres an hour.
+    double left_gal = m.token(token::LeftTank);
+    m.run(30.0);
+    double drawn_l_per_h = (left_gal - m.token(token::LeftTank)) * kLitresPerGallon * 3600.0 / 30.0;
     auto figures = m.model->flight_figures();
     ASSERT_TRUE(figures.took_off);
     EXPECT_EQ(figures.takeoff_update, lift_off_update);
     EXPECT_EQ(figures.takeoff_kmh, lift_off_kmh);
     EXPECT_GE(figures.takeoff_kmh, fig::rotate_kmh);
     EXPECT_LT(figures.takeoff_kmh, 1.15 * fig::rotate_kmh);
-    // A light trainer's take-off roll at sea level: 200 to 400 m.
+    // A light trainer's take-off roll at sea level: 200 to 400 m, and the
+    // textbook's integral within 3 % (wheels that carried the whole weight
+    // to the lift-off would make it 10 % longer).
     EXPECT_GT(figures.takeoff_roll_m, 200.0);
     EXPECT_LT(figures.takeoff_roll_m, 400.0);
+    EXPECT_NEAR(figures.takeoff_roll_m, integral_roll_m, 0.03 * integral_roll_m);
     ASSERT_TRUE(figures.climbed);
     EXPECT_NEAR(figures.climb_rate_m_per_s, (figures.climb_to_m - figures.climb_from_m) / (climb_to_s - climb_from_s),
                 0.02);
-    EXPECT_GT(figures.climb_rate_m_per_s, 2.5);
-    EXPECT_LT(figures.climb_rate_m_per_s, 4.5);
+    // Climbing full rich from 100 m to the cruise: the sea-level band of 2.5
+    // to 4.5 m/s, less its fall with height to a ceiling of 4000 to 6500 m
+    // at the climb's mean height, and at the low end less the 4 % of power
+    // a mixture 1.45 of stoichiometric gives away.
+    double mean_height_m = 0.5 * (figures.climb_from_m + figures.climb_to_m);
+    EXPECT_GT(figures.climb_rate_m_per_s, 2.5 * (1.0 - mean_height_m / 4000.0) * 0.96);
+    EXPECT_LT(figures.climb_rate_m_per_s, 4.5 * (1.0 - mean_height_m / 6500.0));
     ASSERT_TRUE(figures.cruise.cruised);
     EXPECT_NEAR(figures.cruise.indicated_kmh, m.token(token::Airspeed) * 1.852, 1.0);
+    EXPECT_NEAR(figures.cruise.true_kmh,
+                figures.cruise.indicated_kmh / std::sqrt(density_ratio(figures.cruise.altitude_m)), 0.1)
+        << "true airspeed: the indicated over √σ";
     EXPECT_NEAR(figures.cruise.altitude_m, fig::cruise_altitude_m, 5.0);
+    EXPECT_NEAR(figures.cruise.fuel_l_per_h, drawn_l_per_h, 0.02 * drawn_l_per_h);
+    EXPECT_NEAR(heading_below_turn, 270.0, 0.1) << "on the runway's heading up to 150 m";
     EXPECT_NEAR(m.token(token::Heading), 300.0, 1.0) << "turned 30 degrees right onto the course";
     EXPECT_NEAR(figures.left_used_l, (40.0 - m.token(token::LeftTank)) * kLitresPerGallon, 1e-9);
     EXPECT_EQ(figures.right_used_l, 0.0);
@@ -522,6 +728,47 @@ TEST(AircraftKeyEvents, EachEventMovesItsOwnControlByItsOwnStep) {
                 if (c.token == t) expected = t == token::Altitude ? before[t] + c.value : c.value;
             EXPECT_NEAR(m.token(t), expected, 0.02) << "token " << t;
         }
+    }
+}
+
+TEST(AircraftKeyEvents, TheClockKeysWrapTheMinuteWithinTheHourAndTheHourWithinTheDay) {
+    struct Time {
+        double hour, minute, second;
+    };
+    struct Row {
+        const char* what;
+        Time from;
+        UINT32 event;
+        Time to;
+    };
+    const Row rows[] = {
+        {"an hour back past midnight", {0, 30, 15}, event::HourBack, {23, 30, 15}},
+        {"an hour forward past midnight", {23, 30, 15}, event::HourForward, {0, 30, 15}},
+        {"an hour forward from midnight's hour", {0, 30, 15}, event::HourForward, {1, 30, 15}},
+        {"an hour back from the day's last hour", {23, 30, 15}, event::HourBack, {22, 30, 15}},
+        {"an hour back on the hour", {0, 0, 15}, event::HourBack, {23, 0, 15}},
+        {"a minute back on the hour, within it", {0, 0, 15}, event::MinuteBack, {0, 59, 15}},
+        {"a minute back on the hour at noon", {12, 0, 15}, event::MinuteBack, {12, 59, 15}},
+        {"a minute forward at the hour's end, within it", {23, 59, 15}, event::MinuteForward, {23, 0, 15}},
+        {"a minute forward at midnight's hour's end", {0, 59, 15}, event::MinuteForward, {0, 0, 15}},
+        {"a minute forward at half past midnight", {0, 30, 15}, event::MinuteForward, {0, 31, 15}},
+        {"a minute back at half past eleven at night", {23, 30, 15}, event::MinuteBack, {23, 29, 15}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Model m;
+        m.set(token::Hour, row.from.hour);
+        m.set(token::Minute, row.from.minute);
+        m.set(token::Second, row.from.second);
+        m.send(row.event);
+        EXPECT_EQ(m.token(token::Hour), row.to.hour);
+        EXPECT_EQ(m.token(token::Minute), row.to.minute);
+        EXPECT_EQ(m.token(token::Second), row.to.second);
+        // And the clock runs on from there.
+        m.run(1.5);
+        EXPECT_EQ(m.token(token::Hour), row.to.hour);
+        EXPECT_EQ(m.token(token::Minute), row.to.minute);
+        EXPECT_EQ(m.token(token::Second), row.to.second + 1.0);
     }
 }
 
@@ -599,6 +846,30 @@ TEST(AircraftEngine, CatchesOnTheSixthStartingStepWithoutAPauseWithFuelASparkAnd
             EXPECT_EQ(m.rpm(), 0.0) << "stopped once the cranking ends";
         }
     }
+}
+
+TEST(AircraftEngine, WithTheMagnetosOffItSlowsAtItsTorquesOverItsInertia) {
+    // Newton's law of rotation, I dω/dt = -Q: with the spark gone the
+    // propeller (its chart's static power coefficient), the friction (its
+    // mean effective pressure on the displacement, T = p V / 4π) and the
+    // pumping against the manifold's vacuum slow the engine, the propeller
+    // (3.8 kg m²) and the crankshaft (1.2 kg m²).
+    Model m;
+    m.start_engine();
+    m.set(token::Throttle, 0.45);
+    m.run(10.0);
+    double rpm = m.rpm();
+    ASSERT_GT(rpm, 1000.0) << "the run-up's speed";
+    m.send(event::MagnetoDown, 3);
+    m.run(m.model->seconds_per_update());
+    ASSERT_FALSE(m.s().running);
+    auto mep_torque = [](double pa) { return pa * 0.0082 / (4.0 * kPi); };
+    double propeller = panel_host::propeller_forces(0.0, rpm, 1.225).torque_nm;
+    double friction = mep_torque(38000.0 + 72.0 * rpm);
+    double pumping = mep_torque((1.0 - m.s().engine.manifold_ratio) * 101325.0);
+    double slowed_rpm =
+        (propeller + friction + pumping) / (3.8 + 1.2) * m.model->seconds_per_update() * 60.0 / (2.0 * kPi);
+    EXPECT_NEAR(rpm - m.rpm(), slowed_rpm, 0.01 * slowed_rpm);
 }
 
 TEST(AircraftFigures, TheHostReadmeListsEveryFigureWithItsValueUnitAndSource) {
