@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Draws the golden pictures (tests/render/golden/pictures/, and the panel
-# corpus's tests/sim/panels/pictures/) again after a
+# corpus's tests/layout/panels/pictures/) again after a
 # deliberate change to the renderer, the artwork or a golden scenario, and
 # shows what changed; nothing goes into the tree until a person has looked.
 #
@@ -73,7 +73,7 @@ if [ "${1:-}" = "--accept" ]; then
     "$tool" sheet docs/golden_sheet.png --max-height 192 "${sheet[@]}" >/dev/null
     echo "== accepted $accepted pictures; docs/golden_sheet.png shows all $(wc -l <<<"$names") of them"
     GAUGE_UPDATE_PICTURES=1 build/native/bin/panel_corpus_test --gtest_brief=1 >/dev/null
-    echo "== the panel corpus: $(ls tests/sim/panels/pictures/*.png | wc -l) pictures written"
+    echo "== the panel corpus: $(ls tests/layout/panels/pictures/*.png | wc -l) pictures written"
     exit 0
 fi
 

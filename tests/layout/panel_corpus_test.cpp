@@ -1,4 +1,4 @@
-// The corpus of panel files (tests/sim/panels/), each in forms aircraft
+// The corpus of panel files (tests/layout/panels/), each in forms aircraft
 // authors write: loaded from the real modules, with the notes and the
 // gauges left out that each should give, and every window, virtual-cockpit
 // texture and screen drawn and compared with its picture. On both targets,
