@@ -22,7 +22,7 @@ namespace panel_host {
 using Action = std::function<void(RunState&)>;
 
 // The bounds on a whole run's work, from what its lines ask for: no run
-// of a small file may take hours or outgrow memory (host/README.md).
+// of a small file may take hours or outgrow memory (scenario/README.md).
 inline constexpr long long kMaxRunUpdates = 1000000;
 inline constexpr long long kMaxRunExpectedEvents = 1000000;
 inline constexpr long long kMaxRunPictures = 10000;  // frames, renders, expected pictures and sheets

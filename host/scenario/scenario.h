@@ -1,6 +1,6 @@
 // Scenarios: small line-based scripts that load modules into a panel, feed
 // them values, step updates, click, fail and restore, and assert on what the
-// gauges show and send. The format is described in host/README.md.
+// gauges show and send. The format is described in host/scenario/README.md.
 #pragma once
 
 #include <ostream>

@@ -1,4 +1,4 @@
-// host/README.md documents the scenario format: its table of commands and
+// host/scenario/README.md documents the scenario format: its table of commands and
 // its table of assertions name exactly the commands and the `expect` and
 // `print` forms the runner's tables hold, so neither can gain or lose one
 // without the other.
@@ -68,8 +68,8 @@ void expect_same(const std::set<std::string>& documented, const std::set<std::st
         if (documented.count(name) == 0) undocumented.insert(name);
     for (const auto& name : documented)
         if (held.count(name) == 0) unknown.insert(name);
-    EXPECT_TRUE(undocumented.empty()) << what << " missing from host/README.md: " << listed(undocumented);
-    EXPECT_TRUE(unknown.empty()) << what << " in host/README.md that the runner does not know: " << listed(unknown);
+    EXPECT_TRUE(undocumented.empty()) << what << " missing from host/scenario/README.md: " << listed(undocumented);
+    EXPECT_TRUE(unknown.empty()) << what << " in host/scenario/README.md that the runner does not know: " << listed(unknown);
 }
 
 class ScenarioReadme : public ::testing::Test {
