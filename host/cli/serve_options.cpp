@@ -88,9 +88,9 @@ int gauge_serve_main(std::span<const std::string> args, std::ostream& out, std::
     if (!send.empty() && feed.empty()) return line.refuse(err, "--send goes with --feed");
     std::string error;
     if (!feed.empty()) {
-        FeedSetup fed;
-        if (!read_feed_setup(feed, map, send, fed, error)) return line.fail(err, "--feed: " + error);
-        setup.feed = std::move(fed);
+        FeedSetupRead fed = read_feed_setup(feed, map, send);
+        if (!fed.ok()) return line.fail(err, "--feed: " + fed.error);
+        setup.feed = std::move(fed.setup);
     }
     if (screen) {
         setup.screen_width = screen->width;

@@ -15,69 +15,76 @@ constexpr std::size_t kMaxSentKept = 1024;
 
 }  // namespace
 
-bool read_replay(const std::string& path, std::vector<std::string>& lines, std::string& error) {
+ReplayRead read_replay(const std::string& path) {
+    ReplayRead read;
     std::string text;
     if (auto why = read_text_file(path, "recorded feed", text); !why.empty()) {
-        error = path + ": " + why;
-        return false;
+        read.error = path + ": " + why;
+        return read;
     }
     std::istringstream in(text);
     std::string line;
     int number = 0;
-    lines.clear();
     while (std::getline(in, line)) {
         ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (!line.empty() && line[0] == '#') continue;
-        if (lines.size() == kMaxReplayLines) {
-            error = path + ":" + std::to_string(number) + ": more than " + std::to_string(kMaxReplayLines) +
-                    " recorded lines";
-            return false;
+        if (read.lines.size() == kMaxReplayLines) {
+            read.error = path + ":" + std::to_string(number) + ": more than " + std::to_string(kMaxReplayLines) +
+                         " recorded lines";
+            read.lines.clear();
+            return read;
         }
-        lines.push_back(line);
+        read.lines.push_back(line);
     }
-    return true;
+    return read;
 }
 
-bool read_feed_setup(const std::string& source, const std::string& map_path, const std::string& send, FeedSetup& setup,
-                     std::string& error) {
-    FeedSetup read;
+FeedSetupRead read_feed_setup(const std::string& source, const std::string& map_path, const std::string& send) {
+    FeedSetupRead result;
+    FeedSetup& read = result.setup;
+    auto failed = [&](const std::string& why) {
+        FeedSetupRead refused;
+        refused.error = why;
+        return refused;
+    };
     if (source.rfind("replay:", 0) == 0) {
         read.replay_file = source.substr(7);
-        if (!read_replay(read.replay_file, read.replay, error)) return false;
-        if (!send.empty()) {
-            error = "a recorded feed sends nothing back: no send address";
-            return false;
-        }
+        ReplayRead replay = read_replay(read.replay_file);
+        if (!replay.ok()) return failed(replay.error);
+        read.replay = std::move(replay.lines);
+        if (!send.empty()) return failed("a recorded feed sends nothing back: no send address");
     } else {
-        FeedAddress address;
-        if (!parse_feed_address(source, address, error)) return false;
-        read.listen = address;
+        FeedAddressRead address = parse_feed_address(source);
+        if (!address.ok()) return failed(address.error);
+        read.listen = address.address;
         if (!send.empty()) {
-            FeedAddress reply;
-            if (!parse_feed_address(send, reply, error)) return false;
-            read.reply = reply;
+            FeedAddressRead reply = parse_feed_address(send);
+            if (!reply.ok()) return failed(reply.error);
+            read.reply = reply.address;
         }
     }
     FeedMapRead map = read_feed_map(map_path);
-    if (!map.ok()) {
-        error = map.error;
-        return false;
-    }
+    if (!map.ok()) return failed(map.error);
     read.map = std::move(map.map);
-    setup = std::move(read);
-    return true;
+    return result;
 }
 
 FeedLink::FeedLink(FeedSetup setup) : setup_(std::move(setup)), feed_(setup_.map) {}
 
-std::unique_ptr<FeedLink> FeedLink::open(FeedSetup setup, std::string& error) {
+FeedLinkOpen FeedLink::open(FeedSetup setup) {
+    FeedLinkOpen result;
     std::unique_ptr<FeedLink> link(new FeedLink(std::move(setup)));
     if (link->setup_.listen) {
-        link->socket_ = FeedSocket::open(*link->setup_.listen, link->setup_.reply, error);
-        if (!link->socket_) return nullptr;
+        FeedSocketOpen socket = FeedSocket::open(*link->setup_.listen, link->setup_.reply);
+        if (!socket.ok()) {
+            result.error = socket.error;
+            return result;
+        }
+        link->socket_ = std::move(socket.socket);
     }
-    return link;
+    result.link = std::move(link);
+    return result;
 }
 
 void FeedLink::before_update(PanelHost& host, double now_s) {

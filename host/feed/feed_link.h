@@ -40,21 +40,38 @@ struct FeedSetup {
     std::vector<std::string> replay;    // its lines, one per update ("" an update without one)
 };
 
+struct FeedSetupRead {
+    FeedSetup setup;
+    std::string error;  // one line naming what is wrong ("FILE:LINE: ..." for the map)
+    bool ok() const { return error.empty(); }
+};
+
 // Reads what a feed is attached with: `source` "udp:...", "tcp:..." or
 // "replay:FILE", the map file, and `send` (empty, or "udp:..."/"tcp:...").
-// False with `error`, one line naming what is wrong ("FILE:LINE: ..." for
-// the map), when one of them is not usable.
-bool read_feed_setup(const std::string& source, const std::string& map_path, const std::string& send, FeedSetup& setup,
-                     std::string& error);
+FeedSetupRead read_feed_setup(const std::string& source, const std::string& map_path, const std::string& send);
+
+struct ReplayRead {
+    std::vector<std::string> lines;
+    std::string error;
+    bool ok() const { return error.empty(); }
+};
 
 // Reads a recorded feed: one line per update; lines starting with '#' are
 // comments and take no update.
-bool read_replay(const std::string& path, std::vector<std::string>& lines, std::string& error);
+ReplayRead read_replay(const std::string& path);
+
+class FeedLink;
+
+struct FeedLinkOpen {
+    std::unique_ptr<FeedLink> link;
+    std::string error;  // why a live source's socket cannot listen
+    bool ok() const { return error.empty(); }
+};
 
 class FeedLink {
   public:
-    // Opens a live source's socket; null with `error` when it cannot listen.
-    static std::unique_ptr<FeedLink> open(FeedSetup setup, std::string& error);
+    // Opens a live source's socket.
+    static FeedLinkOpen open(FeedSetup setup);
 
     // Before a panel update: the lines that came (a recorded feed: its next
     // line), then the feed's tokens written.

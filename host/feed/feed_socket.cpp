@@ -47,13 +47,12 @@ std::string error_text(int error) {
         text[--length] = '\0';
     return length > 0 ? std::string(text) : "Winsock error " + std::to_string(error);
 }
-bool start_sockets(std::string& error) {
+std::string start_sockets() {
     static int started = [] {
         WSADATA data;
         return WSAStartup(MAKEWORD(2, 2), &data);
     }();
-    if (started != 0) error = "Winsock does not start: " + error_text(started);
-    return started == 0;
+    return started != 0 ? "Winsock does not start: " + error_text(started) : std::string();
 }
 constexpr int kSendFlags = 0;
 using Length = int;
@@ -67,7 +66,7 @@ bool connect_pending(int error) { return error == EINPROGRESS; }
 void close_handle(Handle s) { close(s); }
 bool non_blocking(Handle s) { return fcntl(s, F_SETFL, fcntl(s, F_GETFL) | O_NONBLOCK) == 0; }
 std::string error_text(int error) { return std::strerror(error); }
-bool start_sockets(std::string&) { return true; }
+std::string start_sockets() { return ""; }
 // A source that closed its end must not end the host with SIGPIPE.
 constexpr int kSendFlags = MSG_NOSIGNAL;
 using Length = std::size_t;
@@ -149,23 +148,20 @@ class Socket {
     Handle handle_ = kNoSocket;
 };
 
-// A non-blocking socket of the kind, or `error` saying why not.
-Socket new_socket(bool tcp, std::string& error) {
-    Socket s(socket(AF_INET, tcp ? SOCK_STREAM : SOCK_DGRAM, 0));
-    if (!s.open() || !non_blocking(s.get())) {
-        error = "cannot make a socket: " + error_text(last_error());
-        s.reset(kNoSocket);
-    }
-    return s;
+// A non-blocking socket of the kind into `s`, or why there is none.
+std::string new_socket(bool tcp, Socket& s) {
+    s.reset(socket(AF_INET, tcp ? SOCK_STREAM : SOCK_DGRAM, 0));
+    if (s.open() && non_blocking(s.get())) return "";
+    std::string why = "cannot make a socket: " + error_text(last_error());
+    s.reset(kNoSocket);
+    return why;
 }
 
-bool bind_to(Socket& s, const FeedAddress& address, std::string& error) {
+std::string bind_to(Socket& s, const FeedAddress& address) {
     sockaddr_in a = socket_address(address);
-    if (bind(s.get(), reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) {
-        error = address.text() + ": cannot listen: " + error_text(last_error());
-        return false;
-    }
-    return true;
+    if (bind(s.get(), reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0)
+        return address.text() + ": cannot listen: " + error_text(last_error());
+    return "";
 }
 
 int bound_port(const Socket& s) {
@@ -376,10 +372,9 @@ class TcpFeedSocket final : public FeedSocket {
     void connect_reply() {
         if (reply_socket_.open()) return;
         if (!connecting_.open()) {
-            std::string error;
-            Socket s = new_socket(true, error);
-            if (!s.open()) {
-                problem_ = error;
+            Socket s;
+            if (std::string why = new_socket(true, s); !why.empty()) {
+                problem_ = why;
                 return;
             }
             sockaddr_in a = socket_address(*reply_);
@@ -431,50 +426,53 @@ class TcpFeedSocket final : public FeedSocket {
 
 std::string FeedAddress::text() const { return std::string(tcp ? "tcp:" : "udp:") + host + ":" + std::to_string(port); }
 
-bool parse_feed_address(const std::string& text, FeedAddress& address, std::string& error) {
-    error = "'" + text +
-            "' is not an address: expected udp:PORT, udp:HOST:PORT, tcp:PORT or tcp:HOST:PORT (HOST an "
-            "IPv4 address or localhost, PORT 1 to 65535)";
+FeedAddressRead parse_feed_address(const std::string& text) {
+    FeedAddressRead result;
+    result.error = "'" + text +
+                   "' is not an address: expected udp:PORT, udp:HOST:PORT, tcp:PORT or tcp:HOST:PORT (HOST an "
+                   "IPv4 address or localhost, PORT 1 to 65535)";
     FeedAddress read;
     if (text.rfind("udp:", 0) == 0)
         read.tcp = false;
     else if (text.rfind("tcp:", 0) == 0)
         read.tcp = true;
     else
-        return false;
+        return result;
     std::string rest = text.substr(4);
     auto colon = rest.rfind(':');
     std::string port = colon == std::string::npos ? rest : rest.substr(colon + 1);
     if (colon != std::string::npos) read.host = rest.substr(0, colon);
     if (read.host == "localhost") read.host = "127.0.0.1";
-    if (!valid_ipv4(read.host)) return false;
+    if (!valid_ipv4(read.host)) return result;
     auto [end, failed] = std::from_chars(port.data(), port.data() + port.size(), read.port);
     if (port.empty() || failed != std::errc() || end != port.data() + port.size() || read.port < 1 || read.port > 65535)
-        return false;
-    address = read;
-    error.clear();
-    return true;
+        return result;
+    result.address = read;
+    result.error.clear();
+    return result;
 }
 
-std::unique_ptr<FeedSocket> FeedSocket::open(const FeedAddress& listen, const std::optional<FeedAddress>& reply,
-                                             std::string& error) {
-    if (!start_sockets(error)) return nullptr;
-    Socket s = new_socket(listen.tcp, error);
-    if (!s.open()) return nullptr;
+FeedSocketOpen FeedSocket::open(const FeedAddress& listen, const std::optional<FeedAddress>& reply) {
+    FeedSocketOpen result;
+    if (result.error = start_sockets(); !result.error.empty()) return result;
+    Socket s;
+    if (result.error = new_socket(listen.tcp, s); !result.error.empty()) return result;
     if (listen.tcp) {
         // A panel started again at once finds its port free.
         int on = 1;
         setsockopt(s.get(), SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&on), sizeof on);
     }
-    if (!bind_to(s, listen, error)) return nullptr;
+    if (result.error = bind_to(s, listen); !result.error.empty()) return result;
     if (listen.tcp) {
         if (::listen(s.get(), 4) != 0) {
-            error = listen.text() + ": cannot listen: " + error_text(last_error());
-            return nullptr;
+            result.error = listen.text() + ": cannot listen: " + error_text(last_error());
+            return result;
         }
-        return std::make_unique<TcpFeedSocket>(std::move(s), reply);
+        result.socket = std::make_unique<TcpFeedSocket>(std::move(s), reply);
+    } else {
+        result.socket = std::make_unique<UdpFeedSocket>(std::move(s), reply);
     }
-    return std::make_unique<UdpFeedSocket>(std::move(s), reply);
+    return result;
 }
 
 }  // namespace panel_host

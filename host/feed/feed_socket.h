@@ -22,12 +22,25 @@ struct FeedAddress {
     std::string text() const;  // "udp:127.0.0.1:5501"
 };
 
-// Reads an address; on failure `error` says what is expected.
-bool parse_feed_address(const std::string& text, FeedAddress& address, std::string& error);
+struct FeedAddressRead {
+    FeedAddress address;
+    std::string error;  // what is expected, when the text is none
+    bool ok() const { return error.empty(); }
+};
+
+FeedAddressRead parse_feed_address(const std::string& text);
 
 // Lines one receive() hands on; the others wait for the next call (over
 // UDP the system's buffer then drops what does not fit).
 inline constexpr std::size_t kMaxLinesPerReceive = 256;
+
+class FeedSocket;
+
+struct FeedSocketOpen {
+    std::unique_ptr<FeedSocket> socket;
+    std::string error;  // the address and the system's reason, when it cannot listen
+    bool ok() const { return error.empty(); }
+};
 
 class FeedSocket {
   public:
@@ -35,10 +48,8 @@ class FeedSocket {
     // source at a time (a new connection replaces the old). Lines sent
     // back go to `reply` when given (UDP: sent there; TCP: over a
     // connection made to it), else back the way the lines came (UDP: to the
-    // last sender; TCP: on the source's connection). Null, with `error`
-    // naming the address and the system's reason, when it cannot listen.
-    static std::unique_ptr<FeedSocket> open(const FeedAddress& listen, const std::optional<FeedAddress>& reply,
-                                            std::string& error);
+    // last sender; TCP: on the source's connection).
+    static FeedSocketOpen open(const FeedAddress& listen, const std::optional<FeedAddress>& reply);
     virtual ~FeedSocket() = default;
 
     // The lines received since the last call, without their line ends. A

@@ -172,10 +172,18 @@ std::vector<std::string> check(const Declared& declared, const PeImage& image) {
 // Every line of the manifest, each checked for what the checker relies on,
 // before any module is looked at: a line that cannot be used is the one
 // error, and no module is reported on.
-bool read_manifest(const std::string& path, std::vector<Declared>& modules, std::string& error) {
+struct ManifestRead {
+    std::vector<Declared> modules;
+    std::string error;
+    bool ok() const { return error.empty(); }
+};
+
+ManifestRead read_manifest(const std::string& path) {
+    ManifestRead read;
     auto fail = [&](int line, const std::string& what) {
-        error = path + (line > 0 ? ":" + std::to_string(line) : "") + ": " + what;
-        return false;
+        ManifestRead refused;
+        refused.error = path + (line > 0 ? ":" + std::to_string(line) : "") + ": " + what;
+        return refused;
     };
     if (auto why = unreadable_file(path, "manifest", kMaxTextFileBytes); !why.empty()) return fail(0, why);
     std::ifstream manifest(path, std::ios::binary);
@@ -201,10 +209,10 @@ bool read_manifest(const std::string& path, std::vector<Declared>& modules, std:
                 if (!bitmap_form(item))
                     return fail(number, "bitmap \"" + printable(item) +
                                             "\" is not of the form 0x<hex id>:<width>x<height>:<depth>");
-        modules.push_back(declared);
+        read.modules.push_back(declared);
     }
     if (manifest.bad()) return fail(0, "cannot be read");
-    return true;
+    return read;
 }
 
 }  // namespace
@@ -232,12 +240,12 @@ int describe_modules(const std::vector<std::string>& files, std::ostream& out, s
 }
 
 int check_modules(const std::string& manifest_path, const std::string& dir, std::ostream& out, std::ostream& err) {
-    std::vector<Declared> modules;
-    std::string error;
-    if (!read_manifest(manifest_path, modules, error)) {
-        err << "gauge-inspect: " << printable_message(error) << "\n";
+    ManifestRead manifest = read_manifest(manifest_path);
+    if (!manifest.ok()) {
+        err << "gauge-inspect: " << printable_message(manifest.error) << "\n";
         return 2;
     }
+    const std::vector<Declared>& modules = manifest.modules;
     if (!not_a_folder(dir).empty()) {
         err << "gauge-inspect: " << printable_message(dir) << ": is not a folder of modules\n";
         return 2;

@@ -157,18 +157,16 @@ FeedSetup parse_feed(Line& line) {
         send = line.word(at + 3);
     else if (line.size() != at + 2)
         line.wrong();
-    FeedSetup setup;
-    std::string error;
-    if (!read_feed_setup(source, join_path(line.context.folder, line.word(at + 1)), send, setup, error))
-        stop_with("feed: " + error);
-    return setup;
+    FeedSetupRead read = read_feed_setup(source, join_path(line.context.folder, line.word(at + 1)), send);
+    if (!read.ok()) stop_with("feed: " + read.error);
+    return std::move(read.setup);
 }
 
 void run_feed(RunState& r, const FeedSetup& setup) {
     if (r.feed) stop_with("a feed is attached already: one per run");
-    std::string error;
-    r.feed = FeedLink::open(setup, error);
-    if (!r.feed) stop_with("feed: " + error);
+    FeedLinkOpen opened = FeedLink::open(setup);
+    if (!opened.ok()) stop_with("feed: " + opened.error);
+    r.feed = std::move(opened.link);
     r.feed_sound_seen = read_lines(r.sound_log).size();
     r.next_update_at = std::chrono::steady_clock::now();
     r.take_key_events();

@@ -157,8 +157,12 @@ std::unique_ptr<LivePanel> LivePanel::open(const LiveSetup& setup, std::string& 
     p.record_.push_back("aircraft " + number_text(setup.updates_per_second));
     p.opened_at_ = std::chrono::steady_clock::now();
     if (setup.feed) {
-        p.feed_ = FeedLink::open(*setup.feed, error);
-        if (!p.feed_) return nullptr;
+        FeedLinkOpen opened = FeedLink::open(*setup.feed);
+        if (!opened.ok()) {
+            error = opened.error;
+            return nullptr;
+        }
+        p.feed_ = std::move(opened.link);
         // The replay of the session reads what the feed brought from a file
         // beside it, named when the record is written.
         p.feed_line_at_ = p.record_.size();

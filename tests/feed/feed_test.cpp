@@ -283,18 +283,21 @@ TEST(Feed, WithoutOutFieldsEachEventAndSoundCallIsALine) {
 }
 
 TEST(FeedAddress, ReadsTheFormsAndNamesWhatIsExpected) {
-    FeedAddress a;
-    std::string error;
-    ASSERT_TRUE(parse_feed_address("udp:5501", a, error));
-    EXPECT_EQ(a.text(), "udp:127.0.0.1:5501");
-    ASSERT_TRUE(parse_feed_address("tcp:localhost:80", a, error));
-    EXPECT_EQ(a.text(), "tcp:127.0.0.1:80");
-    ASSERT_TRUE(parse_feed_address("udp:10.1.2.3:65535", a, error));
-    EXPECT_EQ(a.host, "10.1.2.3");
+    auto read = parse_feed_address("udp:5501");
+    ASSERT_TRUE(read.ok()) << read.error;
+    EXPECT_EQ(read.address.text(), "udp:127.0.0.1:5501");
+    read = parse_feed_address("tcp:localhost:80");
+    ASSERT_TRUE(read.ok()) << read.error;
+    EXPECT_EQ(read.address.text(), "tcp:127.0.0.1:80");
+    read = parse_feed_address("udp:10.1.2.3:65535");
+    ASSERT_TRUE(read.ok()) << read.error;
+    EXPECT_EQ(read.address.host, "10.1.2.3");
     for (const char* bad : {"5501", "udp:", "udp:0", "udp:65536", "udp:x", "tcp:1.2.3:5", "tcp:1.2.3.256:5",
                             "udp:host.example:5", "serial:5", "udp:5501 "}) {
-        EXPECT_FALSE(parse_feed_address(bad, a, error)) << bad;
-        EXPECT_EQ(error.rfind("'" + std::string(bad) + "' is not an address: expected udp:PORT", 0), 0u) << error;
+        read = parse_feed_address(bad);
+        EXPECT_FALSE(read.ok()) << bad;
+        EXPECT_EQ(read.error.rfind("'" + std::string(bad) + "' is not an address: expected udp:PORT", 0), 0u)
+            << read.error;
     }
 }
 
@@ -329,10 +332,9 @@ FeedAddress loopback(bool tcp, int port) {
 }
 
 std::unique_ptr<FeedSocket> open_socket(const FeedAddress& at, const std::optional<FeedAddress>& reply) {
-    std::string error;
-    auto socket = FeedSocket::open(at, reply, error);
-    EXPECT_TRUE(socket) << error;
-    return socket;
+    FeedSocketOpen opened = FeedSocket::open(at, reply);
+    EXPECT_TRUE(opened.ok() && opened.socket) << opened.error;
+    return std::move(opened.socket);
 }
 
 TEST(FeedSocket, UdpLinesGoToTheReplyAddressOrBackToTheSender) {
@@ -359,9 +361,10 @@ TEST(FeedSocket, UdpLinesGoToTheReplyAddressOrBackToTheSender) {
     EXPECT_EQ(parse_feed_line(cut[0]).error, "longer than 1024 bytes");
 
     // The same port twice cannot be listened at.
-    std::string error;
-    EXPECT_FALSE(FeedSocket::open(loopback(false, panel->port()), std::nullopt, error));
-    EXPECT_EQ(error.rfind(loopback(false, panel->port()).text() + ": cannot listen: ", 0), 0u) << error;
+    FeedSocketOpen again = FeedSocket::open(loopback(false, panel->port()), std::nullopt);
+    EXPECT_FALSE(again.ok());
+    EXPECT_FALSE(again.socket);
+    EXPECT_EQ(again.error.rfind(loopback(false, panel->port()).text() + ": cannot listen: ", 0), 0u) << again.error;
 }
 
 TEST(FeedSocket, TcpLinesArriveWholeWhateverTheirPieces) {
@@ -402,12 +405,12 @@ TEST(FeedLink, ReplaysARecordedFeedOneLinePerUpdate) {
     const std::string map = dir + "/replay.cfg", replay = dir + "/replay.feed";
     write_file(map, "in speed 61\n");
     write_file(replay, "# recorded\nspeed=10\n\nspeed=oops\nspeed=30\n");
-    FeedSetup setup;
-    std::string error;
-    ASSERT_TRUE(read_feed_setup("replay:" + replay, map, "", setup, error)) << error;
-    EXPECT_EQ(setup.replay, (std::vector<std::string>{"speed=10", "", "speed=oops", "speed=30"}));
-    auto link = FeedLink::open(setup, error);
-    ASSERT_TRUE(link);
+    FeedSetupRead read = read_feed_setup("replay:" + replay, map, "");
+    ASSERT_TRUE(read.ok()) << read.error;
+    EXPECT_EQ(read.setup.replay, (std::vector<std::string>{"speed=10", "", "speed=oops", "speed=30"}));
+    FeedLinkOpen opened = FeedLink::open(read.setup);
+    ASSERT_TRUE(opened.ok() && opened.link) << opened.error;
+    auto& link = opened.link;
     EXPECT_FALSE(link->live());
     PanelHost host;
     std::vector<double> seen;
@@ -418,12 +421,10 @@ TEST(FeedLink, ReplaysARecordedFeedOneLinePerUpdate) {
     EXPECT_EQ(seen, (std::vector<double>{10, 10, 10, 30, 30}));
     EXPECT_EQ(link->status(0.3).bad_lines, 1);
 
-    EXPECT_FALSE(read_feed_setup("replay:" + replay, map, "udp:5502", setup, error));
-    EXPECT_EQ(error, "a recorded feed sends nothing back: no send address");
-    EXPECT_FALSE(read_feed_setup("replay:" + dir + "/none.feed", map, "", setup, error));
-    EXPECT_EQ(error, dir + "/none.feed: does not exist");
-    EXPECT_FALSE(read_feed_setup("udp:5501", dir + "/none.cfg", "", setup, error));
-    EXPECT_EQ(error, dir + "/none.cfg: does not exist");
+    EXPECT_EQ(read_feed_setup("replay:" + replay, map, "udp:5502").error,
+              "a recorded feed sends nothing back: no send address");
+    EXPECT_EQ(read_feed_setup("replay:" + dir + "/none.feed", map, "").error, dir + "/none.feed: does not exist");
+    EXPECT_EQ(read_feed_setup("udp:5501", dir + "/none.cfg", "").error, dir + "/none.cfg: does not exist");
 }
 
 // A feed line is read with the scenario, its map and recorded feed with it,

@@ -69,7 +69,8 @@ void expect_same(const std::set<std::string>& documented, const std::set<std::st
     for (const auto& name : documented)
         if (held.count(name) == 0) unknown.insert(name);
     EXPECT_TRUE(undocumented.empty()) << what << " missing from host/scenario/README.md: " << listed(undocumented);
-    EXPECT_TRUE(unknown.empty()) << what << " in host/scenario/README.md that the runner does not know: " << listed(unknown);
+    EXPECT_TRUE(unknown.empty()) << what
+                                 << " in host/scenario/README.md that the runner does not know: " << listed(unknown);
 }
 
 class ScenarioReadme : public ::testing::Test {

@@ -476,10 +476,10 @@ TEST(LiveFeed, TheFeedsValuesWinAndTheSessionReplaysWithThem) {
     // the fourth does not parse (none of it is applied), the fifth a field.
     std::ofstream(lines) << "airspeed-kt=100 rpm=1200\nheading-deg=90\n\nairspeed-kt=300 rpm=x\nrpm=900\n";
     LiveSetup setup = panel_setup();
-    FeedSetup feed;
+    FeedSetupRead feed = read_feed_setup("replay:" + lines, map, "");
+    ASSERT_TRUE(feed.ok()) << feed.error;
+    setup.feed = std::move(feed.setup);
     std::string error;
-    ASSERT_TRUE(read_feed_setup("replay:" + lines, map, "", feed, error)) << error;
-    setup.feed = std::move(feed);
     const std::string scenario_path = (work / "session.scn").string();
     {
         auto live = LivePanel::open(setup, error);
