@@ -11,6 +11,7 @@
 #include <iterator>
 #include <tuple>
 
+#include "common/pixel_box.h"
 #include "panel/gauge_view.h"
 #include "render/gauge_frame.h"
 #include "render/overlay.h"
@@ -39,7 +40,7 @@ std::vector<bool> alone_of(const GaugeLayout& layout) {
         for (std::size_t j = i + 1; j < layout.size(); ++j) {
             auto [gi, xi, yi, wi, hi] = layout[i];
             auto [gj, xj, yj, wj, hj] = layout[j];
-            if (xi < xj + wj && xj < xi + wi && yi < yj + hj && yj < yi + hi) alone[i] = alone[j] = false;
+            if (PixelBox{xi, yi, wi, hi}.intersects(PixelBox{xj, yj, wj, hj})) alone[i] = alone[j] = false;
         }
     return alone;
 }
