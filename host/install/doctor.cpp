@@ -11,6 +11,7 @@
 #include <set>
 
 #include "common/file_checks.h"
+#include "common/pixel_box.h"
 #include "common/printable.h"
 #include "common/text_file.h"
 #include "common/words.h"
@@ -54,12 +55,8 @@ std::vector<std::string> modules_in(const std::vector<std::string>& folders) {
 // A gauge's box on its window: the line's width, else its background's;
 // the line's height, else the background's shape at that width. A module
 // that cannot be read is taken as square.
-struct Box {
-    int x = 0, y = 0, width = 0, height = 0;
-};
-
-Box box_of(const PanelGauge& line, const Bitmap* background) {
-    Box box{line.x, line.y, line.width, line.height};
+PixelBox box_of(const PanelGauge& line, const Bitmap* background) {
+    PixelBox box{line.x, line.y, line.width, line.height};
     if (box.width == 0) box.width = background != nullptr ? background->width : 64;
     if (box.height == 0)
         box.height = background != nullptr && background->width > 0
@@ -276,14 +273,14 @@ class Doctor {
                     int index = std::max(0, gauge_index(*record, line.gauge));
                     background = record->backgrounds[static_cast<std::size_t>(index)];
                 }
-                Box box = box_of(line, background.get());
-                checked.x = box.x, checked.y = box.y, checked.width = box.width, checked.height = box.height;
+                const PixelBox box = box_of(line, background.get());
+                checked.box = box;
                 checked.face = background;
                 const bool shape_known = line.height > 0 || background != nullptr;
                 if (shape_known && window.width > 0 && window.height > 0 &&
-                    (box.x + box.width > window.width || box.y + box.height > window.height)) {
+                    (box.right() > window.width || box.bottom() > window.height)) {
                     finding(here + " fills " + std::to_string(box.x) + "," + std::to_string(box.y) + " to " +
-                                std::to_string(box.x + box.width) + "," + std::to_string(box.y + box.height) +
+                                std::to_string(box.right()) + "," + std::to_string(box.bottom()) +
                                 ", outside its window (" + std::to_string(window.width) + "x" +
                                 std::to_string(window.height) + "): the simulator cuts it off",
                             "move it or make it smaller to lie within " + std::to_string(window.width) + "x" +
@@ -383,7 +380,7 @@ class Doctor {
             if (painter) {
                 WindowPicture running{picture.width, picture.height, picture.colour, picture.picture, {}};
                 for (const auto& [index, gauge] : running_[w]) {
-                    const DoctorGauge& box = checked_[w][index];
+                    const PixelBox& box = checked_[w][index].box;
                     running.gauges.push_back(Placement{gauge, box.x, box.y, box.width, box.height});
                 }
                 Frame frame = painter->draw(static_cast<int>(w), running, 0, 0, FrameOptions{});

@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 
+#include "common/pixel_box.h"
 #include "install/sim_folder.h"
 
 namespace panel_host {
@@ -94,15 +95,8 @@ struct Lines {
     }
 };
 
-struct Box {
-    int x = 0, y = 0, width = 0, height = 0;
-    bool overlaps(const Box& other) const {
-        return x < other.x + other.width && other.x < x + width && y < other.y + other.height && other.y < y + height;
-    }
-};
-
-Box box_of(const PanelGauge& gauge, const GaugeShape& shape) {
-    Box box{gauge.x, gauge.y, gauge.width, gauge.height};
+PixelBox box_of(const PanelGauge& gauge, const GaugeShape& shape) {
+    PixelBox box{gauge.x, gauge.y, gauge.width, gauge.height};
     auto size = shape(gauge.module, gauge.gauge);
     if (box.width == 0) box.width = size ? size->first : 0;
     if (box.height == 0)
@@ -112,7 +106,7 @@ Box box_of(const PanelGauge& gauge, const GaugeShape& shape) {
     return box;
 }
 
-std::string gauge_line(int number, const OurGauge& gauge, const Box& box) {
+std::string gauge_line(int number, const OurGauge& gauge, const PixelBox& box) {
     return "gauge" + two_digits(number) + "=" + gauge.module + "!" + gauge.gauge + ", " + std::to_string(box.x) + ", " +
            std::to_string(box.y) + ", " + std::to_string(box.width);
 }
@@ -141,7 +135,7 @@ std::vector<std::pair<int, int>> gauge_numbers(const Lines& file, std::size_t he
 // where the picture lets the outside view show (an arched top), a gauge
 // would float in the sky. The corners and the middle of the box are looked
 // at, in the picture's own pixels.
-bool on_board(const PanelWindow& window, const Box& box) {
+bool on_board(const PanelWindow& window, const PixelBox& box) {
     const PanelPicture& picture = window.picture.bitmap ? window.picture : window.picture_1024;
     if (!picture.bitmap) return true;
     const Bitmap& b = *picture.bitmap;
@@ -158,23 +152,23 @@ bool on_board(const PanelWindow& window, const Box& box) {
 // Places `gauges` on the window's board where none of `taken` lies, at
 // the largest scale that fits them all; false when even at a third of their
 // size they do not fit.
-bool place_free(const std::vector<OurGauge>& gauges, const PanelWindow& window, std::vector<Box> taken,
-                std::vector<Box>& placed, double& scale) {
+bool place_free(const std::vector<OurGauge>& gauges, const PanelWindow& window, std::vector<PixelBox> taken,
+                std::vector<PixelBox>& placed, double& scale) {
     const int width = window.width, height = window.height;
     constexpr int kStep = 5;
     for (scale = 1.0; scale >= 0.3; scale -= 0.05) {
         placed.clear();
-        std::vector<Box> occupied = taken;
+        std::vector<PixelBox> occupied = taken;
         bool all = true;
         for (const auto& gauge : gauges) {
-            Box want{0, 0, std::max(1, static_cast<int>(std::lround(gauge.width * scale))),
-                     std::max(1, static_cast<int>(std::lround(gauge.height * scale)))};
+            PixelBox want{0, 0, std::max(1, static_cast<int>(std::lround(gauge.width * scale))),
+                          std::max(1, static_cast<int>(std::lround(gauge.height * scale)))};
             bool found = false;
             for (int y = 0; !found && y + want.height <= height; y += kStep)
                 for (int x = 0; !found && x + want.width <= width; x += kStep) {
-                    Box at{x, y, want.width, want.height};
-                    if (on_board(window, at) &&
-                        std::none_of(occupied.begin(), occupied.end(), [&](const Box& b) { return b.overlaps(at); })) {
+                    PixelBox at{x, y, want.width, want.height};
+                    if (on_board(window, at) && std::none_of(occupied.begin(), occupied.end(),
+                                                             [&](const PixelBox& b) { return b.intersects(at); })) {
                         placed.push_back(at);
                         occupied.push_back(at);
                         found = true;
@@ -267,9 +261,9 @@ PanelMerge merge_panel(const std::string& text, const PanelLayout& layout, const
             merge.error = where + "the size of [Window00] is not known (its picture cannot be read)";
             return merge;
         }
-        std::vector<Box> taken;
+        std::vector<PixelBox> taken;
         for (const auto& gauge : main->gauges) taken.push_back(box_of(gauge, shape));
-        std::vector<Box> placed;
+        std::vector<PixelBox> placed;
         double scale = 1.0;
         if (!place_free(adding, *main, taken, placed, scale)) {
             merge.error = where + "[Window00] (" + std::to_string(main->width) + "x" + std::to_string(main->height) +
@@ -329,7 +323,7 @@ PanelMerge merge_panel(const std::string& text, const PanelLayout& layout, const
                                        ""};
     for (std::size_t i = 0; i < adding.size(); ++i)
         window.push_back(gauge_line(static_cast<int>(i), adding[i],
-                                    Box{adding[i].x, adding[i].y, adding[i].width, adding[i].height}));
+                                    PixelBox{adding[i].x, adding[i].y, adding[i].width, adding[i].height}));
     const std::string title_line = section + "=" + ours.title;
     if (titles) {
         file.insert_after(file.last_entry(*titles), {title_line});
