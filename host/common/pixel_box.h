@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <climits>
 
 namespace panel_host {
 
@@ -55,5 +56,8 @@ constexpr long long height_at_width(long long picture_width, long long picture_h
 constexpr long long width_at_height(long long picture_width, long long picture_height, long long height) {
     return height_at_width(picture_height, picture_width, height);
 }
+
+// A side held to what a box's int holds.
+constexpr int within_int(long long side) { return static_cast<int>(std::clamp<long long>(side, INT_MIN, INT_MAX)); }
 
 }  // namespace panel_host

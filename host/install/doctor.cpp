@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -60,7 +59,7 @@ PixelBox box_of(const PanelGauge& line, const Bitmap* background) {
     if (box.width == 0) box.width = background != nullptr ? background->width : 64;
     if (box.height == 0)
         box.height = background != nullptr && background->width > 0
-                         ? static_cast<int>(std::lround(double(background->height) * box.width / background->width))
+                         ? within_int(height_at_width(background->width, background->height, box.width))
                          : box.width;
     return box;
 }

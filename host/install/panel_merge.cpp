@@ -100,9 +100,8 @@ PixelBox box_of(const PanelGauge& gauge, const GaugeShape& shape) {
     auto size = shape(gauge.module, gauge.gauge);
     if (box.width == 0) box.width = size ? size->first : 0;
     if (box.height == 0)
-        box.height = size && size->first > 0
-                         ? static_cast<int>(std::lround(double(size->second) * box.width / size->first))
-                         : box.width;  // a module not found: taken as square
+        box.height = size && size->first > 0 ? within_int(height_at_width(size->first, size->second, box.width))
+                                             : box.width;  // a module not found: taken as square
     return box;
 }
 

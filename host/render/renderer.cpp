@@ -5,7 +5,6 @@
 #include "render/renderer.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <iterator>
@@ -28,8 +27,8 @@ std::pair<long long, long long> size_of(const PanelHost& host, const Placement& 
     long long w = p.width, h = p.height;
     if (w == 0 && h == 0) return {bw, bh};
     // One side given: the other keeps the background's proportions.
-    if (h == 0) h = bw > 0 ? std::llround(double(bh) * double(w) / double(bw)) : 0;
-    if (w == 0) w = bh > 0 ? std::llround(double(bw) * double(h) / double(bh)) : 0;
+    if (h == 0) h = height_at_width(bw, bh, w);
+    if (w == 0) w = width_at_height(bw, bh, h);
     return {std::max(w, 1LL), std::max(h, 1LL)};
 }
 

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <climits>
 #include <filesystem>
 #include <utility>
 
@@ -90,7 +89,8 @@ std::pair<long long, long long> wide_size(const PanelHost& host, const PlacedGau
     long long background_height = host.background_height(placed.gauge);
     if (background_width <= 0 || background_height <= 0) return {0, 0};
     long long width = placed.line.width != 0 ? placed.line.width : background_width;
-    long long height = placed.line.height != 0 ? placed.line.height : background_height * width / background_width;
+    long long height =
+        placed.line.height != 0 ? placed.line.height : height_at_width(background_width, background_height, width);
     return {width, height};
 }
 
@@ -98,8 +98,7 @@ std::pair<long long, long long> wide_size(const PanelHost& host, const PlacedGau
 
 PixelBox gauge_box(const PanelHost& host, const PlacedGauge& placed) {
     auto [width, height] = wide_size(host, placed);
-    auto narrow = [](long long side) { return static_cast<int>(std::min<long long>(side, INT_MAX)); };
-    return PixelBox{placed.line.x, placed.line.y, narrow(width), narrow(height)};
+    return PixelBox{placed.line.x, placed.line.y, within_int(width), within_int(height)};
 }
 
 std::string check_placement(const PanelHost& host, const PanelLayout& layout, const std::vector<PlacedGauge>& placed) {
