@@ -54,7 +54,7 @@ BenchPanel::BenchPanel(int tile_count) : tiles(tile_count) {
     aircraft->attach();
     host.start();
     for (const PlacedGauge& p : placed) {
-        GaugeBox box = gauge_box(host, p);
+        PixelBox box = gauge_box(host, p);
         placements.push_back(Placement{p.gauge, box.x, box.y, box.width, box.height});
         width = std::max(width, box.x + box.width);
         height = std::max(height, box.y + box.height);

@@ -139,44 +139,46 @@ std::string Backup::before_making_folder(const std::string& path) {
     return write_manifest();
 }
 
-int undo_latest(const SimFolder& sim, std::ostream& out, std::ostream& err) {
-    auto fail = [&](const std::string& why) {
-        err << "gauge-install: " << printable_message(why) << "\n";
-        return 2;
-    };
-    const std::string root = sim.find(kBackupFolder);
+namespace {
+
+// The latest backup in `root` (one that holds its manifest), or empty.
+std::string latest_backup(const std::string& root) {
     std::vector<std::string> backups;
     std::error_code error;
     if (!root.empty())
         for (const auto& entry : fs::directory_iterator(root, error))
             if (!SimFolder::find(entry.path().string(), kManifest).empty()) backups.push_back(entry.path().string());
-    if (backups.empty()) {
-        out << "nothing to undo: " << printable_message(sim.root()) << " holds no backup of gauge-install ("
-            << kBackupFolder << ")\n";
-        return 0;
-    }
+    if (backups.empty()) return "";
     // The stamps sort by time; a second backup within one second ends in -2.
     std::sort(backups.begin(), backups.end());
-    const std::string backup = backups.back();
-    std::vector<std::string> lines;
+    return backups.back();
+}
+
+// One change the manifest records: `changed`, `added` or `added-folder`,
+// the hash of what the install wrote, the path in the simulator's folder.
+struct UndoStep {
+    std::string kind, hash, relative;
+};
+
+// What the backup's manifest says to undo, checked whole before anything
+// is put back: every line one this backup writes, every kept copy there,
+// no file changed since the install wrote it. The install's process id
+// into `process`; why not, or empty.
+std::string read_undo(const SimFolder& sim, const std::string& backup, std::vector<UndoStep>& steps,
+                      std::string& process) {
+    const std::string manifest = backup + "/" + kManifest;
     std::string text;
-    if (auto why = read_text_file(backup + "/" + kManifest, "manifest", text); !why.empty())
-        return fail(backup + "/" + kManifest + ": " + why);
+    if (auto why = read_text_file(manifest, "manifest", text); !why.empty()) return manifest + ": " + why;
+    std::vector<std::string> lines;
     for (std::size_t start = 0; start < text.size();) {
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
         if (end > start) lines.push_back(text.substr(start, end - start));
         start = end + 1;
     }
-    // Checked whole before anything is put back.
-    struct Step {
-        std::string kind, hash, relative;
-    };
-    std::vector<Step> steps;
-    std::string process;  // the install's, whose temporaries are removed
     for (std::size_t i = 0; i < lines.size(); ++i) {
         std::istringstream fields(lines[i]);
-        Step step;
+        UndoStep step;
         fields >> step.kind >> step.hash;
         std::getline(fields >> std::ws, step.relative);
         if (step.kind == "process" && i == 0 && step.hash == "-" && all_digits(step.relative) &&
@@ -187,50 +189,80 @@ int undo_latest(const SimFolder& sim, std::ostream& out, std::ostream& err) {
         const std::string target = sim.root() + "/" + step.relative;
         if ((step.kind != "changed" && step.kind != "added" && step.kind != "added-folder") || step.relative.empty() ||
             step.relative.find("..") != std::string::npos || !sim.holds(target))
-            return fail(backup + "/" + kManifest + ":" + std::to_string(i + 1) + ": '" + lines[i] +
-                        "' is not a line this backup writes (process and its id first; then changed, added or "
-                        "added-folder, a hash and a path inside the simulator's folder)");
+            return manifest + ":" + std::to_string(i + 1) + ": '" + lines[i] +
+                   "' is not a line this backup writes (process and its id first; then changed, added or "
+                   "added-folder, a hash and a path inside the simulator's folder)";
         const std::string kept = backup + "/files/" + step.relative;
         if (step.kind == "changed" && file_status(kept).kind != FileKind::regular)
-            return fail(kept + ": the kept copy is missing; nothing was put back");
+            return kept + ": the kept copy is missing; nothing was put back";
         std::string now;
         if (step.kind != "added-folder" && file_status(target).kind == FileKind::regular &&
             read_bytes(target, now).empty() && hash_of(now) != step.hash)
-            return fail(target +
-                        ": was changed after gauge-install wrote it, and undo would lose that change; nothing "
-                        "was put back" +
-                        (step.kind == "changed" ? " (the file as it was before the install is " + kept + ")" : ""));
+            return target +
+                   ": was changed after gauge-install wrote it, and undo would lose that change; nothing "
+                   "was put back" +
+                   (step.kind == "changed" ? " (the file as it was before the install is " + kept + ")" : "");
         steps.push_back(step);
     }
-    // Backwards: what was added last goes first, its folder after it.
-    for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
-        const std::string target = sim.root() + "/" + step->relative;
-        const std::string shown = with_platform_separators(step->relative);
-        if (step->kind != "added-folder")
-            for (const auto& leftover : leftovers_of(target, process)) {
-                fs::remove(leftover, error);
-                if (error) return fail(leftover + ": cannot be removed (" + error.message() + ")");
-                out << "removed " << printable_message(sim.shown(leftover))
-                    << " (left by the install when it was stopped)\n";
-            }
-        if (step->kind == "changed") {
-            std::string bytes;
-            if (auto why = read_bytes(backup + "/files/" + step->relative, bytes); !why.empty()) return fail(why);
-            if (auto why = write_file(target, bytes); !why.empty()) return fail(why);
-            out << "put back " << printable_message(shown) << "\n";
-        } else if (step->kind == "added") {
-            if (file_status(target).kind == FileKind::missing) continue;
-            fs::remove(target, error);
-            if (error) return fail(target + ": cannot be removed (" + error.message() + ")");
-            out << "removed " << printable_message(shown) << "\n";
-        } else if (file_status(target).kind != FileKind::missing) {
-            if (fs::is_empty(target, error) && fs::remove(target, error)) {
-                out << "removed folder " << printable_message(shown) << "\n";
-            } else {
-                out << "kept folder " << printable_message(shown) << ": it holds files added since\n";
-            }
+    return "";
+}
+
+// One change undone: the temporaries the install's process left beside a
+// file removed, then the file put back or removed, or the folder removed
+// where nothing was added to it since. Why not, or empty.
+std::string undo_step(const SimFolder& sim, const std::string& backup, const std::string& process, const UndoStep& step,
+                      std::ostream& out) {
+    const std::string target = sim.root() + "/" + step.relative;
+    const std::string shown = with_platform_separators(step.relative);
+    std::error_code error;
+    if (step.kind != "added-folder")
+        for (const auto& leftover : leftovers_of(target, process)) {
+            fs::remove(leftover, error);
+            if (error) return leftover + ": cannot be removed (" + error.message() + ")";
+            out << "removed " << printable_message(sim.shown(leftover))
+                << " (left by the install when it was stopped)\n";
+        }
+    if (step.kind == "changed") {
+        std::string bytes;
+        if (auto why = read_bytes(backup + "/files/" + step.relative, bytes); !why.empty()) return why;
+        if (auto why = write_file(target, bytes); !why.empty()) return why;
+        out << "put back " << printable_message(shown) << "\n";
+    } else if (step.kind == "added") {
+        if (file_status(target).kind == FileKind::missing) return "";
+        fs::remove(target, error);
+        if (error) return target + ": cannot be removed (" + error.message() + ")";
+        out << "removed " << printable_message(shown) << "\n";
+    } else if (file_status(target).kind != FileKind::missing) {
+        if (fs::is_empty(target, error) && fs::remove(target, error)) {
+            out << "removed folder " << printable_message(shown) << "\n";
+        } else {
+            out << "kept folder " << printable_message(shown) << ": it holds files added since\n";
         }
     }
+    return "";
+}
+
+}  // namespace
+
+int undo_latest(const SimFolder& sim, std::ostream& out, std::ostream& err) {
+    auto fail = [&](const std::string& why) {
+        err << "gauge-install: " << printable_message(why) << "\n";
+        return 2;
+    };
+    const std::string root = sim.find(kBackupFolder);
+    const std::string backup = latest_backup(root);
+    if (backup.empty()) {
+        out << "nothing to undo: " << printable_message(sim.root()) << " holds no backup of gauge-install ("
+            << kBackupFolder << ")\n";
+        return 0;
+    }
+    std::vector<UndoStep> steps;
+    std::string process;  // the install's, whose temporaries are removed
+    if (auto why = read_undo(sim, backup, steps, process); !why.empty()) return fail(why);
+    // Backwards: what was added last goes first, its folder after it.
+    for (auto step = steps.rbegin(); step != steps.rend(); ++step)
+        if (auto why = undo_step(sim, backup, process, *step, out); !why.empty()) return fail(why);
+    std::error_code error;
     fs::remove_all(backup, error);
     if (error) return fail(backup + ": cannot be removed (" + error.message() + ")");
     if (fs::is_empty(root, error)) fs::remove(root, error);

@@ -4,13 +4,13 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
 
 #include "common/file_checks.h"
+#include "common/pixel_box.h"
 #include "common/printable.h"
 #include "common/text_file.h"
 #include "common/words.h"
@@ -51,16 +51,12 @@ std::vector<std::string> modules_in(const std::vector<std::string>& folders) {
 // A gauge's box on its window: the line's width, else its background's;
 // the line's height, else the background's shape at that width. A module
 // that cannot be read is taken as square.
-struct Box {
-    int x = 0, y = 0, width = 0, height = 0;
-};
-
-Box box_of(const PanelGauge& line, const Bitmap* background) {
-    Box box{line.x, line.y, line.width, line.height};
+PixelBox box_of(const PanelGauge& line, const Bitmap* background) {
+    PixelBox box{line.x, line.y, line.width, line.height};
     if (box.width == 0) box.width = background != nullptr ? background->width : 64;
     if (box.height == 0)
         box.height = background != nullptr && background->width > 0
-                         ? static_cast<int>(std::lround(double(background->height) * box.width / background->width))
+                         ? within_int(height_at_width(background->width, background->height, box.width))
                          : box.width;
     return box;
 }
@@ -197,99 +193,21 @@ class Doctor {
         return &found->second;
     }
 
+    // Every gauge line, window by window: its module, its gauge, the
+    // libraries it needs and its box on the window; then the fuel switch
+    // before the selector.
     void check_gauges() {
         const std::string gauges_folder = sim_.find("Gauges");
-        std::set<std::string> libraries_told;
+        std::set<std::string> libraries_told;  // module/library, each named once
         int switch_line = 0, selector_line = 0;
         for (std::size_t w = 0; w < layout_.windows.size(); ++w) {
             const PanelWindow& window = layout_.windows[w];
             out_ << "[" << window.section << "]" << (window.title.empty() ? "" : " \"" + printable(window.title) + "\"")
                  << ": " << window.gauges.size() << " gauges\n";
             for (const auto& line : window.gauges) {
-                const std::string name = line.module + "!" + line.gauge;
-                const std::string here = at(line.line) + "gauge" + two_digits(line.number) + " " + name;
-                DoctorGauge checked;
-                std::string path = find_gauge_module(sim_, panel_dir_, line.module);
-                const ModuleRecord* record = nullptr;
-                if (path.empty()) {
-                    std::string fix = "copy " + line.module + ".gau into " +
-                                      sim_.shown(gauges_folder.empty() ? sim_.root() + "/Gauges" : gauges_folder);
-                    std::string nearest;
-                    std::size_t best = 4;
-                    for (const auto& module : modules_in({panel_dir_, gauges_folder})) {
-                        std::size_t distance = edit_distance(lower(module), lower(line.module));
-                        if (distance < best) best = distance, nearest = module;
-                    }
-                    if (!nearest.empty())
-                        fix = "write " + nearest + "!" + line.gauge + " if " + nearest + ".gau is the one meant, or " +
-                              fix;
-                    checked.missing = "no module " + line.module + ".gau";
-                    finding(here + ": no module " + line.module + ".gau in " + sim_.shown(panel_dir_) + " or " +
-                                (gauges_folder.empty() ? std::string("Gauges (there is none)")
-                                                       : sim_.shown(gauges_folder)) +
-                                ": the simulator leaves the gauge out",
-                            fix);
-                } else {
-                    record = record_of(path);
-                    std::string file = fs::path(path).filename().string();
-                    out_ << "  gauge" << two_digits(line.number) << " " << printable_message(name) << ": "
-                         << printable_message(sim_.shown(path))
-                         << (file != line.module + ".gau"
-                                 ? " (found whatever its letter case, as the simulator finds it)"
-                                 : "")
-                         << "\n";
-                    if (!record->ok()) {
-                        checked.missing = "the module cannot be read";
-                        finding(here + ": " + record->error + ": the simulator cannot load it",
-                                "put a good copy of " + line.module + ".gau in its place");
-                    } else if (gauge_index(*record, line.gauge) < 0) {
-                        checked.missing = "no gauge " + line.gauge + " in " + line.module;
-                        std::string held, nearest = record->gauges.front();
-                        for (const auto& name : record->gauges) {
-                            held += (held.empty() ? "'" : ", '") + name + "'";
-                            if (edit_distance(lower(name), lower(line.gauge)) <
-                                edit_distance(lower(nearest), lower(line.gauge)))
-                                nearest = name;
-                        }
-                        finding(here + ": the module holds the gauge" + (record->gauges.size() > 1 ? "s " : " ") +
-                                    held + ", not '" + line.gauge + "': the simulator leaves it out",
-                                "write " + line.module + "!" + nearest);
-                    }
-                    if (record->ok())
-                        for (const auto& library : record->libraries) {
-                            if (system_library(library) || !sim_.find(library).empty()) continue;
-                            if (checked.missing.empty()) checked.missing = "needs " + library;
-                            if (!libraries_told.insert(lower(line.module) + "/" + lower(library)).second) continue;
-                            finding(
-                                here + ": " + file + " imports " + library +
-                                    ", which is not in the simulator's folder: the simulator cannot load the module",
-                                "put " + library + " in " + sim_.root() + ", beside the simulator's program");
-                        }
-                }
-                // The background of the gauge the line names, where the
-                // module holds it; else of its first.
-                std::shared_ptr<const Bitmap> background;
-                if (record != nullptr && record->ok()) {
-                    int index = std::max(0, gauge_index(*record, line.gauge));
-                    background = record->backgrounds[static_cast<std::size_t>(index)];
-                }
-                Box box = box_of(line, background.get());
-                checked.x = box.x, checked.y = box.y, checked.width = box.width, checked.height = box.height;
-                checked.face = background;
-                const bool shape_known = line.height > 0 || background != nullptr;
-                if (shape_known && window.width > 0 && window.height > 0 &&
-                    (box.x + box.width > window.width || box.y + box.height > window.height)) {
-                    finding(here + " fills " + std::to_string(box.x) + "," + std::to_string(box.y) + " to " +
-                                std::to_string(box.x + box.width) + "," + std::to_string(box.y + box.height) +
-                                ", outside its window (" + std::to_string(window.width) + "x" +
-                                std::to_string(window.height) + "): the simulator cuts it off",
-                            "move it or make it smaller to lie within " + std::to_string(window.width) + "x" +
-                                std::to_string(window.height));
-                    if (checked.missing.empty()) checked.missing = "outside its window";
-                }
+                checked_[w].push_back(check_gauge_line(window, line, gauges_folder, libraries_told));
                 if (lower(line.module) == "kesk_ravik_fs_100" && switch_line == 0) switch_line = line.line;
                 if (lower(line.module) == "kesk_ravik_ts_100" && selector_line == 0) selector_line = line.line;
-                checked_[w].push_back(checked);
             }
         }
         if (selector_line > 0 && (switch_line == 0 || panel_order_of(switch_line) > panel_order_of(selector_line)))
@@ -300,6 +218,109 @@ class Doctor {
                         " in panel order: it binds the switch's selpos as it starts, and the tank chosen never reaches "
                         "the simulator",
                     "list Kesk_Ravik_fs_100 before Kesk_Ravik_ts_100");
+    }
+
+    // One gauge line followed as the simulator follows it: what would keep
+    // it from showing, and its box and face for the picture.
+    DoctorGauge check_gauge_line(const PanelWindow& window, const PanelGauge& line, const std::string& gauges_folder,
+                                 std::set<std::string>& libraries_told) {
+        const std::string here =
+            at(line.line) + "gauge" + two_digits(line.number) + " " + line.module + "!" + line.gauge;
+        DoctorGauge checked;
+        std::string path = find_gauge_module(sim_, panel_dir_, line.module);
+        const ModuleRecord* record = nullptr;
+        if (path.empty()) {
+            checked.missing = "no module " + line.module + ".gau";
+            module_not_found(line, here, gauges_folder);
+        } else {
+            record = record_of(path);
+            checked.missing = check_module(line, here, path, *record, libraries_told);
+        }
+        // The background of the gauge the line names, where the module
+        // holds it; else of its first.
+        std::shared_ptr<const Bitmap> background;
+        if (record != nullptr && record->ok()) {
+            int index = std::max(0, gauge_index(*record, line.gauge));
+            background = record->backgrounds[static_cast<std::size_t>(index)];
+        }
+        checked.box = box_of(line, background.get());
+        checked.face = background;
+        const bool shape_known = line.height > 0 || background != nullptr;
+        if (shape_known && !within_window(window, here, checked.box) && checked.missing.empty())
+            checked.missing = "outside its window";
+        return checked;
+    }
+
+    // A module in neither folder the simulator looks in, the nearest name
+    // there as the fix.
+    void module_not_found(const PanelGauge& line, const std::string& here, const std::string& gauges_folder) {
+        std::string fix = "copy " + line.module + ".gau into " +
+                          sim_.shown(gauges_folder.empty() ? sim_.root() + "/Gauges" : gauges_folder);
+        std::string nearest;
+        std::size_t best = 4;
+        for (const auto& module : modules_in({panel_dir_, gauges_folder})) {
+            std::size_t distance = edit_distance(lower(module), lower(line.module));
+            if (distance < best) best = distance, nearest = module;
+        }
+        if (!nearest.empty())
+            fix = "write " + nearest + "!" + line.gauge + " if " + nearest + ".gau is the one meant, or " + fix;
+        finding(here + ": no module " + line.module + ".gau in " + sim_.shown(panel_dir_) + " or " +
+                    (gauges_folder.empty() ? std::string("Gauges (there is none)") : sim_.shown(gauges_folder)) +
+                    ": the simulator leaves the gauge out",
+                fix);
+    }
+
+    // The module found at `path`: read, holding the gauge the line names,
+    // with every library it imports in the simulator's folder. Why the
+    // gauge would be missing, or empty.
+    std::string check_module(const PanelGauge& line, const std::string& here, const std::string& path,
+                             const ModuleRecord& record, std::set<std::string>& libraries_told) {
+        const std::string name = line.module + "!" + line.gauge;
+        std::string file = fs::path(path).filename().string();
+        out_ << "  gauge" << two_digits(line.number) << " " << printable_message(name) << ": "
+             << printable_message(sim_.shown(path))
+             << (file != line.module + ".gau" ? " (found whatever its letter case, as the simulator finds it)" : "")
+             << "\n";
+        std::string missing;
+        if (!record.ok()) {
+            finding(here + ": " + record.error + ": the simulator cannot load it",
+                    "put a good copy of " + line.module + ".gau in its place");
+            return "the module cannot be read";
+        }
+        if (gauge_index(record, line.gauge) < 0) {
+            missing = "no gauge " + line.gauge + " in " + line.module;
+            std::string held, nearest = record.gauges.front();
+            for (const auto& gauge : record.gauges) {
+                held += (held.empty() ? "'" : ", '") + gauge + "'";
+                if (edit_distance(lower(gauge), lower(line.gauge)) < edit_distance(lower(nearest), lower(line.gauge)))
+                    nearest = gauge;
+            }
+            finding(here + ": the module holds the gauge" + (record.gauges.size() > 1 ? "s " : " ") + held + ", not '" +
+                        line.gauge + "': the simulator leaves it out",
+                    "write " + line.module + "!" + nearest);
+        }
+        for (const auto& library : record.libraries) {
+            if (system_library(library) || !sim_.find(library).empty()) continue;
+            if (missing.empty()) missing = "needs " + library;
+            if (!libraries_told.insert(lower(line.module) + "/" + lower(library)).second) continue;
+            finding(here + ": " + file + " imports " + library +
+                        ", which is not in the simulator's folder: the simulator cannot load the module",
+                    "put " + library + " in " + sim_.root() + ", beside the simulator's program");
+        }
+        return missing;
+    }
+
+    // Whether the box lies within its window (of a known size); a finding
+    // where it does not.
+    bool within_window(const PanelWindow& window, const std::string& here, const PixelBox& box) {
+        if (window.width <= 0 || window.height <= 0 || (box.right() <= window.width && box.bottom() <= window.height))
+            return true;
+        finding(here + " fills " + std::to_string(box.x) + "," + std::to_string(box.y) + " to " +
+                    std::to_string(box.right()) + "," + std::to_string(box.bottom()) + ", outside its window (" +
+                    std::to_string(window.width) + "x" + std::to_string(window.height) + "): the simulator cuts it off",
+                "move it or make it smaller to lie within " + std::to_string(window.width) + "x" +
+                    std::to_string(window.height));
+        return false;
     }
 
     // A line's place in panel order: window by window, gauge by gauge.
@@ -380,7 +401,7 @@ class Doctor {
             if (painter) {
                 WindowPicture running{picture.width, picture.height, picture.colour, picture.picture, {}};
                 for (const auto& [index, gauge] : running_[w]) {
-                    const DoctorGauge& box = checked_[w][index];
+                    const PixelBox& box = checked_[w][index].box;
                     running.gauges.push_back(Placement{gauge, box.x, box.y, box.width, box.height});
                 }
                 Frame frame = painter->draw(static_cast<int>(w), running, 0, 0, FrameOptions{});

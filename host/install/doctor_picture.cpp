@@ -13,7 +13,8 @@ namespace panel_host {
 void mark_missing(Image& canvas, const std::vector<DoctorGauge>& gauges) {
     for (const auto& gauge : gauges)
         if (!gauge.missing.empty())
-            mark_box(canvas, gauge.x, gauge.y, std::max(gauge.width, 12), std::max(gauge.height, 12), gauge.missing);
+            mark_box(canvas, gauge.box.x, gauge.box.y, std::max(gauge.box.width, 12), std::max(gauge.box.height, 12),
+                     gauge.missing);
 }
 
 ImageResult draw_checked_window(const DoctorWindow& window) {
@@ -31,7 +32,7 @@ ImageResult draw_checked_window(const DoctorWindow& window) {
     for (const auto& gauge : window.gauges) {
         if (!gauge.missing.empty() || !gauge.face) continue;
         ImageResult face = image_of_bitmap(*gauge.face, true);
-        if (face.ok()) paste_scaled(canvas, face.image, gauge.x, gauge.y, gauge.width, gauge.height);
+        if (face.ok()) paste_scaled(canvas, face.image, gauge.box.x, gauge.box.y, gauge.box.width, gauge.box.height);
     }
     mark_missing(canvas, window.gauges);
     result.image = std::move(canvas);

@@ -8,16 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "common/pixel_box.h"
 #include "load/bitmap_resources.h"
 #include "render/image.h"
 
 namespace panel_host {
 
 struct DoctorGauge {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
+    PixelBox box;                        // on its window
     std::shared_ptr<const Bitmap> face;  // null: nothing of it would be drawn
     std::string missing;                 // why the simulator would leave it out; empty when it would not
 };

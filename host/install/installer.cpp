@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -12,6 +11,7 @@
 
 #include "common/file_checks.h"
 #include "common/output_file.h"
+#include "common/pixel_box.h"
 #include "common/printable.h"
 #include "common/text_file.h"
 #include "common/words.h"
@@ -173,8 +173,7 @@ class Installer {
                        (record.ok() ? "has no background bitmap" : "cannot be read: " + record.error);
             const Bitmap& b = *record.background;
             int width = gauge.width > 0 ? gauge.width : b.width;
-            int height =
-                gauge.height > 0 ? gauge.height : static_cast<int>(std::lround(double(b.height) * width / b.width));
+            int height = gauge.height > 0 ? gauge.height : within_int(height_at_width(b.width, b.height, width));
             ours_.gauges.push_back(OurGauge{gauge.module, gauge.gauge, gauge.x, gauge.y, width, height});
         }
         ours_picture_ = SimFolder::find(folder_of(layout), ours_.picture);

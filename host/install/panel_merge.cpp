@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 
+#include "common/pixel_box.h"
 #include "install/sim_folder.h"
 
 namespace panel_host {
@@ -94,25 +95,17 @@ struct Lines {
     }
 };
 
-struct Box {
-    int x = 0, y = 0, width = 0, height = 0;
-    bool overlaps(const Box& other) const {
-        return x < other.x + other.width && other.x < x + width && y < other.y + other.height && other.y < y + height;
-    }
-};
-
-Box box_of(const PanelGauge& gauge, const GaugeShape& shape) {
-    Box box{gauge.x, gauge.y, gauge.width, gauge.height};
+PixelBox box_of(const PanelGauge& gauge, const GaugeShape& shape) {
+    PixelBox box{gauge.x, gauge.y, gauge.width, gauge.height};
     auto size = shape(gauge.module, gauge.gauge);
     if (box.width == 0) box.width = size ? size->first : 0;
     if (box.height == 0)
-        box.height = size && size->first > 0
-                         ? static_cast<int>(std::lround(double(size->second) * box.width / size->first))
-                         : box.width;  // a module not found: taken as square
+        box.height = size && size->first > 0 ? within_int(height_at_width(size->first, size->second, box.width))
+                                             : box.width;  // a module not found: taken as square
     return box;
 }
 
-std::string gauge_line(int number, const OurGauge& gauge, const Box& box) {
+std::string gauge_line(int number, const OurGauge& gauge, const PixelBox& box) {
     return "gauge" + two_digits(number) + "=" + gauge.module + "!" + gauge.gauge + ", " + std::to_string(box.x) + ", " +
            std::to_string(box.y) + ", " + std::to_string(box.width);
 }
@@ -141,7 +134,7 @@ std::vector<std::pair<int, int>> gauge_numbers(const Lines& file, std::size_t he
 // where the picture lets the outside view show (an arched top), a gauge
 // would float in the sky. The corners and the middle of the box are looked
 // at, in the picture's own pixels.
-bool on_board(const PanelWindow& window, const Box& box) {
+bool on_board(const PanelWindow& window, const PixelBox& box) {
     const PanelPicture& picture = window.picture.bitmap ? window.picture : window.picture_1024;
     if (!picture.bitmap) return true;
     const Bitmap& b = *picture.bitmap;
@@ -158,23 +151,23 @@ bool on_board(const PanelWindow& window, const Box& box) {
 // Places `gauges` on the window's board where none of `taken` lies, at
 // the largest scale that fits them all; false when even at a third of their
 // size they do not fit.
-bool place_free(const std::vector<OurGauge>& gauges, const PanelWindow& window, std::vector<Box> taken,
-                std::vector<Box>& placed, double& scale) {
+bool place_free(const std::vector<OurGauge>& gauges, const PanelWindow& window, std::vector<PixelBox> taken,
+                std::vector<PixelBox>& placed, double& scale) {
     const int width = window.width, height = window.height;
     constexpr int kStep = 5;
     for (scale = 1.0; scale >= 0.3; scale -= 0.05) {
         placed.clear();
-        std::vector<Box> occupied = taken;
+        std::vector<PixelBox> occupied = taken;
         bool all = true;
         for (const auto& gauge : gauges) {
-            Box want{0, 0, std::max(1, static_cast<int>(std::lround(gauge.width * scale))),
-                     std::max(1, static_cast<int>(std::lround(gauge.height * scale)))};
+            PixelBox want{0, 0, std::max(1, static_cast<int>(std::lround(gauge.width * scale))),
+                          std::max(1, static_cast<int>(std::lround(gauge.height * scale)))};
             bool found = false;
             for (int y = 0; !found && y + want.height <= height; y += kStep)
                 for (int x = 0; !found && x + want.width <= width; x += kStep) {
-                    Box at{x, y, want.width, want.height};
-                    if (on_board(window, at) &&
-                        std::none_of(occupied.begin(), occupied.end(), [&](const Box& b) { return b.overlaps(at); })) {
+                    PixelBox at{x, y, want.width, want.height};
+                    if (on_board(window, at) && std::none_of(occupied.begin(), occupied.end(),
+                                                             [&](const PixelBox& b) { return b.intersects(at); })) {
                         placed.push_back(at);
                         occupied.push_back(at);
                         found = true;
@@ -190,23 +183,20 @@ bool place_free(const std::vector<OurGauge>& gauges, const PanelWindow& window, 
     return false;
 }
 
-}  // namespace
-
-PanelMerge merge_panel(const std::string& text, const PanelLayout& layout, const OurLayout& ours, bool main_window,
-                       const GaugeShape& shape) {
-    PanelMerge merge;
-    Lines file(text);
-    const std::string where = layout.file + ": ";
-
-    // Ours already there: a window of our ident, or each of our modules
-    // listed somewhere.
+// Whether a window of our ident holds our gauges already.
+bool holds_our_window(const PanelLayout& layout, const OurLayout& ours, PanelMerge& merge) {
     for (const auto& window : layout.windows)
         if (!window.ident.empty() && lower(window.ident).rfind(lower(ours.ident), 0) == 0) {
-            merge.already = true;
             merge.said.push_back("[" + window.section + "] (ident " + window.ident + ") holds our gauges already");
-            merge.text = text;
-            return merge;
+            return true;
         }
+    return false;
+}
+
+// Our gauges the panel does not list yet, each one it lists noted as
+// kept; none, with `merge.error` set, where an added gauge would come
+// after one the panel lists that must follow it in panel order.
+std::vector<OurGauge> gauges_to_add(const PanelLayout& layout, const OurLayout& ours, PanelMerge& merge) {
     std::map<std::string, const PanelGauge*> listed;  // lower-case module -> first listing
     for (const auto& window : layout.windows)
         for (const auto& gauge : window.gauges) listed.emplace(lower(gauge.module), &gauge);
@@ -231,72 +221,82 @@ PanelMerge merge_panel(const std::string& text, const PanelLayout& layout, const
                           second + " without " + first + " before it, and an added " + first +
                           " would come after it in panel order; list " + first + " before line " +
                           std::to_string(kept_second->second->line) + " first";
-            return merge;
+            return {};
         }
     }
-    if (adding.empty()) {
-        merge.already = true;
-        merge.said.push_back("the panel lists every one of our gauges already");
-        merge.text = text;
-        return merge;
-    }
+    return adding;
+}
 
-    if (main_window) {
-        auto main = std::find_if(layout.windows.begin(), layout.windows.end(),
-                                 [](const PanelWindow& w) { return !w.virtual_cockpit && w.number == 0; });
-        auto header = file.section("window00");
-        if (main == layout.windows.end() || !header) {
-            merge.error = where + "has no [Window00], the main window --main puts our gauges on";
-            return merge;
+// The number the first gauge added to [Window00] takes: the one after its
+// gauges, which must follow one another without a gap (the simulator reads
+// none after a gap, and ours would wake the lines past it); empty, with
+// `merge.error` set, where they do not.
+std::optional<int> next_main_gauge(const Lines& file, std::size_t header, const PanelLayout& layout,
+                                   PanelMerge& merge) {
+    auto numbers = gauge_numbers(file, header);
+    std::set<int> used;
+    for (auto [number, line] : numbers) used.insert(number);
+    int next = 0;
+    while (used.count(next) != 0) ++next;
+    for (auto [number, line] : numbers)
+        if (number > next) {
+            merge.error = layout.file + ":" + std::to_string(line) + ": [Window00] has no gauge" + two_digits(next) +
+                          ", so the simulator reads no gauge after it; a gauge added now would be gauge" +
+                          two_digits(next) + " and wake the lines after the gap. Number [Window00]'s gauges " +
+                          "without a gap first, or leave out --main to add a window of our own";
+            return std::nullopt;
         }
-        auto numbers = gauge_numbers(file, *header);
-        std::set<int> used;
-        for (auto [number, line] : numbers) used.insert(number);
-        int next = 0;
-        while (used.count(next) != 0) ++next;
-        for (auto [number, line] : numbers)
-            if (number > next) {
-                merge.error = layout.file + ":" + std::to_string(line) + ": [Window00] has no gauge" +
-                              two_digits(next) +
-                              ", so the simulator reads no gauge after it; a gauge added now would be gauge" +
-                              two_digits(next) + " and wake the lines after the gap. Number [Window00]'s gauges " +
-                              "without a gap first, or leave out --main to add a window of our own";
-                return merge;
-            }
-        if (main->width <= 0 || main->height <= 0) {
-            merge.error = where + "the size of [Window00] is not known (its picture cannot be read)";
-            return merge;
-        }
-        std::vector<Box> taken;
-        for (const auto& gauge : main->gauges) taken.push_back(box_of(gauge, shape));
-        std::vector<Box> placed;
-        double scale = 1.0;
-        if (!place_free(adding, *main, taken, placed, scale)) {
-            merge.error = where + "[Window00] (" + std::to_string(main->width) + "x" + std::to_string(main->height) +
-                          ") has no room for our " + std::to_string(adding.size()) +
-                          " gauges beside its own, even at a third of their size; leave out --main to add a window "
-                          "of our own";
-            return merge;
-        }
-        std::vector<std::string> added = {"// " + ours.title + ", added by gauge-install"};
-        for (std::size_t i = 0; i < adding.size(); ++i)
-            added.push_back(gauge_line(next + static_cast<int>(i), adding[i], placed[i]));
-        file.insert_after(file.last_entry(*header), added);
-        char at_scale[32];
-        std::snprintf(at_scale, sizeof at_scale, "%.0f%%", scale * 100);
-        merge.said.push_back("[Window00]: gauge" + two_digits(next) + " to gauge" +
-                             two_digits(next + static_cast<int>(adding.size()) - 1) +
-                             " added where no gauge sits, at " + at_scale + " of their size");
-        merge.text = file.text();
-        return merge;
-    }
+    return next;
+}
 
-    // A pop-up of our own: the next number after every window and title.
+// `adding` on the main window, [Window00], where none of its gauges sits,
+// at the largest scale that fits them all.
+void add_to_main_window(Lines& file, const PanelLayout& layout, const OurLayout& ours,
+                        const std::vector<OurGauge>& adding, const GaugeShape& shape, PanelMerge& merge) {
+    const std::string where = layout.file + ": ";
+    auto main = std::find_if(layout.windows.begin(), layout.windows.end(),
+                             [](const PanelWindow& w) { return !w.virtual_cockpit && w.number == 0; });
+    auto header = file.section("window00");
+    if (main == layout.windows.end() || !header) {
+        merge.error = where + "has no [Window00], the main window --main puts our gauges on";
+        return;
+    }
+    std::optional<int> next = next_main_gauge(file, *header, layout, merge);
+    if (!next) return;
+    if (main->width <= 0 || main->height <= 0) {
+        merge.error = where + "the size of [Window00] is not known (its picture cannot be read)";
+        return;
+    }
+    std::vector<PixelBox> taken;
+    for (const auto& gauge : main->gauges) taken.push_back(box_of(gauge, shape));
+    std::vector<PixelBox> placed;
+    double scale = 1.0;
+    if (!place_free(adding, *main, taken, placed, scale)) {
+        merge.error = where + "[Window00] (" + std::to_string(main->width) + "x" + std::to_string(main->height) +
+                      ") has no room for our " + std::to_string(adding.size()) +
+                      " gauges beside its own, even at a third of their size; leave out --main to add a window "
+                      "of our own";
+        return;
+    }
+    std::vector<std::string> added = {"// " + ours.title + ", added by gauge-install"};
+    for (std::size_t i = 0; i < adding.size(); ++i)
+        added.push_back(gauge_line(*next + static_cast<int>(i), adding[i], placed[i]));
+    file.insert_after(file.last_entry(*header), added);
+    char at_scale[32];
+    std::snprintf(at_scale, sizeof at_scale, "%.0f%%", scale * 100);
+    merge.said.push_back("[Window00]: gauge" + two_digits(*next) + " to gauge" +
+                         two_digits(*next + static_cast<int>(adding.size()) - 1) + " added where no gauge sits, at " +
+                         at_scale + " of their size");
+    merge.text = file.text();
+}
+
+// The number of a pop-up of our own: the next after every window and
+// every title of [Window Titles].
+int next_window_number(const Lines& file, const PanelLayout& layout) {
     int number = -1;
     for (const auto& window : layout.windows)
         if (!window.virtual_cockpit) number = std::max(number, window.number);
-    auto titles = file.section("window titles");
-    if (titles)
+    if (auto titles = file.section("window titles"))
         for (std::size_t i = *titles + 1; i < file.lines.size() && !file.header(i); ++i) {
             std::string c = lower(file.content(i));
             if (c.rfind("window", 0) != 0) continue;
@@ -304,10 +304,18 @@ PanelMerge merge_panel(const std::string& text, const PanelLayout& layout, const
             for (std::size_t k = 6; k < c.size() && std::isdigit(static_cast<unsigned char>(c[k])); ++k) digits += c[k];
             if (!digits.empty() && digits.size() <= 4) number = std::max(number, std::stoi(digits));
         }
-    ++number;
+    return number + 1;
+}
+
+// `adding` in a pop-up of our own at the end of the file, hidden until
+// opened from the window menu, with its title in [Window Titles] (made
+// where the panel has none).
+void add_pop_up(Lines& file, const PanelLayout& layout, const OurLayout& ours, const std::vector<OurGauge>& adding,
+                PanelMerge& merge) {
+    const int number = next_window_number(file, layout);
     if (number > 99) {
-        merge.error = where + "has windows up to Window99: there is no two-digit number left for ours";
-        return merge;
+        merge.error = layout.file + ": has windows up to Window99: there is no two-digit number left for ours";
+        return;
     }
     std::set<std::string> idents;
     for (const auto& window : layout.windows) idents.insert(lower(window.ident));
@@ -329,9 +337,9 @@ PanelMerge merge_panel(const std::string& text, const PanelLayout& layout, const
                                        ""};
     for (std::size_t i = 0; i < adding.size(); ++i)
         window.push_back(gauge_line(static_cast<int>(i), adding[i],
-                                    Box{adding[i].x, adding[i].y, adding[i].width, adding[i].height}));
+                                    PixelBox{adding[i].x, adding[i].y, adding[i].width, adding[i].height}));
     const std::string title_line = section + "=" + ours.title;
-    if (titles) {
+    if (auto titles = file.section("window titles")) {
         file.insert_after(file.last_entry(*titles), {title_line});
         file.insert_after(file.lines.size(), window);
     } else {
@@ -344,6 +352,33 @@ PanelMerge merge_panel(const std::string& text, const PanelLayout& layout, const
                          std::to_string(adding.size()) + " gauges on " + ours.picture);
     merge.needs_picture = true;
     merge.text = file.text();
+}
+
+}  // namespace
+
+PanelMerge merge_panel(const std::string& text, const PanelLayout& layout, const OurLayout& ours, bool main_window,
+                       const GaugeShape& shape) {
+    PanelMerge merge;
+    // Ours already there: a window of our ident, or each of our modules
+    // listed somewhere.
+    if (holds_our_window(layout, ours, merge)) {
+        merge.already = true;
+        merge.text = text;
+        return merge;
+    }
+    std::vector<OurGauge> adding = gauges_to_add(layout, ours, merge);
+    if (!merge.ok()) return merge;
+    if (adding.empty()) {
+        merge.already = true;
+        merge.said.push_back("the panel lists every one of our gauges already");
+        merge.text = text;
+        return merge;
+    }
+    Lines file(text);
+    if (main_window)
+        add_to_main_window(file, layout, ours, adding, shape, merge);
+    else
+        add_pop_up(file, layout, ours, adding, merge);
     return merge;
 }
 

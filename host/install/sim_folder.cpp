@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -172,41 +173,69 @@ std::string alias_of(const std::string& panel_file, std::string& error) {
     return "";
 }
 
-}  // namespace
+// The lookup of an aircraft's panel as the simulator makes it, in steps:
+// each notes what it found (`steps`), and one that cannot go on sets the
+// error and returns false.
+class PanelLookup {
+  public:
+    explicit PanelLookup(const SimFolder& sim) : sim_(sim), aircraft_root_(sim.find("Aircraft")) {}
 
-AircraftPanel find_aircraft_panel(const SimFolder& sim, const std::string& aircraft) {
-    AircraftPanel found;
-    const std::string aircraft_root = sim.find("Aircraft");
-    auto step = [&](const std::string& line) { found.steps.push_back(line); };
-    auto spelt = [&](const std::string& wanted, const std::string& path) {
+    AircraftPanel run(const std::string& aircraft) {
+        if (!find_aircraft(aircraft)) return found_;
+        // The panel folder, then the alias chain.
+        std::string panel_name = panel_suffix_.empty() ? "panel" : "panel." + panel_suffix_;
+        std::string panel_dir = SimFolder::find(found_.aircraft_dir, panel_name);
+        if (panel_dir.empty() || !is_folder(panel_dir)) {
+            found_.error =
+                sim_.shown(found_.aircraft_dir) + ": has no folder " + panel_name + " (its panel= asks for it)";
+            return found_;
+        }
+        spelt(panel_name, panel_dir);
+        follow_aliases(panel_dir);
+        return found_;
+    }
+
+  private:
+    void step(const std::string& line) { found_.steps.push_back(line); }
+
+    void spelt(const std::string& wanted, const std::string& path) {
         std::string name = fs::path(path).filename().string();
         if (name != wanted)
-            step(wanted + " found as " + sim.shown(path) + " (the simulator finds names in any letter case)");
-    };
+            step(wanted + " found as " + sim_.shown(path) + " (the simulator finds names in any letter case)");
+    }
+
+    bool fail(const std::string& why) {
+        found_.error = why;
+        return false;
+    }
 
     // The aircraft's folder: a folder path, else a folder of Aircraft, else
-    // an entry's title.
-    std::string panel_suffix;
-    bool by_title = false;
-    if (is_folder(aircraft)) {
-        if (!sim.holds(aircraft)) {
-            found.error = aircraft + ": lies outside the simulator's folder " + sim.root() +
-                          "; --aircraft names an aircraft of that simulator";
-            return found;
+    // an entry's title; and the panel its entry asks for.
+    bool find_aircraft(const std::string& aircraft) {
+        if (is_folder(aircraft)) {
+            if (!sim_.holds(aircraft))
+                return fail(aircraft + ": lies outside the simulator's folder " + sim_.root() +
+                            "; --aircraft names an aircraft of that simulator");
+            found_.aircraft_dir = aircraft;
+        } else if (!aircraft_root_.empty() && !SimFolder::find(aircraft_root_, aircraft).empty() &&
+                   is_folder(SimFolder::find(aircraft_root_, aircraft))) {
+            found_.aircraft_dir = SimFolder::find(aircraft_root_, aircraft);
+            if (!sim_.holds(found_.aircraft_dir))
+                return fail(aircraft + ": leads outside the simulator's folder " + sim_.root());
+        } else {
+            return find_by_title(aircraft);
         }
-        found.aircraft_dir = aircraft;
-    } else if (!aircraft_root.empty() && !SimFolder::find(aircraft_root, aircraft).empty() &&
-               is_folder(SimFolder::find(aircraft_root, aircraft))) {
-        found.aircraft_dir = SimFolder::find(aircraft_root, aircraft);
-        if (!sim.holds(found.aircraft_dir)) {
-            found.error = aircraft + ": leads outside the simulator's folder " + sim.root();
-            return found;
-        }
-    } else {
+        take_first_entry();
+        return true;
+    }
+
+    // The first [fltsim.N] entry of any aircraft folder, in name order,
+    // whose title= is `aircraft`.
+    bool find_by_title(const std::string& aircraft) {
         std::vector<std::string> folders;
         std::error_code error;
-        if (!aircraft_root.empty())
-            for (const auto& entry : fs::directory_iterator(aircraft_root, error))
+        if (!aircraft_root_.empty())
+            for (const auto& entry : fs::directory_iterator(aircraft_root_, error))
                 if (is_folder(entry.path().string())) folders.push_back(entry.path().string());
         std::sort(folders.begin(), folders.end());
         for (const auto& folder : folders) {
@@ -214,100 +243,112 @@ AircraftPanel find_aircraft_panel(const SimFolder& sim, const std::string& aircr
             if (cfg.empty()) continue;
             for (const auto& [number, entry] : aircraft_entries(cfg)) {
                 if (lower(entry.title) != lower(trim(aircraft))) continue;
-                if (!found.aircraft_dir.empty()) {
-                    step("the title is given again in " + sim.shown(cfg) + " [fltsim." + std::to_string(number) +
-                         "]: the first, in " + sim.shown(found.aircraft_dir) + ", is taken");
+                if (!found_.aircraft_dir.empty()) {
+                    step("the title is given again in " + sim_.shown(cfg) + " [fltsim." + std::to_string(number) +
+                         "]: the first, in " + sim_.shown(found_.aircraft_dir) + ", is taken");
                     continue;
                 }
-                found.aircraft_dir = folder;
-                found.title = entry.title;
-                panel_suffix = entry.panel;
-                by_title = true;
-                step("aircraft \"" + entry.title + "\": " + sim.shown(cfg) + " [fltsim." + std::to_string(number) +
+                found_.aircraft_dir = folder;
+                found_.title = entry.title;
+                panel_suffix_ = entry.panel;
+                step("aircraft \"" + entry.title + "\": " + sim_.shown(cfg) + " [fltsim." + std::to_string(number) +
                      "], panel=" + entry.panel);
             }
         }
-        if (found.aircraft_dir.empty()) {
-            found.error =
-                aircraft + ": no such aircraft: no folder of that name in " +
-                (aircraft_root.empty() ? sim.root() + " (which has no Aircraft folder)" : sim.shown(aircraft_root)) +
-                " and no [fltsim.N] entry with title=" + aircraft + " in an aircraft.cfg there";
-            return found;
-        }
+        if (found_.aircraft_dir.empty())
+            return fail(aircraft + ": no such aircraft: no folder of that name in " +
+                        (aircraft_root_.empty() ? sim_.root() + " (which has no Aircraft folder)"
+                                                : sim_.shown(aircraft_root_)) +
+                        " and no [fltsim.N] entry with title=" + aircraft + " in an aircraft.cfg there");
+        return true;
     }
-    if (!by_title) {
-        // A folder: its first entry says which panel it flies with.
-        std::string cfg = SimFolder::find(found.aircraft_dir, "aircraft.cfg");
-        if (!cfg.empty()) {
-            auto entries = aircraft_entries(cfg);
-            if (!entries.empty()) {
-                found.title = entries.front().second.title;
-                panel_suffix = entries.front().second.panel;
-                step("aircraft \"" + found.title + "\": " + sim.shown(cfg) + " [fltsim." +
-                     std::to_string(entries.front().first) + "], panel=" + panel_suffix);
+
+    // A folder: its first entry says which panel it flies with.
+    void take_first_entry() {
+        std::string cfg = SimFolder::find(found_.aircraft_dir, "aircraft.cfg");
+        if (cfg.empty()) return;
+        auto entries = aircraft_entries(cfg);
+        if (entries.empty()) return;
+        found_.title = entries.front().second.title;
+        panel_suffix_ = entries.front().second.panel;
+        step("aircraft \"" + found_.title + "\": " + sim_.shown(cfg) + " [fltsim." +
+             std::to_string(entries.front().first) + "], panel=" + panel_suffix_);
+    }
+
+    // From `panel_dir` along the alias= lines to the panel file that is no
+    // alias, within the simulator's folder and without coming back.
+    void follow_aliases(std::string panel_dir) {
+        std::vector<std::string> chain;
+        std::set<std::string> visited;
+        for (;;) {
+            if (!sim_.holds(panel_dir)) {
+                fail((chain.empty() ? found_.aircraft_dir : chain.back()) +
+                     ": its alias leads outside the simulator's folder, to " + panel_dir);
+                return;
             }
+            std::string panel_file = SimFolder::find(panel_dir, "panel.cfg");
+            if (panel_file.empty()) {
+                fail(sim_.shown(panel_dir) + ": has no panel.cfg");
+                return;
+            }
+            spelt("panel.cfg", panel_file);
+            std::string key = lower(sim_.relative(panel_file));
+            chain.push_back(sim_.shown(panel_file));
+            if (!visited.insert(key).second) {
+                std::string loop;
+                for (const auto& link : chain) loop += (loop.empty() ? "" : " -> ") + link;
+                fail("the panel files' alias= lines come back on themselves: " + loop +
+                     "; the simulator finds no panel (point one of them at a real panel folder)");
+                found_.alias_loop = true;
+                return;
+            }
+            std::string error;
+            std::string alias = alias_of(panel_file, error);
+            if (!error.empty()) {
+                fail(error);
+                return;
+            }
+            if (alias.empty()) {
+                found_.panel_dir = panel_dir;
+                found_.panel_file = panel_file;
+                return;
+            }
+            std::optional<std::string> target = alias_target(panel_file, alias);
+            if (!target) return;
+            step(sim_.shown(panel_file) + " is an alias of " + sim_.shown(*target) + " (alias=" + alias + ")");
+            panel_dir = *target;
         }
     }
 
-    // The panel folder, then the alias chain.
-    std::string panel_name = panel_suffix.empty() ? "panel" : "panel." + panel_suffix;
-    std::string panel_dir = SimFolder::find(found.aircraft_dir, panel_name);
-    if (panel_dir.empty() || !is_folder(panel_dir)) {
-        found.error = sim.shown(found.aircraft_dir) + ": has no folder " + panel_name + " (its panel= asks for it)";
-        return found;
-    }
-    spelt(panel_name, panel_dir);
-    std::vector<std::string> chain;
-    std::set<std::string> visited;
-    for (;;) {
-        if (!sim.holds(panel_dir)) {
-            found.error = (chain.empty() ? found.aircraft_dir : chain.back()) +
-                          ": its alias leads outside the simulator's folder, to " + panel_dir;
-            return found;
-        }
-        std::string panel_file = SimFolder::find(panel_dir, "panel.cfg");
-        if (panel_file.empty()) {
-            found.error = sim.shown(panel_dir) + ": has no panel.cfg";
-            return found;
-        }
-        spelt("panel.cfg", panel_file);
-        std::string key = lower(sim.relative(panel_file));
-        chain.push_back(sim.shown(panel_file));
-        if (!visited.insert(key).second) {
-            std::string loop;
-            for (const auto& link : chain) loop += (loop.empty() ? "" : " -> ") + link;
-            found.error = "the panel files' alias= lines come back on themselves: " + loop +
-                          "; the simulator finds no panel (point one of them at a real panel folder)";
-            found.alias_loop = true;
-            return found;
-        }
-        std::string error;
-        std::string alias = alias_of(panel_file, error);
-        if (!error.empty()) {
-            found.error = error;
-            return found;
-        }
-        if (alias.empty()) {
-            found.panel_dir = panel_dir;
-            found.panel_file = panel_file;
-            return found;
-        }
-        std::string target = aircraft_root.empty() ? "" : SimFolder::find(aircraft_root, alias);
+    // The folder an alias= names below Aircraft; nothing, the error set,
+    // where it climbs out or names none.
+    std::optional<std::string> alias_target(const std::string& panel_file, const std::string& alias) {
+        std::string target = aircraft_root_.empty() ? "" : SimFolder::find(aircraft_root_, alias);
         bool climbs = false;
         for (const auto& part : parts_of(alias)) climbs = climbs || part == "..";
         if (climbs) {
-            found.error = sim.shown(panel_file) + ": alias=" + alias +
-                          " climbs out of the Aircraft folder; the simulator reads it below Aircraft";
-            return found;
+            fail(sim_.shown(panel_file) + ": alias=" + alias +
+                 " climbs out of the Aircraft folder; the simulator reads it below Aircraft");
+            return std::nullopt;
         }
         if (target.empty() || !is_folder(target)) {
-            found.error = sim.shown(panel_file) + ": alias=" + alias + " names no folder below " +
-                          (aircraft_root.empty() ? "Aircraft" : sim.shown(aircraft_root));
-            return found;
+            fail(sim_.shown(panel_file) + ": alias=" + alias + " names no folder below " +
+                 (aircraft_root_.empty() ? "Aircraft" : sim_.shown(aircraft_root_)));
+            return std::nullopt;
         }
-        step(sim.shown(panel_file) + " is an alias of " + sim.shown(target) + " (alias=" + alias + ")");
-        panel_dir = target;
+        return target;
     }
+
+    const SimFolder& sim_;
+    const std::string aircraft_root_;
+    AircraftPanel found_;
+    std::string panel_suffix_;  // the entry's panel=: the panel folder is panel.SUFFIX
+};
+
+}  // namespace
+
+AircraftPanel find_aircraft_panel(const SimFolder& sim, const std::string& aircraft) {
+    return PanelLookup(sim).run(aircraft);
 }
 
 }  // namespace panel_host

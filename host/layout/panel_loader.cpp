@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <climits>
 #include <filesystem>
+#include <utility>
 
 namespace panel_host {
 
@@ -82,39 +82,35 @@ PanelLoad load_panel(PanelHost& host, const PanelLayout& layout, const std::stri
 
 namespace {
 
-// A gauge's box in a width its arithmetic cannot overflow: a bitmap may say
-// it is 2^31 - 1 wide, and a height is scaled from it.
-struct WideBox {
-    long long x = 0, y = 0, width = 0, height = 0;
-};
-
-WideBox wide_box(const PanelHost& host, const PlacedGauge& placed) {
+// A gauge's width and height in a width their arithmetic cannot overflow:
+// a bitmap may say it is 2^31 - 1 wide, and a height is scaled from it.
+std::pair<long long, long long> wide_size(const PanelHost& host, const PlacedGauge& placed) {
     long long background_width = host.background_width(placed.gauge);
     long long background_height = host.background_height(placed.gauge);
-    WideBox box{placed.line.x, placed.line.y, placed.line.width, placed.line.height};
-    if (background_width <= 0 || background_height <= 0) return WideBox{box.x, box.y, 0, 0};
-    if (box.width == 0) box.width = background_width;
-    if (box.height == 0) box.height = background_height * box.width / background_width;
-    return box;
+    if (background_width <= 0 || background_height <= 0) return {0, 0};
+    long long width = placed.line.width != 0 ? placed.line.width : background_width;
+    long long height =
+        placed.line.height != 0 ? placed.line.height : height_at_width(background_width, background_height, width);
+    return {width, height};
 }
 
 }  // namespace
 
-GaugeBox gauge_box(const PanelHost& host, const PlacedGauge& placed) {
-    WideBox box = wide_box(host, placed);
-    auto narrow = [](long long side) { return static_cast<int>(std::min<long long>(side, INT_MAX)); };
-    return GaugeBox{narrow(box.x), narrow(box.y), narrow(box.width), narrow(box.height)};
+PixelBox gauge_box(const PanelHost& host, const PlacedGauge& placed) {
+    auto [width, height] = wide_size(host, placed);
+    return PixelBox{placed.line.x, placed.line.y, within_int(width), within_int(height)};
 }
 
 std::string check_placement(const PanelHost& host, const PanelLayout& layout, const std::vector<PlacedGauge>& placed) {
     for (const PlacedGauge& p : placed) {
-        WideBox box = wide_box(host, p);
+        auto [width, height] = wide_size(host, p);
+        const long long x = p.line.x, y = p.line.y;
         const PanelWindow& window = layout.windows[static_cast<std::size_t>(p.window)];
-        if (box.x + box.width > window.width || box.y + box.height > window.height)
+        if (x + width > window.width || y + height > window.height)
             return layout.file + ":" + std::to_string(p.line.line) + ": " + p.line.module + "!" + p.line.gauge +
-                   " fills " + std::to_string(box.x) + "," + std::to_string(box.y) + " to " +
-                   std::to_string(box.x + box.width) + "," + std::to_string(box.y + box.height) +
-                   ", outside its window (" + std::to_string(window.width) + "x" + std::to_string(window.height) + ")";
+                   " fills " + std::to_string(x) + "," + std::to_string(y) + " to " + std::to_string(x + width) + "," +
+                   std::to_string(y + height) + ", outside its window (" + std::to_string(window.width) + "x" +
+                   std::to_string(window.height) + ")";
     }
     return {};
 }

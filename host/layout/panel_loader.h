@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/pixel_box.h"
 #include "layout/panel_file.h"
 #include "panel/panel_host.h"
 
@@ -18,13 +19,8 @@ struct PlacedGauge {
     PanelGauge line;
 };
 
-// Where a gauge stands on its window, in panel pixels.
-struct GaugeBox {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-};
+// The name the live panel's code still gives a gauge's box.
+using GaugeBox = PixelBox;
 
 struct PanelLoad {
     std::vector<PlacedGauge> placed;
@@ -54,10 +50,11 @@ PanelLoad load_panel(PanelHost& host, const PanelLayout& layout, const std::stri
 // whatever its letter case; empty when there is none.
 std::string find_module(const std::string& module_dir, const std::string& module);
 
-// The box a gauge fills: the width the line gives, else its background's;
-// the height the line gives, else the background's scaled with the width.
-// Zero before the gauge is installed (start).
-GaugeBox gauge_box(const PanelHost& host, const PlacedGauge& placed);
+// Where a gauge stands on its window and the box it fills, in panel
+// pixels: the width the line gives, else its background's; the height the
+// line gives, else the background's scaled with the width. Of no size
+// before the gauge is installed (start).
+PixelBox gauge_box(const PanelHost& host, const PlacedGauge& placed);
 
 // Once started: the first gauge whose box leaves its window, as
 // "file:line: ...", or empty.

@@ -14,8 +14,8 @@ int pixels(double fraction, int side) { return static_cast<int>(std::lround(frac
 
 }  // namespace
 
-WindowBox window_on_screen(const PanelWindow& window, int screen_width, int screen_height) {
-    WindowBox box{0, 0, window.width, window.height};
+PixelBox window_on_screen(const PanelWindow& window, int screen_width, int screen_height) {
+    PixelBox box{0, 0, window.width, window.height};
     // A window is drawn in its own proportions wherever only its width is set.
     auto in_proportion = [&](int width) {
         return window.width > 0 ? pixels(double(width) / window.width, window.height) : window.height;

@@ -4,27 +4,23 @@
 
 #include <vector>
 
+#include "common/pixel_box.h"
 #include "layout/panel_file.h"
 
 namespace panel_host {
 
-// A window's place and size on the screen, in screen pixels.
-struct WindowBox {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-};
+// The name the live panel's code still gives a window's box on the screen.
+using WindowBox = PixelBox;
 
 // Where the window stands on a screen of `screen_width` x `screen_height`
-// and how large it is drawn. The size: window_size (fractions of the
+// and how large it is drawn, in screen pixels. The size: window_size (fractions of the
 // screen; with one number the width, the height in the window's own
 // proportions), else window_size_ratio (its width against the screen's, the
 // height in proportion), else the window's own size in pixels. The place:
 // window_pos (its top-left corner, fractions of the screen), else position
 // (0 to 8: the top row left, middle and right, then the middle row, then
 // the bottom row), else the top-left corner.
-WindowBox window_on_screen(const PanelWindow& window, int screen_width, int screen_height);
+PixelBox window_on_screen(const PanelWindow& window, int screen_width, int screen_height);
 
 // The windows on the screen, lowest first: every visible window (the
 // virtual cockpit's textures are no windows of the screen) by zorder, then

@@ -64,15 +64,15 @@ bool reverse_of(const ElementDrawing& d, pixman_transform& fixed) {
            pixman_transform_from_pixman_f_transform(&fixed, &reverse);
 }
 
-void composite_fixed(const Image& source, const pixman_transform& fixed, const std::vector<Box>& bands,
+void composite_fixed(const Image& source, const pixman_transform& fixed, const std::vector<PixelBox>& bands,
                      pixman_image_t* destination, pixman_region32_t* within) {
     pixman_image_set_transform(source.get(), &fixed);
     pixman_image_set_filter(source.get(), PIXMAN_FILTER_BILINEAR, nullptr, 0);
-    for (const Box& b : bands) {
-        pixman_box32_t box{b.x1, b.y1, b.x2, b.y2};
+    for (const PixelBox& b : bands) {
+        pixman_box32_t box = pixman_box_of(b);
         if (within != nullptr && pixman_region32_contains_rectangle(within, &box) == PIXMAN_REGION_OUT) continue;
-        pixman_image_composite32(PIXMAN_OP_OVER, source.get(), nullptr, destination, b.x1, b.y1, 0, 0, b.x1, b.y1,
-                                 b.x2 - b.x1, b.y2 - b.y1);
+        pixman_image_composite32(PIXMAN_OP_OVER, source.get(), nullptr, destination, b.x, b.y, 0, 0, b.x, b.y, b.width,
+                                 b.height);
     }
     pixman_image_set_transform(source.get(), nullptr);
 }
@@ -139,19 +139,21 @@ ElementDrawing drawing_of(const GaugeView& g, const PlacedElement& element, bool
         bottom = std::max(bottom, v.v[1]);
     }
     auto clamp = [](double v, int limit) { return static_cast<int>(std::clamp(v, 0.0, double(limit))); };
-    d.box = Box{clamp(first_pixel_after(left), frame_width), clamp(first_pixel_after(top), frame_height),
-                clamp(first_pixel_from(right), frame_width), clamp(first_pixel_from(bottom), frame_height)};
+    d.box =
+        PixelBox::between(clamp(first_pixel_after(left), frame_width), clamp(first_pixel_after(top), frame_height),
+                          clamp(first_pixel_from(right), frame_width), clamp(first_pixel_from(bottom), frame_height));
     if (d.box.empty()) return d;
     if (element.kind != ELEMENT_TYPE_NEEDLE) {
         d.bands.push_back(d.box);
         return d;
     }
-    for (int y1 = d.box.y1; y1 < d.box.y2; y1 += kBandRows) {
-        int y2 = std::min(y1 + kBandRows, d.box.y2);
+    const int box_bottom = d.box.y + d.box.height;
+    for (int y1 = d.box.y; y1 < box_bottom; y1 += kBandRows) {
+        int y2 = std::min(y1 + kBandRows, box_bottom);
         double band_left, band_right;
         if (!columns_within(corners, y1 + 0.5, y2 - 0.5, band_left, band_right)) continue;
-        Box band{clamp(first_pixel_after(band_left), frame_width), y1, clamp(first_pixel_from(band_right), frame_width),
-                 y2};
+        PixelBox band = PixelBox::between(clamp(first_pixel_after(band_left), frame_width), y1,
+                                          clamp(first_pixel_from(band_right), frame_width), y2);
         if (!band.empty()) d.bands.push_back(band);
     }
     return d;
@@ -163,8 +165,7 @@ void composite(const Image& source, const ElementDrawing& d, pixman_image_t* des
     pixman_transform fixed;
     if (d.box.empty() || !reverse_of(d, fixed)) return;
     if (turned(d)) {
-        for (const Box& b : d.bands)
-            draw_turned(source, fixed, destination, pixman_box32_t{b.x1, b.y1, b.x2, b.y2}, within);
+        for (const PixelBox& b : d.bands) draw_turned(source, fixed, destination, pixman_box_of(b), within);
         return;
     }
     composite_fixed(source, fixed, d.bands, destination, within);
@@ -181,13 +182,13 @@ Image sampled_box(const Image& source, const ElementDrawing& d) {
     pixman_transform fixed;
     if (!reverse_of(d, fixed)) return Image();
     for (int row = 0; row < 2; ++row) {
-        std::int64_t moved = std::int64_t(fixed.matrix[row][0]) * d.box.x1 +
-                             std::int64_t(fixed.matrix[row][1]) * d.box.y1 + fixed.matrix[row][2];
+        std::int64_t moved = std::int64_t(fixed.matrix[row][0]) * d.box.x +
+                             std::int64_t(fixed.matrix[row][1]) * d.box.y + fixed.matrix[row][2];
         if (moved < INT32_MIN || moved > INT32_MAX) return Image();
         fixed.matrix[row][2] = static_cast<pixman_fixed_t>(moved);
     }
-    Image out(d.box.x2 - d.box.x1, d.box.y2 - d.box.y1);
-    composite_fixed(source, fixed, {Box{0, 0, out.width(), out.height()}}, out.get(), nullptr);
+    Image out(d.box.width, d.box.height);
+    composite_fixed(source, fixed, {PixelBox{0, 0, out.width(), out.height()}}, out.get(), nullptr);
     return out;
 }
 

@@ -5,19 +5,21 @@
 // keep these from one frame to the next.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include <pixman.h>
 
+#include "common/pixel_box.h"
 #include "panel/gauge_view.h"
 #include "render/image.h"
 
 namespace panel_host::drawing {
 
-struct Box {
-    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // x1 <= x < x2, y1 <= y < y2
-    bool empty() const { return x2 <= x1 || y2 <= y1; }
-};
+// A box of frame pixels as pixman takes it; the frame's boxes lie within int.
+inline pixman_box32_t pixman_box_of(const PixelBox& b) {
+    return pixman_box32_t{b.x, b.y, static_cast<std::int32_t>(b.right()), static_cast<std::int32_t>(b.bottom())};
+}
 
 // What decides an element's pixels in its gauge's frame: two elements of
 // the same look draw the same pixels.
@@ -57,8 +59,8 @@ DrawingInputs inputs_of(const PlacedElement& e, bool night);
 struct ElementDrawing {
     Look look;
     pixman_f_transform forward{};  // element bitmap -> frame pixels
-    Box box;                       // frame pixels the element may touch
-    std::vector<Box> bands;        // the same pixels more closely: boxes within `box`
+    PixelBox box;                  // frame pixels the element may touch
+    std::vector<PixelBox> bands;   // the same pixels more closely: boxes within `box`
 };
 
 // The element as it is to be drawn now into a frame of `frame_width` x

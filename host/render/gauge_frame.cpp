@@ -12,7 +12,6 @@ namespace panel_host {
 
 namespace {
 
-using drawing::Box;
 using drawing::DrawingInputs;
 using drawing::ElementDrawing;
 using drawing::Look;
@@ -60,10 +59,10 @@ void add_changed_looks(const GaugeFrame& f, const std::vector<ElementDrawing>& d
     for (std::size_t i = f.static_count; i < drawings.size(); ++i) {
         const ElementDrawing& before = f.drawings[i];
         if (drawings[i].look == before.look) continue;
-        for (const std::vector<Box>& bands : {std::cref(before.bands), std::cref(drawings[i].bands)})
-            for (const Box& b : bands)
-                pixman_region32_union_rect(damage, damage, b.x1, b.y1, static_cast<unsigned>(b.x2 - b.x1),
-                                           static_cast<unsigned>(b.y2 - b.y1));
+        for (const std::vector<PixelBox>& bands : {std::cref(before.bands), std::cref(drawings[i].bands)})
+            for (const PixelBox& b : bands)
+                pixman_region32_union_rect(damage, damage, b.x, b.y, static_cast<unsigned>(b.width),
+                                           static_cast<unsigned>(b.height));
     }
 }
 
@@ -156,8 +155,8 @@ struct Pass {
             drawing::composite(source, d, destination, within);
             return;
         }
-        pixman_image_composite32(PIXMAN_OP_OVER, sampled->get(), nullptr, destination, 0, 0, 0, 0, d.box.x1, d.box.y1,
-                                 d.box.x2 - d.box.x1, d.box.y2 - d.box.y1);
+        pixman_image_composite32(PIXMAN_OP_OVER, sampled->get(), nullptr, destination, 0, 0, 0, 0, d.box.x, d.box.y,
+                                 d.box.width, d.box.height);
     }
 
     // The element's image of its box, kept for its look; none where it is
@@ -184,8 +183,8 @@ struct Pass {
         pixman_image_set_clip_region32(target, damage);
         for (std::size_t i = f.static_count; i < f.drawings.size(); ++i) {
             if (!f.drawings[i].look.drawn) continue;
-            const Box& b = f.drawings[i].box;
-            pixman_box32_t box{b.x1, b.y1, b.x2, b.y2};
+            const PixelBox& b = f.drawings[i].box;
+            pixman_box32_t box = drawing::pixman_box_of(b);
             if (b.empty() || pixman_region32_contains_rectangle(damage, &box) == PIXMAN_REGION_OUT) continue;
             draw_element(f, i, *images[i], f.drawings[i], target, damage);
         }

@@ -19,7 +19,7 @@ WindowPicture window_picture(const PanelHost& host, const PanelLayout& layout, c
     picture.picture = picture_for(window, drawn_width);
     for (const PlacedGauge& p : placed) {
         if (p.window != index || !host.loaded(p.gauge)) continue;
-        GaugeBox box = gauge_box(host, p);
+        PixelBox box = gauge_box(host, p);
         picture.gauges.push_back(Placement{p.gauge, box.x, box.y, box.width, box.height});
     }
     return picture;
@@ -47,7 +47,7 @@ Frame draw_panel_screen(WindowPainter& painter, const PanelHost& host, const Pan
     pictures.reserve(shown.size());
     std::vector<ScreenWindow> windows;
     for (int index : shown) {
-        WindowBox box = window_on_screen(layout.windows[static_cast<std::size_t>(index)], width, height);
+        PixelBox box = window_on_screen(layout.windows[static_cast<std::size_t>(index)], width, height);
         pictures.push_back(window_picture(host, layout, placed, index, box.width));
         windows.push_back(ScreenWindow{index, &pictures.back(), box.x, box.y, box.width, box.height});
     }

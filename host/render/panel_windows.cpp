@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/pixel_box.h"
 #include "render/panel_picture.h"
 
 namespace panel_host {
@@ -233,15 +234,16 @@ Frame WindowPainter::screen(int width, int height, const std::vector<ScreenWindo
         if (screen_.shared()) screen_ = screen_.copy();
         for (std::size_t i = 0; i < windows.size(); ++i)
             for (const pixman_box32_t& box : drawn[i].damage) {
-                int x1 = std::max(0, box.x1 + windows[i].x), y1 = std::max(0, box.y1 + windows[i].y);
-                int x2 = std::min(width, box.x2 + windows[i].x), y2 = std::min(height, box.y2 + windows[i].y);
-                if (x1 >= x2 || y1 >= y2) continue;
-                pixman_image_composite32(PIXMAN_OP_SRC, outside_.get(), nullptr, screen_.get(), x1, y1, 0, 0, x1, y1,
-                                         x2 - x1, y2 - y1);
+                const int wx = windows[i].x, wy = windows[i].y;
+                PixelBox on_screen = PixelBox::between(box.x1 + wx, box.y1 + wy, box.x2 + wx, box.y2 + wy)
+                                         .clipped_to(PixelBox{0, 0, width, height});
+                if (on_screen.empty()) continue;
+                const int x = on_screen.x, y = on_screen.y, w = on_screen.width, h = on_screen.height;
+                pixman_image_composite32(PIXMAN_OP_SRC, outside_.get(), nullptr, screen_.get(), x, y, 0, 0, x, y, w, h);
                 for (std::size_t j = 0; j < windows.size(); ++j)
                     pixman_image_composite32(PIXMAN_OP_OVER, drawn[j].image.get(), nullptr, screen_.get(),
-                                             x1 - windows[j].x, y1 - windows[j].y, 0, 0, x1, y1, x2 - x1, y2 - y1);
-                frame.damage.push_back(pixman_box32_t{x1, y1, x2, y2});
+                                             x - windows[j].x, y - windows[j].y, 0, 0, x, y, w, h);
+                frame.damage.push_back(pixman_box32_t{x, y, x + w, y + h});
             }
         frame.image = screen_.share();
         return frame;

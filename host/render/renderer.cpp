@@ -5,12 +5,12 @@
 #include "render/renderer.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <iterator>
 #include <tuple>
 
+#include "common/pixel_box.h"
 #include "panel/gauge_view.h"
 #include "render/gauge_frame.h"
 #include "render/overlay.h"
@@ -27,8 +27,8 @@ std::pair<long long, long long> size_of(const PanelHost& host, const Placement& 
     long long w = p.width, h = p.height;
     if (w == 0 && h == 0) return {bw, bh};
     // One side given: the other keeps the background's proportions.
-    if (h == 0) h = bw > 0 ? std::llround(double(bh) * double(w) / double(bw)) : 0;
-    if (w == 0) w = bh > 0 ? std::llround(double(bw) * double(h) / double(bh)) : 0;
+    if (h == 0) h = height_at_width(bw, bh, w);
+    if (w == 0) w = width_at_height(bw, bh, h);
     return {std::max(w, 1LL), std::max(h, 1LL)};
 }
 
@@ -39,7 +39,7 @@ std::vector<bool> alone_of(const GaugeLayout& layout) {
         for (std::size_t j = i + 1; j < layout.size(); ++j) {
             auto [gi, xi, yi, wi, hi] = layout[i];
             auto [gj, xj, yj, wj, hj] = layout[j];
-            if (xi < xj + wj && xj < xi + wi && yi < yj + hj && yj < yi + hi) alone[i] = alone[j] = false;
+            if (PixelBox{xi, yi, wi, hi}.intersects(PixelBox{xj, yj, wj, hj})) alone[i] = alone[j] = false;
         }
     return alone;
 }

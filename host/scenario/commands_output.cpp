@@ -27,7 +27,7 @@ void print_gauge(RunState& r, const std::string& alias) {
           << p.background_height(g) << ", tooltip " << p.tooltip(g);
     for (const auto& placed : r.panel_placed)
         if (placed.gauge == g) {
-            GaugeBox box = gauge_box(p, placed);
+            PixelBox box = gauge_box(p, placed);
             r.out << ", on the panel at " << box.x << "," << box.y << " size " << box.width << "x" << box.height;
         }
     r.out << "\n";

@@ -178,7 +178,7 @@ void run_start(RunState& r) {
     std::string misplaced = check_placement(r.panel(), r.layout, r.panel_placed);
     if (!misplaced.empty()) stop_with(misplaced);
     for (const auto& placed : r.panel_placed) {
-        GaugeBox box = gauge_box(r.panel(), placed);
+        PixelBox box = gauge_box(r.panel(), placed);
         r.placed.emplace(placed.line.name, Placement{placed.gauge, box.x, box.y, box.width, box.height});
     }
 }

@@ -618,6 +618,38 @@ TEST(Doctor, FindsAndNamesEachBreakage) {
     }
 }
 
+// A gauge whose height at its width falls on half a row is judged at the
+// height the host draws it: a 100 x 37 face at 50 wide is 18 rows (18.5
+// rounded down), so at row 50 of a window 68 high it fits, at row 51 it
+// does not.
+TEST(Doctor, JudgesAGaugeOutsideItsWindowAtTheHeightTheHostDrawsIt) {
+    struct Case {
+        int y;
+        int status;
+        std::string finding;  // empty: none
+    };
+    const Case cases[] = {
+        {50, 0, ""},
+        {51, 1, "gauge00 Strip!Heading Indicator fills 0,51 to 50,69, outside its window (100x68)"},
+    };
+    for (const Case& c : cases) {
+        Simulator sim("host_height");
+        if (!fs::exists(OTHER_MAKER_STRIP))
+            ADD_FAILURE() << OTHER_MAKER_STRIP << " is missing: build the win32 tree too";
+        fs::copy_file(OTHER_MAKER_STRIP, sim.root + "/Gauges/Strip.gau");
+        write(sim.panel(),
+              "[Window Titles]\nWindow00=Main\n\n[Window00]\nsize_mm=100,68\ngauge00=Strip!Heading "
+              "Indicator, 0, " +
+                  std::to_string(c.y) + ", 50\n");
+        ToolRun checked = doctor({"--sim", sim.root, "--aircraft", "Kesk Ravik Trainer"});
+        EXPECT_EQ(checked.status, c.status) << "at row " << c.y << "\n" << checked.out << checked.err;
+        if (c.finding.empty())
+            EXPECT_EQ(checked.out.find("finding: "), std::string::npos) << checked.out;
+        else
+            EXPECT_NE(checked.out.find(c.finding), std::string::npos) << checked.out;
+    }
+}
+
 // The club panel as its author merged our gauges into a trainer's: the
 // trainer's gauge set is found, each of its three gauges by name; what the
 // doctor names is what is wrong in that file itself.

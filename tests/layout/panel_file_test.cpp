@@ -526,7 +526,7 @@ TEST(PanelFile, AGaugeTallerThanItsWindowIsFoundOnceItsBackgroundIsKnown) {
 TEST(PanelFile, WindowsStandOnTheScreenWhereTheirKeysPutThem) {
     struct Case {
         std::string keys;
-        panel_host::WindowBox box;  // on a screen of 1000 x 800, the window 400 x 200
+        panel_host::PixelBox box;  // on a screen of 1000 x 800, the window 400 x 200
     };
     const Case cases[] = {
         {"", {0, 0, 400, 200}},
