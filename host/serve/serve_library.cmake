@@ -29,7 +29,8 @@ add_library(panel_live STATIC
     serve/live_panel.cpp
     serve/sound_calls.cpp
     serve/frame_stream.cpp
-    serve/client_message.cpp)
+    serve/client_message.cpp
+    serve/json_writer.cpp)
 target_link_libraries(panel_live PUBLIC panel_host)
 target_compile_options(panel_live PRIVATE -Wall -Wextra -Werror)
 
