@@ -30,7 +30,8 @@ add_library(panel_live STATIC
     serve/sound_calls.cpp
     serve/frame_stream.cpp
     serve/client_message.cpp
-    serve/json_writer.cpp)
+    serve/json_writer.cpp
+    serve/live_messages.cpp)
 target_link_libraries(panel_live PUBLIC panel_host)
 target_compile_options(panel_live PRIVATE -Wall -Wextra -Werror)
 

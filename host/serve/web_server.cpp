@@ -14,18 +14,17 @@
 #include <boost/beast/websocket.hpp>
 
 #include <chrono>
-#include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <set>
-#include <sstream>
 
 #include "common/output_file.h"
 #include "render/png_file.h"
 #include "serve/client_message.h"
 #include "serve/frame_stream.h"
+#include "serve/live_messages.h"
 #include "serve/web_pages.h"
 
 namespace panel_host {
@@ -46,37 +45,6 @@ constexpr auto kRequestTimeout = std::chrono::seconds(30);
 constexpr auto kIdleTimeout = std::chrono::seconds(20);
 // The state message (values, rate, pause) at most this often.
 constexpr int kStateEveryUpdates = 6;
-
-std::string json_string(const std::string& text) {
-    std::string out = "\"";
-    for (char c : text) {
-        auto u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (u < 0x20 || u >= 0x7F) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
-            out += escaped;
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
-
-std::string json_number(double value) {
-    if (!std::isfinite(value)) return "null";
-    char text[32];
-    std::snprintf(text, sizeof text, "%.10g", value);
-    return text;
-}
-
-std::string json_lines(const std::vector<std::string>& lines) {
-    std::string out = "[";
-    for (std::size_t i = 0; i < lines.size(); ++i) out += (i ? "," : "") + json_string(lines[i]);
-    return out + "]";
-}
 
 class Server;
 
@@ -277,9 +245,9 @@ class Server {
             if (client->greeted) client->send(shared, false, false);
     }
     void send_frames();
-    std::string state_json() const;
-    std::string feed_json() const;
-    std::string hello_json(const WsClient& client) const;
+    std::string state_json() const {
+        return state_message(panel_, ServerCounts{options_.updates_per_second, clients_.size(), refused_, malformed_});
+    }
     void save_record();
 
     LivePanel& panel_;
@@ -574,8 +542,7 @@ http::response<http::string_body> Server::handle(const http::request<http::strin
 void Server::on_message(WsClient& client, const std::string& text, bool binary) {
     auto refuse = [&](const std::string& why) {
         ++malformed_;
-        client.send(std::make_shared<const std::string>("{\"t\":\"error\",\"what\":" + json_string(why) + "}"), false,
-                    false);
+        client.send(std::make_shared<const std::string>(error_message(why)), false, false);
     };
     if (binary) return refuse("a binary message: the server reads text commands");
     ParsedMessage parsed = parse_client_message(text);
@@ -598,7 +565,9 @@ void Server::on_message(WsClient& client, const std::string& text, bool binary) 
             client.view = *view;
             client.greeted = true;
             client.needs_full = true;
-            client.send(std::make_shared<const std::string>(hello_json(client)), false, false);
+            client.send(std::make_shared<const std::string>(
+                            hello_message(panel_, client.id(), client.view, !options_.record_file.empty())),
+                        false, false);
             client.send(std::make_shared<const std::string>(state_json()), false, false);
             send_frames();
             return;
@@ -613,10 +582,7 @@ void Server::on_message(WsClient& client, const std::string& text, bool binary) 
             return;
         case Kind::Hover: {
             HoverAnswer answer = panel_.hover(client.view, m.x, m.y);
-            client.send(
-                std::make_shared<const std::string>("{\"t\":\"hover\",\"cursor\":" + std::to_string(answer.cursor) +
-                                                    ",\"tooltip\":" + json_string(answer.tooltip) + "}"),
-                false, false);
+            client.send(std::make_shared<const std::string>(hover_message(answer)), false, false);
             return;
         }
         case Kind::Hold:
@@ -651,9 +617,9 @@ void Server::tick() {
     std::vector<std::string> lines = panel_.take_log();
     lines.insert(lines.end(), server_lines_.begin(), server_lines_.end());
     server_lines_.clear();
-    if (!lines.empty()) broadcast_text("{\"t\":\"log\",\"lines\":" + json_lines(lines) + "}");
+    if (!lines.empty()) broadcast_text(log_message(lines));
     std::vector<std::string> sounds = panel_.take_sounds();
-    if (!sounds.empty()) broadcast_text("{\"t\":\"sound\",\"files\":" + json_lines(sounds) + "}");
+    if (!sounds.empty()) broadcast_text(sound_message(sounds));
     if (panel_.update_number() % kStateEveryUpdates == 0 || panel_.paused()) {
         std::string state = state_json();
         if (state != last_state_) {
@@ -714,72 +680,6 @@ void Server::send_frames() {
     panel_.forget_views(views);
     for (auto s = sent_.begin(); s != sent_.end();)
         s = std::find(views.begin(), views.end(), s->first) == views.end() ? sent_.erase(s) : std::next(s);
-}
-
-std::string Server::state_json() const {
-    std::ostringstream json;
-    json << "{\"t\":\"state\",\"update\":" << panel_.update_number()
-         << ",\"paused\":" << (panel_.paused() ? "true" : "false")
-         << ",\"night\":" << (panel_.night() ? "true" : "false")
-         << ",\"rate\":" << json_number(options_.updates_per_second) << ",\"clients\":" << clients_.size()
-         << ",\"dropped_inputs\":" << panel_.dropped_inputs() << ",\"refused\":" << refused_
-         << ",\"malformed\":" << malformed_ << ",\"running\":" << (panel_.aircraft().state().running ? "true" : "false")
-         << ",\"tokens\":{";
-    std::map<SINT32, double> tokens = panel_.aircraft().tokens();
-    for (const auto& slider : sliders()) tokens[slider.token] = panel_.host().token(slider.token);
-    tokens[kPanelLightToken] = panel_.host().token(kPanelLightToken);
-    bool first = true;
-    for (const auto& [token, value] : tokens) {
-        json << (first ? "" : ",") << "\"" << token << "\":" << json_number(value);
-        first = false;
-    }
-    json << "},\"held\":{";
-    first = true;
-    for (const auto& [token, value] : panel_.held_values()) {
-        json << (first ? "" : ",") << "\"" << token << "\":" << json_number(value);
-        first = false;
-    }
-    json << "},\"feed\":" << feed_json() << "}";
-    return json.str();
-}
-
-// The feed's state for the page: null without one. The page says when it
-// is stale (the panel keeps its last values) and what it refused.
-std::string Server::feed_json() const {
-    const FeedLink* feed = panel_.feed();
-    if (feed == nullptr) return "null";
-    FeedStatus status = feed->status(panel_.feed_seconds());
-    std::ostringstream json;
-    json << "{\"source\":" << json_string(feed->source()) << ",\"state\":" << json_string(feed_state_name(status.state))
-         << ",\"lines\":" << status.lines << ",\"refused\":" << status.bad_lines
-         << ",\"last_refused\":" << json_string(status.last_bad) << ",\"problem\":" << json_string(status.problem)
-         << ",\"since_line_s\":" << static_cast<long long>(status.seconds_since_line) << "}";
-    return json.str();
-}
-
-std::string Server::hello_json(const WsClient& client) const {
-    std::ostringstream json;
-    json << "{\"t\":\"hello\",\"client\":" << client.id() << ",\"width\":" << client.view.width
-         << ",\"height\":" << client.view.height << ",\"gauges\":[";
-    const auto& placed = panel_.placed();
-    for (std::size_t i = 0; i < placed.size(); ++i) {
-        const Placement& p = panel_.placements()[i];
-        json << (i ? "," : "") << "{\"module\":" << json_string(placed[i].line.module)
-             << ",\"gauge\":" << json_string(placed[i].line.gauge) << ",\"x\":" << p.x << ",\"y\":" << p.y
-             << ",\"width\":" << p.width << ",\"height\":" << p.height
-             << ",\"background_width\":" << panel_.host().background_width(p.gauge)
-             << ",\"background_height\":" << panel_.host().background_height(p.gauge) << "}";
-    }
-    json << "],\"sliders\":[";
-    for (std::size_t i = 0; i < sliders().size(); ++i) {
-        const Slider& s = sliders()[i];
-        json << (i ? "," : "") << "{\"token\":" << s.token << ",\"label\":" << json_string(s.label)
-             << ",\"min\":" << json_number(s.minimum) << ",\"max\":" << json_number(s.maximum)
-             << ",\"step\":" << json_number(s.step) << "}";
-    }
-    json << "],\"log\":" << json_lines(panel_.backlog())
-         << ",\"recording\":" << (options_.record_file.empty() ? "false" : "true") << "}";
-    return json.str();
 }
 
 void Server::save_record() {
