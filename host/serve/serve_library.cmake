@@ -37,6 +37,8 @@ target_compile_options(panel_live PRIVATE -Wall -Wextra -Werror)
 
 add_library(panel_serve STATIC
     serve/web_server.cpp
+    serve/live_server.cpp
+    serve/ws_client.cpp
     serve/serve_command.cpp
     ${CMAKE_CURRENT_BINARY_DIR}/web_pages.cpp)
 target_link_libraries(panel_serve PUBLIC panel_live)
