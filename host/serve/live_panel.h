@@ -21,6 +21,7 @@
 #include "render/image.h"
 #include "render/panel_windows.h"
 #include "render/renderer.h"
+#include "serve/page_tables.h"
 #include "serve/sound_calls.h"
 #include "sim/aircraft_model.h"
 #include "sim/feed_link.h"
@@ -66,22 +67,6 @@ struct ViewKey {
     }
     bool operator==(const ViewKey& other) const = default;
 };
-
-// A simulator value a page may set by hand, with its range.
-struct Slider {
-    SINT32 token = 0;
-    const char* label = "";
-    double minimum = 0.0;
-    double maximum = 0.0;
-    double step = 1.0;
-};
-
-// The sliders of the side panel, in the order shown.
-const std::vector<Slider>& sliders();
-const Slider* find_slider(SINT32 token);
-
-// The host's tooltip text behind a help id, empty for none.
-std::string tooltip_text(UINT32 help_id);
 
 struct HoverAnswer {
     int cursor = -1;  // the row's Cursor... value; CursorNone outside every box

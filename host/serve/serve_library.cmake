@@ -27,6 +27,7 @@ add_custom_command(
 # What does not need the network library, apart: its tests build quickly.
 add_library(panel_live STATIC
     serve/live_panel.cpp
+    serve/page_tables.cpp
     serve/sound_calls.cpp
     serve/frame_stream.cpp
     serve/client_message.cpp
