@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
-#include <sstream>
 #include <utility>
 
 #include "common/scenario_words.h"
@@ -100,28 +99,27 @@ std::unique_ptr<LivePanel> LivePanel::open(const LiveSetup& setup, std::string& 
         {sim_token::RightTank, 40.0},    {sim_token::LeftTank, 40.0},
         {sim_token::Mixture, 1.0},       {kPanelLightToken, 0.0},
     };
-    p.record_.push_back("# A session of the live panel, replayed as a scenario.");
-    p.record_.push_back("modules " + quoted_word(absolute(setup.module_dir)));
-    p.record_.push_back("repeat " + std::to_string(setup.host_options.repeat_delay_updates) + " " +
-                        std::to_string(setup.host_options.repeat_interval_updates));
-    p.record_.push_back("panel " + quoted_word(absolute(setup.panel_file)));
-    p.record_.push_back("screen " + std::to_string(setup.screen_width) + " " + std::to_string(setup.screen_height));
+    p.record_.line("# A session of the live panel, replayed as a scenario.");
+    p.record_.line("modules " + quoted_word(absolute(setup.module_dir)));
+    p.record_.line("repeat " + std::to_string(setup.host_options.repeat_delay_updates) + " " +
+                   std::to_string(setup.host_options.repeat_interval_updates));
+    p.record_.line("panel " + quoted_word(absolute(setup.panel_file)));
+    p.record_.line("screen " + std::to_string(setup.screen_width) + " " + std::to_string(setup.screen_height));
     for (const auto& [token, value] : scene) {
         p.host_->set_token(token, value);
-        p.record_.push_back("token " + std::to_string(token) + " " + number_word(value));
+        p.record_.line("token " + std::to_string(token) + " " + number_word(value));
     }
     AircraftOptions options;
     options.updates_per_second = setup.updates_per_second;
     p.aircraft_ = std::make_unique<AircraftModel>(*p.host_, options);
-    p.record_.push_back("aircraft " + number_word(setup.updates_per_second));
+    p.record_.line("aircraft " + number_word(setup.updates_per_second));
     p.opened_at_ = std::chrono::steady_clock::now();
     if (setup.feed) {
         p.feed_ = FeedLink::open(*setup.feed, error);
         if (!p.feed_) return nullptr;
         // The replay of the session reads what the feed brought from a file
         // beside it, named when the record is written.
-        p.feed_line_at_ = p.record_.size();
-        p.record_.push_back("");
+        p.record_.feed_here();
         p.note_line("feed: " + p.feed_->describe());
     }
     p.host_->set_key_handler([&p](const KeyEvent& event) {
@@ -132,7 +130,7 @@ std::unique_ptr<LivePanel> LivePanel::open(const LiveSetup& setup, std::string& 
         if (p.feed_) p.feed_->key_event(event, module, p.feed_seconds());
     });
     p.host_->start();
-    p.record_.push_back("start");
+    p.record_.line("start");
     std::string misplaced = check_placement(*p.host_, p.layout_, p.placed_);
     if (!misplaced.empty()) {
         error = misplaced;
@@ -195,20 +193,12 @@ void LivePanel::take_sounds_and_events() {
     if (host_->key_events().size() > 1024) host_->clear_key_events();
 }
 
-void LivePanel::record_line(const std::string& line) {
-    if (record_pending_updates_ > 0) {
-        record_.push_back("update " + std::to_string(record_pending_updates_));
-        record_pending_updates_ = 0;
-    }
-    record_.push_back(line);
-}
-
 void LivePanel::one_update() {
     // A value held by hand is set before each step, as a scenario's `token`
     // line is: the model carries on from it, so the replay is the same.
     for (const auto& [token, value] : held_values_) {
         host_->set_token(token, value);
-        record_line("token " + std::to_string(token) + " " + number_word(value));
+        record_.line("token " + std::to_string(token) + " " + number_word(value));
     }
     aircraft_->step();
     // The feed's values over the model's, as the scenario's `feed` sets them.
@@ -224,7 +214,7 @@ void LivePanel::one_update() {
     if (feed_) feed_->after_update(feed_seconds());
     ++updates_;
     ++revision_;
-    ++record_pending_updates_;
+    record_.update();
     take_sounds_and_events();
 }
 
@@ -330,8 +320,7 @@ void LivePanel::reload(std::size_t i) {
     // The renderers keep each gauge's layers by its index.
     views_.clear();
     ++revision_;
-    record_.push_back("# " + placed_[i].line.module +
-                      " was loaded again here: the replay runs the module as it is now");
+    record_.comment(placed_[i].line.module + " was loaded again here: the replay runs the module as it is now");
 }
 
 std::optional<ViewKey> LivePanel::moved(const ViewKey& view) const {
@@ -355,14 +344,14 @@ void LivePanel::step() { one_update(); }
 
 void LivePanel::fly() {
     aircraft_->fly();
-    record_line("fly");
+    record_.line("fly");
 }
 
 void LivePanel::set_night(bool night) {
     double value = night ? 1.0 : 0.0;
     if (host_->token(kPanelLightToken) == value) return;
     host_->set_token(kPanelLightToken, value);
-    record_line("token " + std::to_string(kPanelLightToken) + " " + number_word(value));
+    record_.line("token " + std::to_string(kPanelLightToken) + " " + number_word(value));
     ++revision_;
 }
 
@@ -388,15 +377,15 @@ void LivePanel::apply(const PointerInput& input) {
         if (holder_ != input.client) return;
         host_->release();
         holder_ = -1;
-        record_line("release");
+        record_.line("release");
         return;
     }
     auto at = locate(input.view, input.x, input.y);
     if (!at) return;
     host_->press(at->first, at->second.x, at->second.y);
     holder_ = input.client;
-    record_line("press " + host_->module_name(at->first) + " " + std::to_string(at->second.x) + " " +
-                std::to_string(at->second.y));
+    record_.line("press " + host_->module_name(at->first) + " " + std::to_string(at->second.x) + " " +
+                 std::to_string(at->second.y));
 }
 
 bool LivePanel::hold_value(SINT32 token, double value) {
@@ -557,28 +546,13 @@ void LivePanel::record_feed() {
         feed_lines_seen_ = status.lines;
     }
     // Bounded as a recorded feed is: past that the replay has no lines left.
-    if (feed_record_.size() < kMaxReplayLines) feed_record_.push_back(line);
+    record_.feed_line(line);
 }
 
-std::string LivePanel::feed_record() const {
-    std::string text = "# What the feed brought, one line per update of the live panel.\n";
-    for (const auto& line : feed_record_) text += line + "\n";
-    return text;
-}
+std::string LivePanel::feed_record() const { return record_.feed_record(); }
 
 std::string LivePanel::scenario(const std::string& picture_file, const std::string& feed_file) const {
-    std::ostringstream text;
-    for (std::size_t i = 0; i < record_.size(); ++i) {
-        if (feed_ && i == feed_line_at_)
-            text << "feed replay " << quoted_word(feed_file) << " map "
-                 << quoted_word(absolute(feed_->feed().map().file)) << "\n";
-        else
-            text << record_[i] << "\n";
-    }
-    if (record_pending_updates_ > 0) text << "update " << record_pending_updates_ << "\n";
-    text << "expect picture " << quoted_word(picture_file) << "\n";
-    text << "stop\n";
-    return text.str();
+    return record_.scenario(picture_file, feed_file, feed_ ? absolute(feed_->feed().map().file) : std::string());
 }
 
 }  // namespace panel_host

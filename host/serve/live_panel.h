@@ -22,6 +22,7 @@
 #include "render/panel_windows.h"
 #include "render/renderer.h"
 #include "serve/page_tables.h"
+#include "serve/session_record.h"
 #include "serve/sound_calls.h"
 #include "sim/aircraft_model.h"
 #include "sim/feed_link.h"
@@ -259,14 +260,10 @@ class LivePanel {
     std::unique_ptr<FeedLink> feed_;
     std::chrono::steady_clock::time_point opened_at_;
     long long feed_lines_seen_ = 0;
-    std::vector<std::string> feed_record_;
     void record_feed();
 
     // The record: scenario lines since the scene was set.
-    std::vector<std::string> record_;
-    std::size_t feed_line_at_ = 0;  // where the record's `feed replay` line goes, once named
-    int record_pending_updates_ = 0;
-    void record_line(const std::string& line);
+    SessionRecord record_;
 };
 
 }  // namespace panel_host

@@ -28,6 +28,7 @@ add_custom_command(
 add_library(panel_live STATIC
     serve/live_panel.cpp
     serve/page_tables.cpp
+    serve/session_record.cpp
     serve/sound_calls.cpp
     serve/frame_stream.cpp
     serve/client_message.cpp
