@@ -1,18 +1,19 @@
-// The live panel: the panel file's gauges and the aircraft model run update
-// by update, the clients' input applied in order, each view's picture drawn
-// by the renderer, and the session kept as a scenario.
+// The live panel's run loop: the panel file's gauges loaded and the scene
+// set, each update (the queued input, the hand-set values, the model's step,
+// the feed, the host's update), and what the gauges sent (key events, sound
+// calls) taken into the event log. Its other parts: live_input.cpp (the
+// clients' pointer events and hand-set values), live_views.cpp (each view's
+// picture), live_watch.cpp (modules loaded again on a rebuild), and
+// session_record.* (the session as a scenario).
 #include "serve/live_panel.h"
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <filesystem>
 #include <utility>
 
 #include "common/scenario_words.h"
-#include "render/panel_picture.h"
-#include "scenario/panel_pictures.h"
-#include "serve/frame_stream.h"
+#include "common/sim_values.h"
 #include "sim/panel_file.h"
 
 namespace panel_host {
@@ -23,31 +24,6 @@ std::string absolute(const std::string& path) {
     std::error_code error;
     auto full = std::filesystem::absolute(path, error);
     return error ? path : full.generic_string();
-}
-
-int scaled(int value, double scale) { return static_cast<int>(std::lround(value * scale)); }
-
-std::string shadow_folder() {
-    std::error_code error;
-    std::filesystem::path folder = std::filesystem::temp_directory_path(error);
-    if (error) folder = ".";
-    auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    return (folder / ("gauge-host-serve-" + std::to_string(stamp) + "-modules")).generic_string();
-}
-
-// Copies the module folder's files and bitmap folders (natively a module's
-// bitmaps lie beside it) into `to`. Returns what failed, or empty.
-std::string copy_modules(const std::string& from, const std::string& to) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    fs::create_directories(to, error);
-    for (const auto& entry : fs::directory_iterator(from, error)) {
-        if (error) break;
-        fs::copy(entry.path(), fs::path(to) / entry.path().filename(),
-                 fs::copy_options::recursive | fs::copy_options::overwrite_existing, error);
-        if (error) return entry.path().string() + ": cannot be copied for --watch: " + error.message();
-    }
-    return error ? from + ": " + error.message() : std::string();
 }
 
 }  // namespace
@@ -74,8 +50,7 @@ std::unique_ptr<LivePanel> LivePanel::open(const LiveSetup& setup, std::string& 
     // files (Windows keeps a loaded library's file from being replaced).
     std::string load_dir = setup.module_dir;
     if (setup.watch) {
-        p.shadow_dir_ = shadow_folder();
-        std::string failure = copy_modules(setup.module_dir, p.shadow_dir_);
+        std::string failure = p.copy_modules();
         if (!failure.empty()) {
             error = failure;
             return nullptr;
@@ -149,24 +124,6 @@ std::unique_ptr<LivePanel> LivePanel::open(const LiveSetup& setup, std::string& 
     return live;
 }
 
-void LivePanel::place_gauges(std::size_t from) {
-    for (std::size_t j = from; j < placed_.size(); ++j) {
-        const PlacedGauge& placed = placed_[j];
-        Placement& where = placements_[j];
-        where = Placement{placed.gauge, 0, 0, 0, 0};
-        if (placed.gauge < 0 || std::find(shown_.begin(), shown_.end(), placed.window) == shown_.end()) continue;
-        const PanelWindow& window = layout_.windows[static_cast<std::size_t>(placed.window)];
-        const WindowBox& on_screen = boxes_[static_cast<std::size_t>(placed.window)];
-        if (window.width < 1 || window.height < 1) continue;
-        const double sx = double(on_screen.width) / window.width, sy = double(on_screen.height) / window.height;
-        GaugeBox box = gauge_box(*host_, placed);
-        int x = scaled(box.x, sx), y = scaled(box.y, sy);
-        where =
-            Placement{placed.gauge, on_screen.x + x, on_screen.y + y, std::max(1, scaled(box.x + box.width, sx) - x),
-                      std::max(1, scaled(box.y + box.height, sy) - y)};
-    }
-}
-
 LivePanel::~LivePanel() {
     // The key handler refers to this panel: the host's destruction stops it.
     if (host_) host_->set_key_handler(nullptr);
@@ -218,117 +175,6 @@ void LivePanel::one_update() {
     take_sounds_and_events();
 }
 
-LivePanel::FileStamp LivePanel::file_stamp(const std::string& path) {
-    std::error_code error;
-    FileStamp stamp;
-    stamp.time = std::filesystem::last_write_time(path, error);
-    if (error) return FileStamp{};
-    stamp.size = std::filesystem::file_size(path, error);
-    if (error) return FileStamp{};
-    stamp.present = true;
-    return stamp;
-}
-
-void LivePanel::watch_files() {
-    module_files_.clear();
-    for (const auto& placed : placed_) {
-        std::string path = setup_.module_dir + "/" + placed.line.module + module_suffix();
-        module_files_.push_back(ModuleFile{path, file_stamp(path), false});
-    }
-}
-
-int LivePanel::check_modules() {
-    int reloaded = 0;
-    for (std::size_t i = 0; i < module_files_.size(); ++i) {
-        ModuleFile& file = module_files_[i];
-        FileStamp stamp = file_stamp(file.path);
-        if (stamp != file.stamp) {
-            // Still being written, perhaps: loaded once it has stayed so.
-            file.stamp = stamp;
-            file.changed = true;
-        } else if (file.changed && stamp.present) {
-            file.changed = false;
-            reload(i);
-            ++reloaded;
-            // The module's other listings came back with it.
-            for (std::size_t j = i + 1; j < module_files_.size(); ++j)
-                if (module_files_[j].path == file.path) module_files_[j] = ModuleFile{file.path, stamp, false};
-        }
-    }
-    return reloaded;
-}
-
-void LivePanel::reload(std::size_t i) {
-    namespace fs = std::filesystem;
-    // The rebuilt file, with its bitmaps natively, over its copy once that
-    // is unloaded. A panel loads modules only while stopped; the gauges
-    // after it in panel order are loaded again too, so that the order stays
-    // the panel file's (the tank selector binds the fuel switch's selpos on
-    // pre-initialize, in panel order). The tokens and the model carry on.
-    // (A module's first listing takes its other listings' instances with it.)
-    for (std::size_t j = i; j < placed_.size(); ++j)
-        if (placed_[j].gauge >= 0 && host_->loaded(placed_[j].gauge)) host_->unload(placed_[j].gauge);
-    holder_ = -1;
-    host_->stop();
-    std::error_code error;
-    fs::path source(module_files_[i].path);
-    fs::path copy = fs::path(shadow_dir_) / source.filename();
-    fs::copy_file(source, copy, fs::copy_options::overwrite_existing, error);
-    fs::path bitmaps = source.parent_path() / (placed_[i].line.module + ".bitmaps");
-    std::error_code absent;  // a module without bitmap files beside it (win32) is no error
-    if (!error && fs::is_directory(bitmaps, absent)) {
-        fs::remove_all(copy.parent_path() / bitmaps.filename(), error);
-        fs::copy(bitmaps, copy.parent_path() / bitmaps.filename(), fs::copy_options::recursive, error);
-    }
-    std::string line = "update " + std::to_string(updates_) + ": ";
-    for (std::size_t j = i; j < placed_.size(); ++j) {
-        PlacedGauge& placed = placed_[j];
-        std::string path = (fs::path(shadow_dir_) / (placed.line.module + module_suffix())).string();
-        // A module listed again (its instance in another window) runs as
-        // another instance of its first listing's gauge, as the panel file's
-        // load made it.
-        int first = -1;
-        bool again = false;
-        for (std::size_t k = 0; k < j && !again; ++k)
-            if (placed_[k].line.module == placed.line.module) {
-                again = true;
-                first = placed_[k].gauge;
-            }
-        LoadOutcome outcome =
-            j == i && error ? LoadOutcome{-1, source.string() + ": cannot be copied: " + error.message()}
-            : again
-                ? (first >= 0 && host_->loaded(first) ? host_->add_instance(first)
-                                                      : LoadOutcome{-1, "its first listing could not be loaded again"})
-                : host_->load(path);
-        if (outcome.ok() && host_->gauge_name(outcome.gauge) != placed.line.gauge) {
-            outcome.error = module_files_[j].path + ": its gauge is \"" + host_->gauge_name(outcome.gauge) +
-                            "\", the panel file names \"" + placed.line.gauge + "\"";
-            host_->unload(outcome.gauge);
-        }
-        if (outcome.ok()) {
-            moved_[placed.gauge] = outcome.gauge;
-            for (auto& [from, to] : moved_)
-                if (to == placed.gauge) to = outcome.gauge;
-        } else {
-            note_line(line + "cannot load " + placed.line.module + " again: " + outcome.error);
-        }
-        placed.gauge = outcome.ok() ? outcome.gauge : -1;
-    }
-    host_->start();
-    place_gauges(i);
-    if (placed_[i].gauge >= 0) note_line(line + "loaded " + placed_[i].line.module + " again: its file changed");
-    // The renderers keep each gauge's layers by its index.
-    views_.clear();
-    ++revision_;
-    record_.comment(placed_[i].line.module + " was loaded again here: the replay runs the module as it is now");
-}
-
-std::optional<ViewKey> LivePanel::moved(const ViewKey& view) const {
-    auto found = view.gauge >= 0 ? moved_.find(view.gauge) : moved_.end();
-    if (found == moved_.end()) return std::nullopt;
-    return ViewKey{found->second, view.width, view.height};
-}
-
 void LivePanel::tick() {
     for (std::size_t n = 0; n < kInputsPerUpdate && !inputs_.empty(); ++n) {
         PointerInput input = inputs_.front();
@@ -356,170 +202,6 @@ void LivePanel::set_night(bool night) {
 }
 
 bool LivePanel::night() const { return host_->token(kPanelLightToken) == 1.0; }
-
-bool LivePanel::queue(const PointerInput& input) {
-    if (inputs_.size() >= kMaxQueuedInputs) {
-        ++dropped_inputs_;
-        return false;
-    }
-    inputs_.push_back(input);
-    return true;
-}
-
-void LivePanel::client_gone(int client) {
-    // What it queued still counts (it was sent whole); a button it holds is
-    // let go, as a pointer leaving the window lets go of it.
-    inputs_.push_back(PointerInput{PointerInput::Kind::Up, ViewKey{}, 0, 0, client});
-}
-
-void LivePanel::apply(const PointerInput& input) {
-    if (input.kind == PointerInput::Kind::Up) {
-        if (holder_ != input.client) return;
-        host_->release();
-        holder_ = -1;
-        record_.line("release");
-        return;
-    }
-    auto at = locate(input.view, input.x, input.y);
-    if (!at) return;
-    host_->press(at->first, at->second.x, at->second.y);
-    holder_ = input.client;
-    record_.line("press " + host_->module_name(at->first) + " " + std::to_string(at->second.x) + " " +
-                 std::to_string(at->second.y));
-}
-
-bool LivePanel::hold_value(SINT32 token, double value) {
-    const Slider* slider = find_slider(token);
-    if (slider == nullptr || !(value >= slider->minimum && value <= slider->maximum)) return false;
-    held_values_[token] = value;
-    return true;
-}
-
-void LivePanel::release_value(SINT32 token) { held_values_.erase(token); }
-
-std::optional<std::pair<int, PIXPOINT>> LivePanel::locate(const ViewKey& view, int x, int y) const {
-    if (view.gauge < 0) {
-        // The topmost window under the point takes it, whether or not a
-        // gauge of it is there; in it later gauges lie over earlier ones.
-        for (auto w = shown_.rbegin(); w != shown_.rend(); ++w) {
-            const WindowBox& box = boxes_[static_cast<std::size_t>(*w)];
-            if (x < box.x || y < box.y || x >= box.x + box.width || y >= box.y + box.height) continue;
-            for (std::size_t j = placements_.size(); j-- > 0;) {
-                const Placement& p = placements_[j];
-                if (placed_[j].window != *w || !host_->loaded(p.gauge)) continue;
-                if (x < p.x || y < p.y || x >= p.x + p.width || y >= p.y + p.height) continue;
-                int bw = host_->background_width(p.gauge), bh = host_->background_height(p.gauge);
-                if (bw <= 0 || bh <= 0) return std::nullopt;
-                return std::make_pair(p.gauge, PIXPOINT{static_cast<SINT32>((long long)(x - p.x) * bw / p.width),
-                                                        static_cast<SINT32>((long long)(y - p.y) * bh / p.height)});
-            }
-            return std::nullopt;
-        }
-        return std::nullopt;
-    }
-    if (x < 0 || y < 0 || x >= view.width || y >= view.height || !host_->loaded(view.gauge)) return std::nullopt;
-    int bw = host_->background_width(view.gauge), bh = host_->background_height(view.gauge);
-    if (bw <= 0 || bh <= 0) return std::nullopt;
-    return std::make_pair(view.gauge, PIXPOINT{static_cast<SINT32>((long long)x * bw / view.width),
-                                               static_cast<SINT32>((long long)y * bh / view.height)});
-}
-
-HoverAnswer LivePanel::hover(const ViewKey& view, int x, int y) const {
-    HoverAnswer answer;
-    auto at = locate(view, x, y);
-    if (!at) return answer;
-    answer.cursor = host_->cursor_at(at->first, at->second.x, at->second.y);
-    answer.tooltip = tooltip_text(host_->tooltip(at->first));
-    return answer;
-}
-
-std::optional<ViewKey> LivePanel::gauge_view(const std::string& name, int width, int height) const {
-    for (std::size_t i = 0; i < placed_.size(); ++i) {
-        if (placed_[i].line.module != name || !host_->loaded(placed_[i].gauge)) continue;
-        // Without a size, its box in its window.
-        GaugeBox box = gauge_box(*host_, placed_[i]);
-        if (width == 0 && height == 0)
-            return ViewKey{placed_[i].gauge, std::max(box.width, 1), std::max(box.height, 1)};
-        if (width < 1 || height < 1 || width > kMaxImageSide || height > kMaxImageSide) return std::nullopt;
-        return ViewKey{placed_[i].gauge, width, height};
-    }
-    return std::nullopt;
-}
-
-const Image& LivePanel::picture(const ViewKey& view, std::string& error, long long* changes) {
-    static const Image kNone;
-    auto found = views_.find(view);
-    if (found == views_.end()) {
-        if (views_.size() >= kMaxViews) {
-            error = "too many views at once (" + std::to_string(kMaxViews) + ")";
-            return kNone;
-        }
-        // Only the panel's renderers run a gauge's generate on a new size:
-        // the pages of single gauges would otherwise run it on every frame.
-        ViewPicture fresh;
-        if (view.gauge < 0)
-            fresh.painter = std::make_shared<WindowPainter>(*host_);
-        else
-            fresh.renderer = std::make_shared<Renderer>(*host_, false);
-        found = views_.emplace(view, std::move(fresh)).first;
-    }
-    ViewPicture& v = found->second;
-    if (v.drawn_at != revision_) {
-        // The window's colour changes with night while no gauge may have.
-        if (v.night != night()) v.picture = Image();
-        v.night = night();
-        if (draw(view, v, false)) ++v.changes;
-        v.drawn_at = revision_;
-    }
-    error = v.error;
-    if (changes != nullptr) *changes = v.changes;
-    return v.picture;
-}
-
-Image LivePanel::full_picture(const ViewKey& view, std::string& error) {
-    ViewPicture v;
-    auto seen = views_.find(view);
-    if (seen != views_.end()) {
-        v.painter = seen->second.painter;
-        v.renderer = seen->second.renderer;
-    } else if (view.gauge < 0) {
-        v.painter = std::make_shared<WindowPainter>(*host_);
-    } else {
-        v.renderer = std::make_shared<Renderer>(*host_, false);
-    }
-    draw(view, v, true);
-    error = v.error;
-    return std::move(v.picture);
-}
-
-bool LivePanel::draw(const ViewKey& view, ViewPicture& v, bool full) {
-    // A gauge whose module could not be loaded again is left out.
-    Frame frame;
-    if (view.gauge < 0) {
-        std::vector<PlacedGauge> loaded;
-        for (const PlacedGauge& p : placed_)
-            if (host_->loaded(p.gauge)) loaded.push_back(p);
-        frame = draw_panel_screen(*v.painter, *host_, layout_, loaded, view.width, view.height, -1, {}, full);
-    } else {
-        std::vector<Placement> where = {Placement{view.gauge, 0, 0, view.width, view.height}};
-        frame = full ? v.renderer->draw_full(where) : v.renderer->draw(where);
-    }
-    if (!frame.ok()) {
-        v.error = frame.error;
-        v.picture = Image();
-        return true;
-    }
-    v.error.clear();
-    // Nothing repainted: the picture is the one drawn before.
-    if (!full && frame.repainted == 0 && !v.picture.empty()) return false;
-    v.picture = view.gauge < 0 ? std::move(frame.image) : frame.image.copy();
-    return true;
-}
-
-void LivePanel::forget_views(const std::vector<ViewKey>& keep) {
-    for (auto v = views_.begin(); v != views_.end();)
-        v = std::find(keep.begin(), keep.end(), v->first) == keep.end() ? views_.erase(v) : std::next(v);
-}
 
 std::vector<std::string> LivePanel::take_log() { return std::exchange(new_lines_, {}); }
 

@@ -3,6 +3,13 @@
 // order it came, the pictures of each view drawn by the renderer, and what
 // the gauges sent (key events, sound calls) as lines of the event log. No
 // networking here: the server calls it from its one thread.
+//
+//   serve/live_panel.cpp      opening (the scene), the run loop, the log, the feed
+//   serve/live_input.cpp      pointer events, hover, values set by hand
+//   serve/live_views.cpp      where the gauges stand, each view's picture
+//   serve/live_watch.cpp      --watch: modules loaded again on a rebuild
+//   serve/session_record.*    the session as a scenario
+//   serve/page_tables.*       the sliders and the tooltip texts
 #pragma once
 
 #include <chrono>
@@ -240,6 +247,8 @@ class LivePanel {
     };
     std::vector<ModuleFile> module_files_;
     std::string shadow_dir_;  // where watched modules run from
+    // Copies the module folder into a new shadow_dir_; what failed, or empty.
+    std::string copy_modules();
     void watch_files();
     std::map<int, int> moved_;  // old gauge index -> new, of the gauges loaded again
     void reload(std::size_t placed);

@@ -27,6 +27,9 @@ add_custom_command(
 # What does not need the network library, apart: its tests build quickly.
 add_library(panel_live STATIC
     serve/live_panel.cpp
+    serve/live_input.cpp
+    serve/live_views.cpp
+    serve/live_watch.cpp
     serve/page_tables.cpp
     serve/session_record.cpp
     serve/sound_calls.cpp
