@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "common/sim_values.h"
 #include "serve/json_writer.h"
 
 namespace panel_host {
@@ -93,7 +94,7 @@ std::string state_message(const LivePanel& panel, const ServerCounts& counts) {
     json.key("running").boolean(panel.aircraft().state().running);
     std::map<SINT32, double> tokens = panel.aircraft().tokens();
     for (const auto& slider : sliders()) tokens[slider.token] = panel.host().token(slider.token);
-    tokens[kPanelLightToken] = panel.host().token(kPanelLightToken);
+    tokens[sim_token::PanelLight] = panel.host().token(sim_token::PanelLight);
     json.key("tokens");
     write_values(json, tokens);
     json.key("held");

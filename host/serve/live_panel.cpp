@@ -69,10 +69,9 @@ std::unique_ptr<LivePanel> LivePanel::open(const LiveSetup& setup, std::string& 
     // rich, by day; the model then owns the values it reads.
     int clock = std::clamp(setup.clock_start_s, 0, 86399);
     std::vector<std::pair<SINT32, double>> scene = {
-        {sim_token::Hour, clock / 3600}, {sim_token::Minute, clock / 60 % 60},
-        {sim_token::Second, clock % 60}, {sim_token::Heading, 270.0},
-        {sim_token::RightTank, 40.0},    {sim_token::LeftTank, 40.0},
-        {sim_token::Mixture, 1.0},       {kPanelLightToken, 0.0},
+        {sim_token::Hour, clock / 3600}, {sim_token::Minute, clock / 60 % 60}, {sim_token::Second, clock % 60},
+        {sim_token::Heading, 270.0},     {sim_token::RightTank, 40.0},         {sim_token::LeftTank, 40.0},
+        {sim_token::Mixture, 1.0},       {sim_token::PanelLight, 0.0},
     };
     p.record_.line("# A session of the live panel, replayed as a scenario.");
     p.record_.line("modules " + quoted_word(absolute(setup.module_dir)));
@@ -195,13 +194,13 @@ void LivePanel::fly() {
 
 void LivePanel::set_night(bool night) {
     double value = night ? 1.0 : 0.0;
-    if (host_->token(kPanelLightToken) == value) return;
-    host_->set_token(kPanelLightToken, value);
-    record_.line("token " + std::to_string(kPanelLightToken) + " " + number_word(value));
+    if (host_->token(sim_token::PanelLight) == value) return;
+    host_->set_token(sim_token::PanelLight, value);
+    record_.line("token " + std::to_string(sim_token::PanelLight) + " " + number_word(value));
     ++revision_;
 }
 
-bool LivePanel::night() const { return host_->token(kPanelLightToken) == 1.0; }
+bool LivePanel::night() const { return host_->token(sim_token::PanelLight) == 1.0; }
 
 std::vector<std::string> LivePanel::take_log() { return std::exchange(new_lines_, {}); }
 
