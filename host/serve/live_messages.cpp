@@ -73,6 +73,9 @@ std::string hello_message(const LivePanel& panel, int client, const ViewKey& vie
         json.end();
     }
     json.end();
+    json.key("cursors").begin_object();
+    for (const CursorName& c : cursor_names()) json.key(std::to_string(c.cursor)).string(c.css);
+    json.end();
     json.key("log").strings(panel.backlog());
     json.key("recording").boolean(recording);
     json.end();

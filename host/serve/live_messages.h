@@ -21,8 +21,9 @@ struct ServerCounts {
 };
 
 // A new client's greeting: its id and view, every placed gauge's box and
-// background size, the sliders, the event log's backlog, and whether the
-// session is being recorded.
+// background size, the sliders, the cursors' names by the ids a hover
+// answer gives, the event log's backlog, and whether the session is being
+// recorded.
 std::string hello_message(const LivePanel& panel, int client, const ViewKey& view, bool recording);
 
 // Update, pause, night, rate, clients, the counts of what was dropped and

@@ -1,5 +1,6 @@
-// The sliders' ranges and the tooltip texts. The labels name each value's
-// unit as the simulator gives it, the unit a hand-set value is in.
+// The sliders' ranges, the tooltip texts and the cursors' names. The
+// sliders' labels name each value's unit as the simulator gives it, the
+// unit a hand-set value is in.
 #include "serve/page_tables.h"
 
 #include <map>
@@ -47,6 +48,16 @@ std::string tooltip_text(UINT32 help_id) {
     };
     auto found = texts.find(help_id);
     return found != texts.end() ? found->second : "";
+}
+
+std::span<const CursorName> cursor_names() {
+    // The arrows say which way a click moves the control.
+    static const CursorName table[] = {
+        {CursorUpArrow, "n-resize"},
+        {CursorDownArrow, "s-resize"},
+        {CursorHand, "pointer"},
+    };
+    return table;
 }
 
 }  // namespace panel_host

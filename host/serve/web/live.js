@@ -136,13 +136,16 @@
     logView.scrollTop = logView.scrollHeight;
   }
 
-  const kCursors = { 1: "n-resize", 2: "s-resize", 5: "pointer" };
+  // The CSS cursor of each cursor id a hover answer gives, as the server's
+  // hello names them.
+  let cursors = {};
 
   function onText(message) {
     if (message.t === "hello") {
       live.log = [];
       live.gauges = message.gauges;
       live.client = message.client;
+      cursors = message.cursors;
       addLog(message.log);
       buildSliders(message.sliders);
       document.getElementById("save").hidden = !message.recording;
@@ -159,7 +162,7 @@
     } else if (message.t === "hover") {
       live.hoversAnswered += 1;
       live.hover = message;
-      canvas.style.cursor = kCursors[message.cursor] || "default";
+      canvas.style.cursor = cursors[message.cursor] || "default";
       canvas.title = message.tooltip;
       hoverBusy = false;
       if (hoverNext) {
