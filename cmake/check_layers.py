@@ -38,6 +38,7 @@ PRIVATE = {
     "render/element_drawing.h": "render",
     "layout/panel_sections.h": "layout",
     "layout/panel_text.h": "layout",
+    "serve/live_server.h": "serve",
 }
 
 SOURCES = (".h", ".cpp")

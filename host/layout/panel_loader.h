@@ -19,9 +19,6 @@ struct PlacedGauge {
     PanelGauge line;
 };
 
-// The name the live panel's code still gives a gauge's box.
-using GaugeBox = PixelBox;
-
 struct PanelLoad {
     std::vector<PlacedGauge> placed;
     // Gauges left out, "file:line: why": a module not in the folder, a

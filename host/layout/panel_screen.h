@@ -9,9 +9,6 @@
 
 namespace panel_host {
 
-// The name the live panel's code still gives a window's box on the screen.
-using WindowBox = PixelBox;
-
 // Where the window stands on a screen of `screen_width` x `screen_height`
 // and how large it is drawn, in screen pixels. The size: window_size (fractions of the
 // screen; with one number the width, the height in the window's own

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/sim_values.h"
 #include "panel/panel_host.h"
 #include "render/image.h"
 
@@ -55,8 +56,8 @@ struct Frame {
     bool ok() const { return error.empty(); }
 };
 
-// The panel-light token (LIGHT_TOKEN): 1 is night.
-inline constexpr SINT32 kPanelLightToken = LIGHT_TOKEN;
+// The panel-light token: 1 is night.
+inline constexpr SINT32 kPanelLightToken = sim_token::PanelLight;
 
 class Renderer {
   public:

@@ -43,11 +43,11 @@ void straight(std::uint32_t pixel, char* out) {
 
 }  // namespace
 
-std::vector<PixelRect> changed_rects(const Image& before, const Image& after) {
+std::vector<PixelBox> changed_rects(const Image& before, const Image& after) {
     if (after.empty()) return {};
     if (before.empty() || before.width() != after.width() || before.height() != after.height())
-        return {PixelRect{0, 0, after.width(), after.height()}};
-    std::vector<PixelRect> rects;
+        return {PixelBox{0, 0, after.width(), after.height()}};
+    std::vector<PixelBox> rects;
     for (int y = 0; y < after.height(); y += kTileSide) {
         int height = std::min(kTileSide, after.height() - y);
         int run_start = -1;
@@ -56,7 +56,7 @@ std::vector<PixelRect> changed_rects(const Image& before, const Image& after) {
                 x < after.width() && tile_differs(before, after, x, y, std::min(kTileSide, after.width() - x), height);
             if (differs && run_start < 0) run_start = x;
             if (!differs && run_start >= 0) {
-                rects.push_back(PixelRect{run_start, y, std::min(x, after.width()) - run_start, height});
+                rects.push_back(PixelBox{run_start, y, std::min(x, after.width()) - run_start, height});
                 run_start = -1;
             }
             if (x >= after.width()) break;
@@ -65,13 +65,13 @@ std::vector<PixelRect> changed_rects(const Image& before, const Image& after) {
     return rects;
 }
 
-void copy_rects(Image& into, const Image& from, const std::vector<PixelRect>& rects) {
+void copy_rects(Image& into, const Image& from, const std::vector<PixelBox>& rects) {
     for (const auto& r : rects)
         pixman_image_composite32(PIXMAN_OP_SRC, from.get(), nullptr, into.get(), r.x, r.y, 0, 0, r.x, r.y, r.width,
                                  r.height);
 }
 
-std::string frame_message(const Image& picture, const std::vector<PixelRect>& rects, std::uint32_t update, bool full) {
+std::string frame_message(const Image& picture, const std::vector<PixelBox>& rects, std::uint32_t update, bool full) {
     std::size_t bytes = kFrameHeaderBytes;
     for (const auto& r : rects) bytes += kRectHeaderBytes + static_cast<std::size_t>(r.width) * r.height * 4;
     std::string out;

@@ -12,17 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "common/pixel_box.h"
 #include "render/image.h"
 
 namespace panel_host {
-
-struct PixelRect {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    bool operator==(const PixelRect& other) const = default;
-};
 
 // Changes are found and sent in tiles of this side.
 inline constexpr int kTileSide = 32;
@@ -34,12 +27,12 @@ inline constexpr std::size_t kRectHeaderBytes = 8;
 // The tiles whose pixels differ between the two pictures, neighbours along
 // a row of tiles joined into one rectangle; the whole picture when there is
 // no `before` or the sizes differ. None when nothing changed.
-std::vector<PixelRect> changed_rects(const Image& before, const Image& after);
+std::vector<PixelBox> changed_rects(const Image& before, const Image& after);
 
 // Copies the rectangles of `from` into `into`, a picture of the same size.
-void copy_rects(Image& into, const Image& from, const std::vector<PixelRect>& rects);
+void copy_rects(Image& into, const Image& from, const std::vector<PixelBox>& rects);
 
 // The frame message of the picture's rectangles.
-std::string frame_message(const Image& picture, const std::vector<PixelRect>& rects, std::uint32_t update, bool full);
+std::string frame_message(const Image& picture, const std::vector<PixelBox>& rects, std::uint32_t update, bool full);
 
 }  // namespace panel_host

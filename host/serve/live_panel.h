@@ -3,6 +3,13 @@
 // order it came, the pictures of each view drawn by the renderer, and what
 // the gauges sent (key events, sound calls) as lines of the event log. No
 // networking here: the server calls it from its one thread.
+//
+//   serve/live_panel.cpp      opening (the scene), the run loop, the log, the feed
+//   serve/live_input.cpp      pointer events, hover, values set by hand
+//   serve/live_views.cpp      where the gauges stand, each view's picture
+//   serve/live_watch.cpp      --watch: modules loaded again on a rebuild
+//   serve/session_record.*    the session as a scenario
+//   serve/page_tables.*       the sliders and the tooltip texts
 #pragma once
 
 #include <chrono>
@@ -25,6 +32,8 @@
 #include "render/image.h"
 #include "render/panel_windows.h"
 #include "render/renderer.h"
+#include "serve/page_tables.h"
+#include "serve/session_record.h"
 #include "serve/sound_calls.h"
 
 namespace panel_host {
@@ -66,22 +75,6 @@ struct ViewKey {
     }
     bool operator==(const ViewKey& other) const = default;
 };
-
-// A simulator value a page may set by hand, with its range.
-struct Slider {
-    SINT32 token = 0;
-    const char* label = "";
-    double minimum = 0.0;
-    double maximum = 0.0;
-    double step = 1.0;
-};
-
-// The sliders of the side panel, in the order shown.
-const std::vector<Slider>& sliders();
-const Slider* find_slider(SINT32 token);
-
-// The host's tooltip text behind a help id, empty for none.
-std::string tooltip_text(UINT32 help_id);
 
 struct HoverAnswer {
     int cursor = -1;  // the row's Cursor... value; CursorNone outside every box
@@ -221,8 +214,8 @@ class LivePanel {
     PanelLayout layout_;
     std::vector<PlacedGauge> placed_;
     std::vector<Placement> placements_;
-    std::vector<int> shown_;        // the windows on the screen, lowest first
-    std::vector<WindowBox> boxes_;  // each window's box on the screen, by window
+    std::vector<int> shown_;       // the windows on the screen, lowest first
+    std::vector<PixelBox> boxes_;  // each window's box on the screen, by window
     void place_gauges(std::size_t from);
 
     struct ViewPicture {
@@ -254,6 +247,8 @@ class LivePanel {
     };
     std::vector<ModuleFile> module_files_;
     std::string shadow_dir_;  // where watched modules run from
+    // Copies the module folder into a new shadow_dir_; what failed, or empty.
+    std::string copy_modules();
     void watch_files();
     std::map<int, int> moved_;  // old gauge index -> new, of the gauges loaded again
     void reload(std::size_t placed);
@@ -274,14 +269,10 @@ class LivePanel {
     std::unique_ptr<FeedLink> feed_;
     std::chrono::steady_clock::time_point opened_at_;
     long long feed_lines_seen_ = 0;
-    std::vector<std::string> feed_record_;
     void record_feed();
 
     // The record: scenario lines since the scene was set.
-    std::vector<std::string> record_;
-    std::size_t feed_line_at_ = 0;  // where the record's `feed replay` line goes, once named
-    int record_pending_updates_ = 0;
-    void record_line(const std::string& line);
+    SessionRecord record_;
 };
 
 }  // namespace panel_host

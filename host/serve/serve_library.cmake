@@ -26,10 +26,19 @@ add_custom_command(
 
 host_layer(serve BELOW scenario SOURCES
     serve/live_panel.cpp
+    serve/live_input.cpp
+    serve/live_views.cpp
+    serve/live_watch.cpp
+    serve/page_tables.cpp
+    serve/session_record.cpp
     serve/sound_calls.cpp
     serve/frame_stream.cpp
     serve/client_message.cpp
+    serve/json_writer.cpp
+    serve/live_messages.cpp
     serve/web_server.cpp
+    serve/live_server.cpp
+    serve/ws_client.cpp
     ${CMAKE_CURRENT_BINARY_DIR}/web_pages.cpp)
 target_include_directories(host_serve SYSTEM PRIVATE ${serve_boost_include})
 target_compile_definitions(host_serve PRIVATE

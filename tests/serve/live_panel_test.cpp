@@ -8,12 +8,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "render/png_file.h"
 #include "scenario/scenario.h"
 #include "serve/client_message.h"
 #include "serve/frame_stream.h"
+#include "serve/live_messages.h"
 #include "serve/live_panel.h"
 #include "serve/sound_calls.h"
 
@@ -126,18 +128,18 @@ TEST(FrameStream, SendsTheTilesThatChangedJoinedAlongARow) {
     set_pixel(after, 5, 5, 0xFF102030);
     set_pixel(after, 40, 31, 0xFF102030);
     set_pixel(after, 99, 69, 0xFF102030);
-    std::vector<PixelRect> expected = {{0, 0, 64, 32}, {96, 64, 4, 6}};
+    std::vector<PixelBox> expected = {{0, 0, 64, 32}, {96, 64, 4, 6}};
     EXPECT_EQ(changed_rects(before, after), expected);
     // No earlier picture, or another size: everything.
-    EXPECT_EQ(changed_rects(Image(), after), (std::vector<PixelRect>{{0, 0, 100, 70}}));
-    EXPECT_EQ(changed_rects(Image(50, 70), after), (std::vector<PixelRect>{{0, 0, 100, 70}}));
+    EXPECT_EQ(changed_rects(Image(), after), (std::vector<PixelBox>{{0, 0, 100, 70}}));
+    EXPECT_EQ(changed_rects(Image(50, 70), after), (std::vector<PixelBox>{{0, 0, 100, 70}}));
 }
 
 TEST(FrameStream, MessageCarriesStraightPixelsOfEachRectangle) {
     Image picture(40, 3);
     set_pixel(picture, 33, 1, 0x80400000);  // half covered, red 0x40 premultiplied: straight 0x80
     set_pixel(picture, 34, 1, 0xFF0A0B0C);
-    std::string m = frame_message(picture, {PixelRect{32, 0, 8, 3}}, 0x01020304, false);
+    std::string m = frame_message(picture, {PixelBox{32, 0, 8, 3}}, 0x01020304, false);
     ASSERT_EQ(m.size(), kFrameHeaderBytes + kRectHeaderBytes + 8 * 3 * 4);
     auto byte = [&](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(m[i])); };
     EXPECT_EQ(byte(0), unsigned('F'));
@@ -257,6 +259,30 @@ TEST_F(LiveFixture, APressReachesTheGaugeOnceLoggedWithItsSound) {
     EXPECT_EQ(over.cursor, CursorUpArrow);
     EXPECT_EQ(over.tooltip, "Magneto switch");
     EXPECT_EQ(live->hover(live->panel_view(), 1, 1).cursor, CursorNone);  // the window's own background
+}
+
+TEST_F(LiveFixture, EveryCursorTheControlsShowIsNamedInTheHello) {
+    // The page has no cursor ids of its own: it shows the names the hello
+    // gives, and its default for any id they leave out.
+    std::set<int> shown;
+    const ViewKey view = live->panel_view();
+    for (int y = 0; y < view.height; y += 2)
+        for (int x = 0; x < view.width; x += 2) shown.insert(live->hover(view, x, y).cursor);
+    shown.erase(CursorNone);
+    EXPECT_EQ(shown, (std::set<int>{CursorUpArrow, CursorDownArrow, CursorHand})) << "the controls' cursors";
+    const std::string hello = hello_message(*live, 1, view, false);
+    const auto from = hello.find("\"cursors\":{");
+    ASSERT_NE(from, std::string::npos) << hello;
+    const std::string table = hello.substr(from, hello.find('}', from) - from + 1);
+    // The entry of a cursor id in the table: its key and, given, its name.
+    auto entry = [](int cursor, const std::string& name) {
+        std::string text = "\"";
+        text.append(std::to_string(cursor)).append("\":\"").append(name);
+        return name.empty() ? text : text.append("\"");
+    };
+    for (int cursor : shown) EXPECT_NE(table.find(entry(cursor, "")), std::string::npos) << table;
+    EXPECT_NE(table.find(entry(CursorUpArrow, "n-resize")), std::string::npos) << table;
+    EXPECT_NE(table.find(entry(CursorHand, "pointer")), std::string::npos) << table;
 }
 
 TEST_F(LiveFixture, AHeldPressRepeatsUntilItsOwnClientLetsGo) {

@@ -68,37 +68,48 @@
             Math.floor((event.clientY - box.top) * height / box.height)];
   }
 
-  function drawFrame(buffer) {
+  // A frame message (the server's serve/frame_stream.h), little-endian:
+  // u8 'F', u8 flags, u16 width, u16 height, u16 rectangles, u32 update;
+  // then per rectangle u16 x, y, width, height and its RGBA pixels. Null
+  // for a message that is not one whole.
+  function parseFrame(buffer) {
     const view = new DataView(buffer);
-    if (view.byteLength < 12 || view.getUint8(0) !== 0x46) return;
-    const full = (view.getUint8(1) & 1) !== 0;
-    const w = view.getUint16(2, true), h = view.getUint16(4, true);
-    const count = view.getUint16(6, true), update = view.getUint32(8, true);
-    if (full || w !== width || h !== height) {
-      if (w !== width || h !== height) {
-        width = w;
-        height = h;
-        canvas.width = w;
-        canvas.height = h;
-        layout();
-      }
-    }
+    if (view.byteLength < 12 || view.getUint8(0) !== 0x46) return null;
+    const frame = {
+      width: view.getUint16(2, true), height: view.getUint16(4, true), update: view.getUint32(8, true), rects: [],
+    };
+    const count = view.getUint16(6, true);
     let at = 12;
     for (let i = 0; i < count; ++i) {
-      const x = view.getUint16(at, true), y = view.getUint16(at + 2, true);
-      const rw = view.getUint16(at + 4, true), rh = view.getUint16(at + 6, true);
-      at += 8;
-      const bytes = rw * rh * 4;
-      if (at + bytes > view.byteLength || rw === 0 || rh === 0) return;
-      const pixels = new Uint8ClampedArray(buffer, at, bytes);
-      context.putImageData(new ImageData(pixels, rw, rh), x, y);
-      at += bytes;
+      if (at + 8 > view.byteLength) return null;
+      const rect = {
+        x: view.getUint16(at, true), y: view.getUint16(at + 2, true),
+        w: view.getUint16(at + 4, true), h: view.getUint16(at + 6, true), at: at + 8,
+      };
+      at = rect.at + rect.w * rect.h * 4;
+      if (at > view.byteLength || rect.w === 0 || rect.h === 0) return null;
+      frame.rects.push(rect);
     }
+    return frame;
+  }
+
+  function drawFrame(buffer) {
+    const frame = parseFrame(buffer);
+    if (!frame) return;
+    if (frame.width !== width || frame.height !== height) {
+      width = frame.width;
+      height = frame.height;
+      canvas.width = width;
+      canvas.height = height;
+      layout();
+    }
+    for (const r of frame.rects)
+      context.putImageData(new ImageData(new Uint8ClampedArray(buffer, r.at, r.w * r.h * 4), r.w, r.h), r.x, r.y);
     live.frames += 1;
-    live.update = update;
+    live.update = frame.update;
     // Click-to-picture latency: from the pointer event to the first frame
     // that repaints the pressed gauge, once drawn.
-    if (live.pendingDown && answersPress(buffer, count, live.pendingDown.box)) {
+    if (live.pendingDown && answersPress(frame.rects, live.pendingDown.box)) {
       const started = live.pendingDown.at;
       live.pendingDown = null;
       live.arrivals.push(performance.now() - started);
@@ -106,16 +117,9 @@
     }
   }
 
-  function answersPress(buffer, count, box) {
-    const view = new DataView(buffer);
-    let at = 12;
-    for (let i = 0; i < count; ++i) {
-      const x = view.getUint16(at, true), y = view.getUint16(at + 2, true);
-      const w = view.getUint16(at + 4, true), h = view.getUint16(at + 6, true);
-      if (x < box[0] + box[2] && box[0] < x + w && y < box[1] + box[3] && box[1] < y + h) return true;
-      at += 8 + w * h * 4;
-    }
-    return false;
+  function answersPress(rects, box) {
+    return rects.some((r) => r.x < box[0] + box[2] && box[0] < r.x + r.w &&
+                             r.y < box[1] + box[3] && box[1] < r.y + r.h);
   }
 
   // The box of the gauge under a point of the view (the whole view on a
@@ -136,13 +140,15 @@
     logView.scrollTop = logView.scrollHeight;
   }
 
-  const kCursors = { 1: "n-resize", 2: "s-resize", 5: "pointer" };
+  // The CSS cursor of each cursor id a hover answer gives, as the server's
+  // hello names them.
+  let cursors = {};
 
   function onText(message) {
     if (message.t === "hello") {
       live.log = [];
       live.gauges = message.gauges;
-      live.client = message.client;
+      cursors = message.cursors;
       addLog(message.log);
       buildSliders(message.sliders);
       document.getElementById("save").hidden = !message.recording;
@@ -159,7 +165,7 @@
     } else if (message.t === "hover") {
       live.hoversAnswered += 1;
       live.hover = message;
-      canvas.style.cursor = kCursors[message.cursor] || "default";
+      canvas.style.cursor = cursors[message.cursor] || "default";
       canvas.title = message.tooltip;
       hoverBusy = false;
       if (hoverNext) {

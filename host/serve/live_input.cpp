@@ -1,0 +1,87 @@
+// The live panel's input: the clients' pointer events queued within their
+// bound and applied in the order they came, a point of a view found on its
+// gauge (the topmost window, then the topmost gauge in it), the hover's
+// cursor and tooltip, and the values set by hand.
+#include <algorithm>
+
+#include "serve/live_panel.h"
+
+namespace panel_host {
+
+bool LivePanel::queue(const PointerInput& input) {
+    if (inputs_.size() >= kMaxQueuedInputs) {
+        ++dropped_inputs_;
+        return false;
+    }
+    inputs_.push_back(input);
+    return true;
+}
+
+void LivePanel::client_gone(int client) {
+    // What it queued still counts (it was sent whole); a button it holds is
+    // let go, as a pointer leaving the window lets go of it.
+    inputs_.push_back(PointerInput{PointerInput::Kind::Up, ViewKey{}, 0, 0, client});
+}
+
+void LivePanel::apply(const PointerInput& input) {
+    if (input.kind == PointerInput::Kind::Up) {
+        if (holder_ != input.client) return;
+        host_->release();
+        holder_ = -1;
+        record_.line("release");
+        return;
+    }
+    auto at = locate(input.view, input.x, input.y);
+    if (!at) return;
+    host_->press(at->first, at->second.x, at->second.y);
+    holder_ = input.client;
+    record_.line("press " + host_->module_name(at->first) + " " + std::to_string(at->second.x) + " " +
+                 std::to_string(at->second.y));
+}
+
+bool LivePanel::hold_value(SINT32 token, double value) {
+    const Slider* slider = find_slider(token);
+    if (slider == nullptr || !(value >= slider->minimum && value <= slider->maximum)) return false;
+    held_values_[token] = value;
+    return true;
+}
+
+void LivePanel::release_value(SINT32 token) { held_values_.erase(token); }
+
+std::optional<std::pair<int, PIXPOINT>> LivePanel::locate(const ViewKey& view, int x, int y) const {
+    if (view.gauge < 0) {
+        // The topmost window under the point takes it, whether or not a
+        // gauge of it is there; in it later gauges lie over earlier ones.
+        for (auto w = shown_.rbegin(); w != shown_.rend(); ++w) {
+            const PixelBox& box = boxes_[static_cast<std::size_t>(*w)];
+            if (x < box.x || y < box.y || x >= box.x + box.width || y >= box.y + box.height) continue;
+            for (std::size_t j = placements_.size(); j-- > 0;) {
+                const Placement& p = placements_[j];
+                if (placed_[j].window != *w || !host_->loaded(p.gauge)) continue;
+                if (x < p.x || y < p.y || x >= p.x + p.width || y >= p.y + p.height) continue;
+                int bw = host_->background_width(p.gauge), bh = host_->background_height(p.gauge);
+                if (bw <= 0 || bh <= 0) return std::nullopt;
+                return std::make_pair(p.gauge, PIXPOINT{static_cast<SINT32>((long long)(x - p.x) * bw / p.width),
+                                                        static_cast<SINT32>((long long)(y - p.y) * bh / p.height)});
+            }
+            return std::nullopt;
+        }
+        return std::nullopt;
+    }
+    if (x < 0 || y < 0 || x >= view.width || y >= view.height || !host_->loaded(view.gauge)) return std::nullopt;
+    int bw = host_->background_width(view.gauge), bh = host_->background_height(view.gauge);
+    if (bw <= 0 || bh <= 0) return std::nullopt;
+    return std::make_pair(view.gauge, PIXPOINT{static_cast<SINT32>((long long)x * bw / view.width),
+                                               static_cast<SINT32>((long long)y * bh / view.height)});
+}
+
+HoverAnswer LivePanel::hover(const ViewKey& view, int x, int y) const {
+    HoverAnswer answer;
+    auto at = locate(view, x, y);
+    if (!at) return answer;
+    answer.cursor = host_->cursor_at(at->first, at->second.x, at->second.y);
+    answer.tooltip = tooltip_text(host_->tooltip(at->first));
+    return answer;
+}
+
+}  // namespace panel_host

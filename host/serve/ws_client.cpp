@@ -1,0 +1,96 @@
+// One page's WebSocket: accepted with its heartbeat and its bound on a
+// message, read message by message, written one message at a time.
+#include "serve/ws_client.h"
+
+#include "serve/client_message.h"
+
+namespace panel_host::serving {
+
+namespace {
+
+// The WebSocket's heartbeat: a ping after half of this idle, and the client
+// let go when it has not answered by the end of it.
+constexpr auto kIdleTimeout = std::chrono::seconds(20);
+
+}  // namespace
+
+void WsClient::accept(Request request) {
+    websocket::stream_base::timeout timeouts = websocket::stream_base::timeout::suggested(beast::role_type::server);
+    timeouts.idle_timeout = kIdleTimeout;
+    timeouts.keep_alive_pings = true;
+    ws_.set_option(timeouts);
+    ws_.read_message_max(kMaxWebSocketMessage);
+    ws_.async_accept(request, [self = shared_from_this()](beast::error_code error) {
+        if (error) return;
+        self->server_.add(self);
+        self->read();
+    });
+}
+
+void WsClient::read() {
+    ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code error, std::size_t) {
+        if (error) {
+            // Gone, timed out or over the size limit: whatever it was sending
+            // is dropped whole, and a button it held is let go.
+            self->gone_ = true;
+            self->server_.remove(self);
+            return;
+        }
+        std::string text = beast::buffers_to_string(self->buffer_.data());
+        self->buffer_.consume(self->buffer_.size());
+        if (text.size() > kMaxClientMessage) {
+            // Read whole, so that the connection closes cleanly with the
+            // reason rather than reset over unread bytes.
+            self->server_.note("client " + std::to_string(self->id_) + " sent a message of " +
+                               std::to_string(text.size()) + " bytes, over " + std::to_string(kMaxClientMessage) +
+                               ", and was let go");
+            self->gone_ = true;
+            self->server_.remove(self);
+            self->ws_.async_close(websocket::close_code::too_big, [self](beast::error_code) {});
+            return;
+        }
+        self->server_.on_message(*self, text, self->ws_.got_binary());
+        if (!self->gone_) self->read();
+    });
+}
+
+void WsClient::send(std::shared_ptr<const std::string> message, bool binary, bool frame) {
+    if (gone_) return;
+    if (frame && queued_bytes_ + message->size() > kMaxQueuedBytes) {
+        // A client that cannot keep up skips frames; it is sent a full one
+        // once its queue has drained.
+        needs_full = true;
+        return;
+    }
+    queued_bytes_ += message->size();
+    queue_.push_back(Out{std::move(message), binary});
+    if (!writing_) write_next();
+}
+
+void WsClient::write_next() {
+    if (queue_.empty() || gone_) {
+        writing_ = false;
+        return;
+    }
+    writing_ = true;
+    ws_.binary(queue_.front().binary);
+    ws_.async_write(asio::buffer(*queue_.front().bytes),
+                    [self = shared_from_this()](beast::error_code error, std::size_t) {
+                        self->queued_bytes_ -= self->queue_.front().bytes->size();
+                        self->queue_.pop_front();
+                        if (error) {
+                            self->gone_ = true;
+                            self->server_.remove(self);
+                            return;
+                        }
+                        self->write_next();
+                    });
+}
+
+void WsClient::close_now() {
+    gone_ = true;
+    beast::error_code ignored;
+    beast::get_lowest_layer(ws_).socket().close(ignored);
+}
+
+}  // namespace panel_host::serving
