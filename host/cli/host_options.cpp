@@ -55,11 +55,8 @@ TokenValue parse_token(const std::string& text) {
 
 Word word(const std::string& text) { return Word{text, true}; }
 
-}  // namespace
-
-int gauge_host_main(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
-    // The live panel has a command line of its own.
-    if (!args.empty() && args[0] == "serve") return gauge_serve_main(args.subspan(1), out, err);
+// What the command line asked for, read.
+struct HostArgs {
     ScenarioOptions options;
     std::vector<std::string> files;
     std::string render_file, panel, window;
@@ -67,107 +64,115 @@ int gauge_host_main(std::span<const std::string> args, std::ostream& out, std::o
     std::vector<TokenValue> tokens;
     int updates = 1;
     bool night = false, overlay = false;
-    CommandLine line("gauge-host", kUsage);
-    line.text("--modules", options.module_dir);
-    line.text("--sound-log", options.sound_log);
-    line.text("--output", options.output_dir);
-    line.text("--render", render_file);
-    line.text("--panel", panel);
-    line.text("--window", window);
-    line.size("--screen", screen);
-    line.value("--updates", [&](const std::string& text) {
-        updates = scenario_value([&] { return parse_count(text, "an update count"); });
-    });
-    line.each("--token", [&](const std::string& text) { tokens.push_back(parse_token(text)); });
-    line.flag("--night", night);
-    line.flag("--overlay", overlay);
-    line.flag("--check-frames", options.check_frames);
-    line.flag("--update-pictures", options.update_pictures);
-    line.arguments([&](const std::string& file) { files.push_back(file); });
-    if (auto done = line.read(args, out, err)) return *done;
+};
 
-    // Folders are looked at before anything runs; an output folder that is
-    // not there yet is made.
-    if (!options.module_dir.empty())
-        if (auto why = not_a_folder(options.module_dir); !why.empty())
-            return line.refuse(err, "--modules " + options.module_dir + ": " + why);
-    if (!options.output_dir.empty() && file_status(options.output_dir).kind != FileKind::missing)
-        if (auto why = not_a_folder(options.output_dir); !why.empty())
-            return line.refuse(err, "--output " + options.output_dir + ": " + why);
-    if ((!window.empty() || screen) && (panel.empty() || render_file.empty()))
-        return line.refuse(err, "--window and --screen draw a panel: they go with --panel and --render");
-    if (!panel.empty() && !render_file.empty()) {
-        if (!files.empty()) return line.refuse(err, "--panel takes no scenario files or modules");
-        PanelPictureRun run;
-        run.panel = panel;
-        run.module_dir = options.module_dir;
-        run.picture = render_file;
-        run.window = window;
-        if (screen) {
-            run.screen_width = screen->width;
-            run.screen_height = screen->height;
-        }
-        for (const auto& token : tokens) run.tokens.push_back({token.token, token.value});
-        run.updates = updates;
-        run.night = night;
-        run.overlay = overlay;
-        int status = run_panel_picture(run, out);
-        out.flush();
-        return status;
+void declare_options(CommandLine& line, HostArgs& a) {
+    line.text("--modules", a.options.module_dir);
+    line.text("--sound-log", a.options.sound_log);
+    line.text("--output", a.options.output_dir);
+    line.text("--render", a.render_file);
+    line.text("--panel", a.panel);
+    line.text("--window", a.window);
+    line.size("--screen", a.screen);
+    line.value("--updates", [&](const std::string& text) {
+        a.updates = scenario_value([&] { return parse_count(text, "an update count"); });
+    });
+    line.each("--token", [&](const std::string& text) { a.tokens.push_back(parse_token(text)); });
+    line.flag("--night", a.night);
+    line.flag("--overlay", a.overlay);
+    line.flag("--check-frames", a.options.check_frames);
+    line.flag("--update-pictures", a.options.update_pictures);
+    line.arguments([&](const std::string& file) { a.files.push_back(file); });
+}
+
+// Folders are looked at before anything runs; an output folder that is not
+// there yet is made. Empty when all is well.
+std::string folders_refused(const HostArgs& a) {
+    if (!a.options.module_dir.empty())
+        if (auto why = not_a_folder(a.options.module_dir); !why.empty())
+            return "--modules " + a.options.module_dir + ": " + why;
+    if (!a.options.output_dir.empty() && file_status(a.options.output_dir).kind != FileKind::missing)
+        if (auto why = not_a_folder(a.options.output_dir); !why.empty())
+            return "--output " + a.options.output_dir + ": " + why;
+    if ((!a.window.empty() || a.screen) && (a.panel.empty() || a.render_file.empty()))
+        return "--window and --screen draw a panel: they go with --panel and --render";
+    return "";
+}
+
+// --panel with --render: the panel file's window or screen drawn.
+int draw_panel_picture(const HostArgs& a, std::ostream& out) {
+    PanelPictureRun run;
+    run.panel = a.panel;
+    run.module_dir = a.options.module_dir;
+    run.picture = a.render_file;
+    run.window = a.window;
+    if (a.screen) {
+        run.screen_width = a.screen->width;
+        run.screen_height = a.screen->height;
     }
-    if (!render_file.empty() || !panel.empty()) {
-        // The command line's drawing is a run of its own, made of the
-        // values given, each path one word: the panel file's gauges or the
-        // modules loaded, start, the values given (night: the panel light
-        // on), the updates, then one frame, or for a panel without --render
-        // a listing of where each gauge stands.
-        std::vector<ScenarioLine> lines;
-        auto add = [&](std::vector<Word> words) { lines.push_back({std::move(words), "gauge-host"}); };
-        std::vector<std::string> notes;
-        if (!panel.empty()) {
-            if (!files.empty()) return line.refuse(err, "--panel takes no scenario files or modules");
-            panel = panel_file_of(panel);
-            PanelRead read = read_panel(panel);
-            if (!read.ok()) {
-                out << printable_message(read.error) << "\n";
-                return 2;
-            }
-            notes = read.layout.notes;
-            // Without a module folder the modules stand beside the panel file.
-            if (options.module_dir.empty()) {
-                auto slash = panel.find_last_of("/\\");
-                add({word("modules"), word(slash == std::string::npos ? "." : panel.substr(0, slash))});
-            }
-            add({word("panel"), word(panel)});
-        } else {
-            if (files.empty()) return line.refuse(err, "--render: no module given");
-            for (std::size_t i = 0; i < files.size(); ++i)
-                add({word("load"), word("gauge" + std::to_string(i)), word(files[i])});
+    for (const auto& token : a.tokens) run.tokens.push_back({token.token, token.value});
+    run.updates = a.updates;
+    run.night = a.night;
+    run.overlay = a.overlay;
+    int status = run_panel_picture(run, out);
+    out.flush();
+    return status;
+}
+
+// The command line's drawing is a run of its own, made of the values given,
+// each path one word: the panel file's gauges or the modules loaded, start,
+// the values given (night: the panel light on), the updates, then one
+// frame, or for a panel without --render a listing of where each gauge
+// stands.
+int draw_from_values(HostArgs& a, CommandLine& line, std::ostream& out, std::ostream& err) {
+    std::vector<ScenarioLine> lines;
+    auto add = [&](std::vector<Word> words) { lines.push_back({std::move(words), "gauge-host"}); };
+    std::vector<std::string> notes;
+    if (!a.panel.empty()) {
+        if (!a.files.empty()) return line.refuse(err, "--panel takes no scenario files or modules");
+        a.panel = panel_file_of(a.panel);
+        PanelRead read = read_panel(a.panel);
+        if (!read.ok()) {
+            out << printable_message(read.error) << "\n";
+            return 2;
         }
-        add({word("start")});
-        if (night) add({word("token"), word(std::to_string(sim_token::PanelLight)), word("1")});
-        for (const auto& token : tokens)
-            add({word("token"), word(std::to_string(token.token)), word(number_text(token.value))});
-        add({word("update"), word(std::to_string(updates))});
-        if (!render_file.empty()) {
-            std::vector<Word> render = {word("render"), word(render_file)};
-            if (night) render.push_back(word("--night"));
-            if (overlay) render.push_back(word("--overlay"));
-            add(render);
-        } else {
-            add({word("print")});
+        notes = read.layout.notes;
+        // Without a module folder the modules stand beside the panel file.
+        if (a.options.module_dir.empty()) {
+            auto slash = a.panel.find_last_of("/\\");
+            add({word("modules"), word(slash == std::string::npos ? "." : a.panel.substr(0, slash))});
         }
-        add({word("stop")});
-        ScenarioResult result = run_scenario_lines(lines, options, out);
-        for (const auto& note : notes) out << "note: " << printable_message(note) << "\n";
-        out.flush();
-        return result.exit_code();
+        add({word("panel"), word(a.panel)});
+    } else {
+        if (a.files.empty()) return line.refuse(err, "--render: no module given");
+        for (std::size_t i = 0; i < a.files.size(); ++i)
+            add({word("load"), word("gauge" + std::to_string(i)), word(a.files[i])});
     }
-    if (night || overlay || !tokens.empty()) return line.refuse(err, "--night, --overlay and --token go with --render");
-    if (files.empty()) return line.refuse(err, "no scenario file given");
+    add({word("start")});
+    if (a.night) add({word("token"), word(std::to_string(sim_token::PanelLight)), word("1")});
+    for (const auto& token : a.tokens)
+        add({word("token"), word(std::to_string(token.token)), word(number_text(token.value))});
+    add({word("update"), word(std::to_string(a.updates))});
+    if (!a.render_file.empty()) {
+        std::vector<Word> render = {word("render"), word(a.render_file)};
+        if (a.night) render.push_back(word("--night"));
+        if (a.overlay) render.push_back(word("--overlay"));
+        add(render);
+    } else {
+        add({word("print")});
+    }
+    add({word("stop")});
+    ScenarioResult result = run_scenario_lines(lines, a.options, out);
+    for (const auto& note : notes) out << "note: " << printable_message(note) << "\n";
+    out.flush();
+    return result.exit_code();
+}
+
+// The scenario files, each to its end; the worst status of them.
+int run_files(const HostArgs& a, std::ostream& out) {
     int status = 0;
-    for (const auto& file : files) {
-        ScenarioResult result = run_scenario_file(file, options, out);
+    for (const auto& file : a.files) {
+        ScenarioResult result = run_scenario_file(file, a.options, out);
         const std::string shown = printable_message(file);
         if (result.exit_code() == 0)
             out << shown << ": passed (" << result.assertions << " assertions)\n";
@@ -177,6 +182,27 @@ int gauge_host_main(std::span<const std::string> args, std::ostream& out, std::o
     }
     out.flush();
     return status;
+}
+
+}  // namespace
+
+int gauge_host_main(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+    // The live panel has a command line of its own.
+    if (!args.empty() && args[0] == "serve") return gauge_serve_main(args.subspan(1), out, err);
+    HostArgs a;
+    CommandLine line("gauge-host", kUsage);
+    declare_options(line, a);
+    if (auto done = line.read(args, out, err)) return *done;
+    if (auto why = folders_refused(a); !why.empty()) return line.refuse(err, why);
+    if (!a.panel.empty() && !a.render_file.empty()) {
+        if (!a.files.empty()) return line.refuse(err, "--panel takes no scenario files or modules");
+        return draw_panel_picture(a, out);
+    }
+    if (!a.render_file.empty() || !a.panel.empty()) return draw_from_values(a, line, out, err);
+    if (a.night || a.overlay || !a.tokens.empty())
+        return line.refuse(err, "--night, --overlay and --token go with --render");
+    if (a.files.empty()) return line.refuse(err, "no scenario file given");
+    return run_files(a, out);
 }
 
 }  // namespace panel_host
