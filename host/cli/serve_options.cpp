@@ -86,7 +86,6 @@ int gauge_serve_main(std::span<const std::string> args, std::ostream& out, std::
     if (feed.empty() != map.empty())
         return line.refuse(err, feed.empty() ? "--map goes with --feed" : "--feed needs --map");
     if (!send.empty() && feed.empty()) return line.refuse(err, "--send goes with --feed");
-    std::string error;
     if (!feed.empty()) {
         FeedSetupRead fed = read_feed_setup(feed, map, send);
         if (!fed.ok()) return line.fail(err, "--feed: " + fed.error);
@@ -96,15 +95,16 @@ int gauge_serve_main(std::span<const std::string> args, std::ostream& out, std::
         setup.screen_width = screen->width;
         setup.screen_height = screen->height;
     }
-    std::unique_ptr<LivePanel> live = LivePanel::open(setup, error);
-    if (!live) {
-        out << error << "\n";
+    LivePanelOpen opened = LivePanel::open(setup);
+    if (!opened.ok()) {
+        out << opened.error << "\n";
         return 2;
     }
+    LivePanel& live = *opened.panel;
     // The panel file's gauges that did not load; the panel runs without them.
-    for (const auto& entry : live->backlog())
+    for (const auto& entry : live.backlog())
         if (entry.rfind("not loaded: ", 0) == 0) out << entry << "\n";
-    return run_server(*live, server, out);
+    return run_server(live, server, out);
 }
 
 }  // namespace panel_host

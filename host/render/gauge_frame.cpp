@@ -191,7 +191,7 @@ struct Pass {
         pixman_image_set_clip_region32(target, nullptr);
     }
 
-    bool draw_gauge(const GaugeToDraw& what, pixman_region32_t* damage, long long& repainted) {
+    Repainted draw_gauge(const GaugeToDraw& what, pixman_region32_t* damage) {
         const GaugeView g(host, what.gauge);
         GaugeFrame& f = kept.gauges[what.gauge];
         Elements now = elements_now(g, f, what.width, what.height, what.night);
@@ -206,7 +206,7 @@ struct Pass {
         // The layer's images only when the layer is made: they are let go
         // once it is.
         std::vector<const Image*> images;
-        if (!images_of(g, what.gauge, now.drawings, whole ? 0 : static_count, images)) return false;
+        if (!images_of(g, what.gauge, now.drawings, whole ? 0 : static_count, images)) return Repainted{0, error};
         if (whole || what.repaint) {
             if (whole) make_layer(f, what.gauge, what, static_count, static_looks, now.drawings, images);
             pixman_region32_union_rect(damage, damage, 0, 0, static_cast<unsigned>(what.width),
@@ -216,22 +216,18 @@ struct Pass {
         }
         f.drawings = std::move(now.drawings);
         f.inputs = std::move(now.inputs);
-        if (!pixman_region32_not_empty(damage)) return true;
+        if (!pixman_region32_not_empty(damage)) return Repainted{};
 
         repaint(f, what.in_panel != nullptr ? (*what.in_panel)() : f.frame.get(), damage, images);
-        repainted += pixels_of(damage);
-        return true;
+        return Repainted{pixels_of(damage), {}};
     }
 };
 
 }  // namespace
 
-bool draw_gauge(PanelHost& host, Renderer::Kept& kept, const GaugeToDraw& what, pixman_region32_t* damage,
-                long long& repainted, std::string& error) {
+Repainted draw_gauge(PanelHost& host, Renderer::Kept& kept, const GaugeToDraw& what, pixman_region32_t* damage) {
     Pass pass{host, kept, {}};
-    if (pass.draw_gauge(what, damage, repainted)) return true;
-    error = pass.error;
-    return false;
+    return pass.draw_gauge(what, damage);
 }
 
 }  // namespace panel_host

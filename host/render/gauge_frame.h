@@ -70,12 +70,18 @@ struct GaugeToDraw {
     const std::function<pixman_image_t*()>* in_panel = nullptr;
 };
 
+// What bringing gauges' frames up to date repainted: its pixels, or why
+// a gauge cannot be drawn (naming the gauge, the element and the bitmap).
+struct Repainted {
+    long long pixels = 0;
+    std::string error;  // empty on success
+    bool ok() const { return error.empty(); }
+};
+
 // Brings one gauge's kept frame up to date; `damage` receives what was
-// repainted, in the gauge's frame pixels, and `repainted` counts its
-// pixels. False with `error` set (naming the gauge, the element and the
-// bitmap) when a bitmap cannot be drawn.
-bool draw_gauge(PanelHost& host, Renderer::Kept& kept, const GaugeToDraw& what, pixman_region32_t* damage,
-                long long& repainted, std::string& error);
+// repainted, in the gauge's frame pixels, and the result counts its pixels.
+// An error when a bitmap cannot be drawn.
+Repainted draw_gauge(PanelHost& host, Renderer::Kept& kept, const GaugeToDraw& what, pixman_region32_t* damage);
 
 // A pixman region owned for a scope.
 class Region {

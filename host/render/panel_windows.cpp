@@ -132,9 +132,12 @@ Frame WindowPainter::paint(int key, const WindowPicture& window, int width, int 
         frame.damage = std::move(gauges.damage);
         return frame;
     }
-    Image canvas = window.picture == nullptr
-                       ? filled(width, height, night ? tinted(window.colour, options.night_tint) : window.colour)
-                       : picture_canvas(key, window, width, height, night, options.night_tint, frame.error);
+    ImageResult drawn =
+        window.picture == nullptr
+            ? ImageResult{filled(width, height, night ? tinted(window.colour, options.night_tint) : window.colour), {}}
+            : picture_canvas(key, window, width, height, night, options.night_tint);
+    frame.error = std::move(drawn.error);
+    Image canvas = std::move(drawn.image);
     if (canvas.empty()) return frame;
     if (!window.gauges.empty()) paste(canvas, gauges.image, 0, 0);
     frame.damage = {pixman_box32_t{0, 0, width, height}};
@@ -165,17 +168,13 @@ void WindowPainter::redraw_under_gauges(KeptWindow& last, int key, const WindowP
 
 // The window's picture stretched over a canvas of its size, dimmed at
 // night; the picture as an image, dimmed and stretched, is kept for the
-// window's next frames. Empty with `error` set when the picture cannot be
-// used.
-Image WindowPainter::picture_canvas(int key, const WindowPicture& window, int width, int height, bool night,
-                                    std::uint32_t tint, std::string& error) {
+// window's next frames. An error when the picture cannot be used.
+ImageResult WindowPainter::picture_canvas(int key, const WindowPicture& window, int width, int height, bool night,
+                                          std::uint32_t tint) {
     KeptPicture& kept = pictures_[key];
     if (kept.bitmap != window.picture || kept.plain.empty()) {
         ImageResult picture = image_of_bitmap(*window.picture, true);
-        if (!picture.ok()) {
-            error = "panel: the window's picture: " + picture.error;
-            return Image();
-        }
+        if (!picture.ok()) return ImageResult{Image(), "panel: the window's picture: " + picture.error};
         kept = KeptPicture{};
         kept.bitmap = window.picture;
         kept.plain = std::move(picture.image);
@@ -191,7 +190,7 @@ Image WindowPainter::picture_canvas(int key, const WindowPicture& window, int wi
         kept.stretched_night = night;
         kept.stretched_tint = tint;
     }
-    return kept.stretched.copy();
+    return ImageResult{kept.stretched.copy(), {}};
 }
 
 Frame WindowPainter::screen(int width, int height, const std::vector<ScreenWindow>& windows,

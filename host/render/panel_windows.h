@@ -64,8 +64,8 @@ class WindowPainter {
     struct KeptWindow;
     void redraw_under_gauges(KeptWindow& last, int key, const WindowPicture& window, const Frame& gauges,
                              std::uint32_t rgb);
-    Image picture_canvas(int key, const WindowPicture& window, int width, int height, bool night, std::uint32_t tint,
-                         std::string& error);
+    ImageResult picture_canvas(int key, const WindowPicture& window, int width, int height, bool night,
+                               std::uint32_t tint);
 
     PanelHost& host_;
     std::map<int, std::unique_ptr<Renderer>> renderers_;

@@ -167,11 +167,11 @@ class PanelViews {
 // straight into the panel's pixels, whole into a new or newly laid out
 // panel, and what it repainted goes to `alone_damage`; the others into
 // frames of their own, laid on the panel afterwards where they changed
-// (`panel_damage`). False with `error` set when one cannot be drawn; its
-// kept frame may be half drawn, and is let go.
-bool draw_gauges(PanelHost& host, Renderer::Kept& kept, const GaugeLayout& layout, bool night, bool repaint,
-                 bool whole_panel, pixman_region32_t* panel_damage, pixman_region32_t* alone_damage,
-                 long long& repainted, std::string& error) {
+// (`panel_damage`). An error when one cannot be drawn; its kept frame may
+// be half drawn, and is let go.
+Repainted draw_gauges(PanelHost& host, Renderer::Kept& kept, const GaugeLayout& layout, bool night, bool repaint,
+                      bool whole_panel, pixman_region32_t* panel_damage, pixman_region32_t* alone_damage) {
+    Repainted all;
     PanelViews views(kept);
     for (std::size_t p = 0; p < layout.size(); ++p) {
         auto [gauge, x, y, w, h] = layout[p];
@@ -181,15 +181,18 @@ bool draw_gauges(PanelHost& host, Renderer::Kept& kept, const GaugeLayout& layou
         };
         GaugeToDraw what{gauge, w, h, night, repaint || (alone && whole_panel), alone ? &in_panel : nullptr};
         Region damage;
-        if (!draw_gauge(host, kept, what, damage.get(), repainted, error)) {
+        Repainted one = draw_gauge(host, kept, what, damage.get());
+        if (!one.ok()) {
             kept.gauges.erase(gauge);
-            return false;
+            all.error = std::move(one.error);
+            return all;
         }
+        all.pixels += one.pixels;
         pixman_region32_translate(damage.get(), x, y);
         pixman_region32_t* into = alone ? alone_damage : panel_damage;
         pixman_region32_union(into, into, damage.get());
     }
-    return true;
+    return all;
 }
 
 // The frames of the gauges that overlap others laid on the cleared panel
@@ -238,8 +241,11 @@ Frame draw_with(PanelHost& host, Renderer::Kept& kept, bool resize_generates, co
     bool whole_panel = prepare_panel(kept, layout, repaint);
     Region panel_damage, alone_damage;
     if (whole_panel) add_all_but_alone(kept, layout, panel_damage.get());
-    if (!draw_gauges(host, kept, layout.gauges, night, repaint, whole_panel, panel_damage.get(), alone_damage.get(),
-                     frame.repainted, frame.error)) {
+    Repainted gauges =
+        draw_gauges(host, kept, layout.gauges, night, repaint, whole_panel, panel_damage.get(), alone_damage.get());
+    frame.repainted = gauges.pixels;
+    if (!gauges.ok()) {
+        frame.error = std::move(gauges.error);
         kept.panel = Image();
         return frame;
     }

@@ -28,18 +28,15 @@ std::string absolute(const std::string& path) {
 
 }  // namespace
 
-std::unique_ptr<LivePanel> LivePanel::open(const LiveSetup& setup, std::string& error) {
+LivePanelOpen LivePanel::open(const LiveSetup& setup) {
     if (setup.screen_width < 1 || setup.screen_height < 1 || setup.screen_width > kMaxImageSide ||
         setup.screen_height > kMaxImageSide) {
-        error = "a screen of " + std::to_string(setup.screen_width) + "x" + std::to_string(setup.screen_height) +
-                " pixels; a screen is 1 to " + std::to_string(kMaxImageSide) + " pixels a side";
-        return nullptr;
+        return LivePanelOpen{nullptr, "a screen of " + std::to_string(setup.screen_width) + "x" +
+                                          std::to_string(setup.screen_height) + " pixels; a screen is 1 to " +
+                                          std::to_string(kMaxImageSide) + " pixels a side"};
     }
     PanelRead read = read_panel(setup.panel_file);
-    if (!read.ok()) {
-        error = read.error;
-        return nullptr;
-    }
+    if (!read.ok()) return LivePanelOpen{nullptr, read.error};
     std::unique_ptr<LivePanel> live(new LivePanel());
     LivePanel& p = *live;
     p.setup_ = setup;
@@ -51,18 +48,12 @@ std::unique_ptr<LivePanel> LivePanel::open(const LiveSetup& setup, std::string& 
     std::string load_dir = setup.module_dir;
     if (setup.watch) {
         std::string failure = p.copy_modules();
-        if (!failure.empty()) {
-            error = failure;
-            return nullptr;
-        }
+        if (!failure.empty()) return LivePanelOpen{nullptr, failure};
         load_dir = p.shadow_dir_;
     }
     PanelLoad load = load_panel(*p.host_, p.layout_, load_dir);
     for (const auto& line : load.reported) p.note_line("not loaded: " + line);
-    if (!load.ok()) {
-        error = load.error;
-        return nullptr;
-    }
+    if (!load.ok()) return LivePanelOpen{nullptr, load.error};
     p.placed_ = load.placed;
 
     // The scene: the clock as set up, both tanks full, heading west, mixture
@@ -90,10 +81,7 @@ std::unique_ptr<LivePanel> LivePanel::open(const LiveSetup& setup, std::string& 
     p.opened_at_ = std::chrono::steady_clock::now();
     if (setup.feed) {
         FeedLinkOpen opened = FeedLink::open(*setup.feed);
-        if (!opened.ok()) {
-            error = opened.error;
-            return nullptr;
-        }
+        if (!opened.ok()) return LivePanelOpen{nullptr, opened.error};
         p.feed_ = std::move(opened.link);
         // The replay of the session reads what the feed brought from a file
         // beside it, named when the record is written.
@@ -110,10 +98,7 @@ std::unique_ptr<LivePanel> LivePanel::open(const LiveSetup& setup, std::string& 
     p.host_->start();
     p.record_.line("start");
     std::string misplaced = check_placement(*p.host_, p.layout_, p.placed_);
-    if (!misplaced.empty()) {
-        error = misplaced;
-        return nullptr;
-    }
+    if (!misplaced.empty()) return LivePanelOpen{nullptr, misplaced};
 
     // The screen: each window where the panel file puts it, each gauge
     // scaled with its window as the painter scales it.
@@ -124,7 +109,7 @@ std::unique_ptr<LivePanel> LivePanel::open(const LiveSetup& setup, std::string& 
     p.place_gauges(0);
     if (setup.watch) p.watch_files();
     p.take_sounds_and_events();
-    return live;
+    return LivePanelOpen{std::move(live), {}};
 }
 
 LivePanel::~LivePanel() {

@@ -100,12 +100,24 @@ inline constexpr int kWatchEveryUpdates = 9;
 // Event-log lines a new client gets to see.
 inline constexpr std::size_t kLogBacklog = 200;
 
+struct LivePanelOpen;
+
+// A view's picture as the live panel keeps it, drawn once per update:
+// empty, with `error` saying why, when it cannot be drawn. `changes` counts
+// the pictures the view has had: the same count, the same pixels.
+struct LivePicture {
+    const Image& image;
+    long long changes = 0;
+    std::string error;  // empty on success
+    bool ok() const { return error.empty(); }
+};
+
 class LivePanel {
   public:
     // Loads the panel file's gauges, sets the scene (clock, tanks full,
     // heading 270, mixture rich), attaches the model and starts the panel.
-    // On failure returns nothing and sets `error` to one line.
-    static std::unique_ptr<LivePanel> open(const LiveSetup& setup, std::string& error);
+    // On failure, no panel and the error in one line.
+    static LivePanelOpen open(const LiveSetup& setup);
     ~LivePanel();
 
     // One panel update: the queued input, the hand-set values, the model's
@@ -145,12 +157,11 @@ class LivePanel {
     HoverAnswer hover(const ViewKey& view, int x, int y) const;
 
     // The view's current picture, drawn once per update (its renderer keeps
-    // what does not change). Empty with `error` set when it cannot be drawn.
-    // `changes` counts the pictures the view has had: the same count, the
-    // same pixels.
-    const Image& picture(const ViewKey& view, std::string& error, long long* changes = nullptr);
+    // what does not change); the image stays the view's until the next
+    // update draws it again or the view is let go.
+    LivePicture picture(const ViewKey& view);
     // The same picture drawn from nothing.
-    Image full_picture(const ViewKey& view, std::string& error);
+    ImageResult full_picture(const ViewKey& view);
     // The view of one gauge at a size (0: its box on the panel), or nothing
     // when there is no such gauge or the size is out of bounds.
     std::optional<ViewKey> gauge_view(const std::string& name, int width, int height) const;
@@ -273,6 +284,12 @@ class LivePanel {
 
     // The record: scenario lines since the scene was set.
     SessionRecord record_;
+};
+
+struct LivePanelOpen {
+    std::unique_ptr<LivePanel> panel;
+    std::string error;  // empty on success
+    bool ok() const { return error.empty(); }
 };
 
 }  // namespace panel_host

@@ -272,12 +272,12 @@ void Server::send_frames() {
         if (client->greeted && std::find(views.begin(), views.end(), client->view) == views.end())
             views.push_back(client->view);
     for (const ViewKey& view : views) {
-        std::string error;
-        long long changes = 0;
-        const Image& picture = panel_.picture(view, error, &changes);
+        LivePicture drawn = panel_.picture(view);
+        const Image& picture = drawn.image;
+        const long long changes = drawn.changes;
         if (picture.empty()) {
             // Said once a view, not every update.
-            if (undrawable_.insert(view).second) note("cannot draw: " + error);
+            if (undrawable_.insert(view).second) note("cannot draw: " + drawn.error);
             continue;
         }
         Sent& sent = sent_[view];
@@ -317,10 +317,9 @@ void Server::save_record() {
     std::filesystem::path scenario(options_.record_file);
     std::string picture_name = scenario.stem().string() + ".png";
     std::string picture_path = (scenario.parent_path() / picture_name).string();
-    std::string error;
-    Image picture = panel_.full_picture(panel_.panel_view(), error);
+    ImageResult picture = panel_.full_picture(panel_.panel_view());
     // Each whole or not at all: an old record stays as it was on a failure.
-    std::string failure = picture.empty() ? error : write_png(picture, picture_path);
+    std::string failure = picture.image.empty() ? picture.error : write_png(picture.image, picture_path);
     std::string feed_name = scenario.stem().string() + ".feed";
     if (failure.empty() && panel_.feed())
         failure = write_file((scenario.parent_path() / feed_name).string(), panel_.feed_record());

@@ -46,14 +46,12 @@ std::optional<ViewKey> LivePanel::gauge_view(const std::string& name, int width,
     return std::nullopt;
 }
 
-const Image& LivePanel::picture(const ViewKey& view, std::string& error, long long* changes) {
+LivePicture LivePanel::picture(const ViewKey& view) {
     static const Image kNone;
     auto found = views_.find(view);
     if (found == views_.end()) {
-        if (views_.size() >= kMaxViews) {
-            error = "too many views at once (" + std::to_string(kMaxViews) + ")";
-            return kNone;
-        }
+        if (views_.size() >= kMaxViews)
+            return LivePicture{kNone, 0, "too many views at once (" + std::to_string(kMaxViews) + ")"};
         // Only the panel's renderers run a gauge's generate on a new size:
         // the pages of single gauges would otherwise run it on every frame.
         ViewPicture fresh;
@@ -71,12 +69,10 @@ const Image& LivePanel::picture(const ViewKey& view, std::string& error, long lo
         if (draw(view, v, false)) ++v.changes;
         v.drawn_at = revision_;
     }
-    error = v.error;
-    if (changes != nullptr) *changes = v.changes;
-    return v.picture;
+    return LivePicture{v.picture, v.changes, v.error};
 }
 
-Image LivePanel::full_picture(const ViewKey& view, std::string& error) {
+ImageResult LivePanel::full_picture(const ViewKey& view) {
     ViewPicture v;
     auto seen = views_.find(view);
     if (seen != views_.end()) {
@@ -88,8 +84,7 @@ Image LivePanel::full_picture(const ViewKey& view, std::string& error) {
         v.renderer = std::make_shared<Renderer>(*host_, false);
     }
     draw(view, v, true);
-    error = v.error;
-    return std::move(v.picture);
+    return ImageResult{std::move(v.picture), std::move(v.error)};
 }
 
 bool LivePanel::draw(const ViewKey& view, ViewPicture& v, bool full) {

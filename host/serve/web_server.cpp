@@ -197,11 +197,10 @@ Response Server::handle(const Request& request) {
         // Drawn at most once an update for a view, however often asked.
         if (picture_cache_.view == view && picture_cache_.revision == panel_.revision())
             return reply(http::status::ok, "image/png", picture_cache_.png);
-        std::string error;
-        Image picture = panel_.full_picture(view, error);
-        if (picture.empty()) return text(http::status::internal_server_error, error);
+        ImageResult picture = panel_.full_picture(view);
+        if (picture.image.empty()) return text(http::status::internal_server_error, picture.error);
         std::string body;
-        std::string failure = encode_png(picture, body);
+        std::string failure = encode_png(picture.image, body);
         if (!failure.empty()) return text(http::status::internal_server_error, failure);
         picture_cache_ = PictureCache{view, panel_.revision(), body};
         return reply(http::status::ok, "image/png", std::move(body));

@@ -216,9 +216,9 @@ std::pair<int, int> panel_point(const LivePanel& live, const std::string& module
 
 struct LiveFixture : ::testing::Test {
     void SetUp() override {
-        std::string error;
-        live = LivePanel::open(panel_setup(), error);
-        ASSERT_TRUE(live) << error;
+        LivePanelOpen opened = LivePanel::open(panel_setup());
+        ASSERT_TRUE(opened.ok()) << opened.error;
+        live = std::move(opened.panel);
     }
     void press(const std::string& module, int x, int y, int client = 1) {
         auto [px, py] = panel_point(*live, module, x, y);
@@ -337,38 +337,39 @@ TEST_F(LiveFixture, ViewsAreTheRenderersPicturesWithinBounds) {
     press("Kesk_Ravik_magsw_100", 250, 150);
     release();
     ticks(3);
-    std::string error;
-    const Image& drawn = live->picture(live->panel_view(), error);
-    ASSERT_FALSE(drawn.empty()) << error;
+    LivePicture shown = live->picture(live->panel_view());
+    const Image& drawn = shown.image;
+    ASSERT_FALSE(drawn.empty()) << shown.error;
     // The pilot's screen, 1024 x 768 unless told otherwise: the main
     // window (1024 x 640) at the bottom, the engine instruments' pop-up at
     // the top right over the sky.
     EXPECT_EQ(drawn.width(), 1024);
     EXPECT_EQ(drawn.height(), 768);
-    EXPECT_EQ(pixels_differing(drawn, live->full_picture(live->panel_view(), error)), 0);
+    EXPECT_EQ(pixels_differing(drawn, live->full_picture(live->panel_view()).image), 0);
     auto rpm = live->gauge_view("Kesk_Ravik_rpm_100", 300, 300);
     ASSERT_TRUE(rpm);
-    const Image& gauge = live->picture(*rpm, error);
+    const Image& gauge = live->picture(*rpm).image;
     EXPECT_EQ(gauge.width(), 300);
-    EXPECT_EQ(pixels_differing(gauge, live->full_picture(*rpm, error)), 0);
+    EXPECT_EQ(pixels_differing(gauge, live->full_picture(*rpm).image), 0);
     EXPECT_FALSE(live->gauge_view("Kesk_Ravik_rpm_100", 0, 10));
     EXPECT_FALSE(live->gauge_view("Kesk_Ravik_rpm_100", 5000, 5000));
     EXPECT_FALSE(live->gauge_view("no_such_module", 0, 0));
     // Views are bounded: the panel and the rpm gauge at 300 are two.
     for (std::size_t n = 2; n < kMaxViews; ++n)
-        EXPECT_FALSE(live->picture(*live->gauge_view("Kesk_Ravik_rpm_100", 100 + int(n), 100), error).empty()) << n;
-    EXPECT_TRUE(live->picture(*live->gauge_view("Kesk_Ravik_rpm_100", 99, 99), error).empty());
-    EXPECT_NE(error.find("too many views"), std::string::npos) << error;
+        EXPECT_FALSE(live->picture(*live->gauge_view("Kesk_Ravik_rpm_100", 100 + int(n), 100)).image.empty()) << n;
+    LivePicture one_too_many = live->picture(*live->gauge_view("Kesk_Ravik_rpm_100", 99, 99));
+    EXPECT_TRUE(one_too_many.image.empty());
+    EXPECT_NE(one_too_many.error.find("too many views"), std::string::npos) << one_too_many.error;
     live->forget_views({live->panel_view()});
-    EXPECT_FALSE(live->picture(*live->gauge_view("Kesk_Ravik_rpm_100", 99, 99), error).empty()) << "room again";
+    EXPECT_FALSE(live->picture(*live->gauge_view("Kesk_Ravik_rpm_100", 99, 99)).image.empty()) << "room again";
     auto own = live->gauge_view("Kesk_Ravik_rpm_100", 0, 0);
     ASSERT_TRUE(own);
     EXPECT_EQ(own->width, 200) << "its width on the panel";
     // Night darkens the window's colour with the gauges: a point of the
     // main window (its top edge at 768 - 640) where no gauge lies.
-    std::uint32_t day = live->picture(live->panel_view(), error).pixel(1, 768 - 640 + 2);
+    std::uint32_t day = live->picture(live->panel_view()).image.pixel(1, 768 - 640 + 2);
     live->set_night(true);
-    std::uint32_t night = live->picture(live->panel_view(), error).pixel(1, 768 - 640 + 2);
+    std::uint32_t night = live->picture(live->panel_view()).image.pixel(1, 768 - 640 + 2);
     EXPECT_EQ(day & 0xFFFFFF, 0x2E2822u);  // background_color=46,40,34
     EXPECT_EQ(night & 0xFFFFFF, (46u * 96 / 255) << 16 | (40u * 96 / 255) << 8 | (34u * 96 / 255));
 }
@@ -383,16 +384,16 @@ TEST(LiveWatch, ARebuiltModuleIsLoadedAgainAndTheModelCarriesOn) {
     LiveSetup setup = panel_setup();
     setup.module_dir = work.string();
     setup.watch = true;
-    std::string error;
-    auto live = LivePanel::open(setup, error);
-    ASSERT_TRUE(live) << error;
+    LivePanelOpen opened = LivePanel::open(setup);
+    ASSERT_TRUE(opened.ok()) << opened.error;
+    auto live = std::move(opened.panel);
     auto [mx, my] = panel_point(*live, "Kesk_Ravik_magsw_100", 250, 150);
     live->queue(PointerInput{PointerInput::Kind::Down, live->panel_view(), mx, my, 1});
     live->queue(PointerInput{PointerInput::Kind::Up, live->panel_view(), 0, 0, 1});
     for (int i = 0; i < 3; ++i) live->tick();
     ASSERT_EQ(live->host().token(sim_token::MagnetoM1), 1.0);
     ViewKey fuel = *live->gauge_view("Kesk_Ravik_fuelpre_100", 0, 0);
-    Image before = live->full_picture(fuel, error);
+    Image before = live->full_picture(fuel).image;
     EXPECT_EQ(live->check_modules(), 0) << "nothing changed";
 
     // A rebuild writes a new file in the old one's place: here the oil
@@ -428,9 +429,9 @@ TEST(LiveWatch, ARebuiltModuleIsLoadedAgainAndTheModelCarriesOn) {
     int updates = live->update_number();
     for (int i = 0; i < 3; ++i) live->tick();
     EXPECT_EQ(live->update_number(), updates + 3);
-    Image after = live->full_picture(*moved, error);
-    ASSERT_FALSE(after.empty()) << error;
-    EXPECT_GT(pixels_differing(before, after), 500) << "the other face shows";
+    ImageResult after = live->full_picture(*moved);
+    ASSERT_FALSE(after.image.empty()) << after.error;
+    EXPECT_GT(pixels_differing(before, after.image), 500) << "the other face shows";
     // The tokens and the model are as they were: the magneto still on M1,
     // the panel still operated.
     EXPECT_EQ(live->host().token(sim_token::MagnetoM1), 1.0);
@@ -439,17 +440,17 @@ TEST(LiveWatch, ARebuiltModuleIsLoadedAgainAndTheModelCarriesOn) {
     live->queue(PointerInput{PointerInput::Kind::Up, live->panel_view(), 0, 0, 1});
     for (int i = 0; i < 2; ++i) live->tick();
     EXPECT_EQ(live->host().token(sim_token::MagnetoM2), 1.0);
-    const Image& whole = live->picture(live->panel_view(), error);
-    EXPECT_EQ(pixels_differing(whole, live->full_picture(live->panel_view(), error)), 0);
+    const Image& whole = live->picture(live->panel_view()).image;
+    EXPECT_EQ(pixels_differing(whole, live->full_picture(live->panel_view()).image), 0);
 }
 
 TEST(LiveRecord, ASessionReplaysAsAScenarioToTheSamePicture) {
     std::string work = GAUGE_TEST_WORK_DIR;
     std::string scenario_path = work + "/session.scn";
     {
-        std::string error;
-        auto live = LivePanel::open(panel_setup(), error);
-        ASSERT_TRUE(live) << error;
+        LivePanelOpen opened = LivePanel::open(panel_setup());
+        ASSERT_TRUE(opened.ok()) << opened.error;
+        auto live = std::move(opened.panel);
         auto click = [&](const std::string& module, int x, int y) {
             auto [px, py] = panel_point(*live, module, x, y);
             live->queue(PointerInput{PointerInput::Kind::Down, live->panel_view(), px, py, 1});
@@ -473,9 +474,9 @@ TEST(LiveRecord, ASessionReplaysAsAScenarioToTheSamePicture) {
         live->step();
         live->set_paused(false);
         for (int i = 0; i < 3; ++i) live->tick();
-        Image picture = live->full_picture(live->panel_view(), error);
-        ASSERT_TRUE(error.empty()) << error;
-        ASSERT_EQ(write_png(picture, work + "/session.png"), "");
+        ImageResult picture = live->full_picture(live->panel_view());
+        ASSERT_TRUE(picture.ok()) << picture.error;
+        ASSERT_EQ(write_png(picture.image, work + "/session.png"), "");
         std::ofstream(scenario_path) << live->scenario("session.png");
     }
     std::ostringstream out;
@@ -505,11 +506,11 @@ TEST(LiveFeed, TheFeedsValuesWinAndTheSessionReplaysWithThem) {
     FeedSetupRead feed = read_feed_setup("replay:" + lines, map, "");
     ASSERT_TRUE(feed.ok()) << feed.error;
     setup.feed = std::move(feed.setup);
-    std::string error;
     const std::string scenario_path = (work / "session.scn").string();
     {
-        auto live = LivePanel::open(setup, error);
-        ASSERT_TRUE(live) << error;
+        LivePanelOpen opened = LivePanel::open(setup);
+        ASSERT_TRUE(opened.ok()) << opened.error;
+        auto live = std::move(opened.panel);
         live->tick();
         EXPECT_EQ(live->host().token(sim_token::Airspeed), 100.0);
         EXPECT_EQ(live->host().token(sim_token::EngineSpeed), 1200.0);
@@ -532,9 +533,9 @@ TEST(LiveFeed, TheFeedsValuesWinAndTheSessionReplaysWithThem) {
         EXPECT_EQ(live->feed()->status(live->feed_seconds()).state, FeedState::Stale);
         std::string recorded = live->feed_record();
         EXPECT_NE(recorded.find("\nairspeed-kt=100 rpm=1200\n"), std::string::npos) << recorded;
-        Image picture = live->full_picture(live->panel_view(), error);
-        ASSERT_TRUE(error.empty()) << error;
-        ASSERT_EQ(write_png(picture, (work / "session.png").string()), "");
+        ImageResult picture = live->full_picture(live->panel_view());
+        ASSERT_TRUE(picture.ok()) << picture.error;
+        ASSERT_EQ(write_png(picture.image, (work / "session.png").string()), "");
         std::ofstream((work / "session.feed").string()) << recorded;
         std::ofstream(scenario_path) << live->scenario("session.png", "session.feed");
     }
