@@ -229,19 +229,25 @@ TEST(Install, MergesAPopUpWithNewLinesOnlyInTheFilesOwnLineEnds) {
     EXPECT_NE(added.find("Window02=Kesk Ravik\r\n"), std::string::npos) << added;
 }
 
-TEST(Install, AFileCutAfterItsLastCarriageReturnGetsTheLineFeedThatEndsIt) {
-    // Found by fuzz_panel_merge: the merge gave the last line a whole CR LF
-    // more, and the line read as another.
-    const std::string text = "[Window00]\r\nsize_mm=100,100\r\ngauge00=Other!clock, 0, 0, 10\r";
-    panel_host::PanelRead read = panel_host::parse_panel(text, "cut.cfg");
-    ASSERT_TRUE(read.ok()) << read.error;
+// Our panel as a small pop-up of 200 x 100 holding the gauges given.
+panel_host::OurLayout small_layout(std::vector<panel_host::OurGauge> gauges) {
     panel_host::OurLayout ours;
     ours.title = "Kesk Ravik";
     ours.ident = "KESK_RAVIK";
     ours.picture = "Kesk_Ravik_panel.bmp";
     ours.width = 200;
     ours.height = 100;
-    ours.gauges = {{"Kesk_Ravik_clk_100", "clock", 10, 10, 50, 50}};
+    ours.gauges = std::move(gauges);
+    return ours;
+}
+
+TEST(Install, AFileCutAfterItsLastCarriageReturnGetsTheLineFeedThatEndsIt) {
+    // Found by fuzz_panel_merge: the merge gave the last line a whole CR LF
+    // more, and the line read as another.
+    const std::string text = "[Window00]\r\nsize_mm=100,100\r\ngauge00=Other!clock, 0, 0, 10\r";
+    panel_host::PanelRead read = panel_host::parse_panel(text, "cut.cfg");
+    ASSERT_TRUE(read.ok()) << read.error;
+    panel_host::OurLayout ours = small_layout({{"Kesk_Ravik_clk_100", "clock", 10, 10, 50, 50}});
     auto merge = panel_host::merge_panel(text, read.layout, ours, false, [](const std::string&, const std::string&) {
         return std::optional<std::pair<int, int>>{{50, 50}};
     });
@@ -258,13 +264,8 @@ TEST(Install, AFileCutAfterItsLastCarriageReturnGetsTheLineFeedThatEndsIt) {
 // them: the reader takes gauge lines in sequence from gauge00 and two-digit
 // numbers only, so every added line must be read.
 TEST(Install, NumbersWhatItAddsAsTheSimulatorReadsIt) {
-    panel_host::OurLayout ours;
-    ours.title = "Kesk Ravik";
-    ours.ident = "KESK_RAVIK";
-    ours.picture = "Kesk_Ravik_panel.bmp";
-    ours.width = 200;
-    ours.height = 100;
-    ours.gauges = {{"Kesk_Ravik_clk_100", "clock", 10, 10, 50, 50}, {"Kesk_Ravik_rpm_100", "rpm", 70, 10, 50, 50}};
+    panel_host::OurLayout ours =
+        small_layout({{"Kesk_Ravik_clk_100", "clock", 10, 10, 50, 50}, {"Kesk_Ravik_rpm_100", "rpm", 70, 10, 50, 50}});
     struct Numbering {
         std::string name;
         std::string panel;

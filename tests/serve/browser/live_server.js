@@ -256,6 +256,17 @@ export async function canvasShot(page, selector = "#view") {
   return decodePng(shot);
 }
 
+// The page's picture against the renderer's, paused so that both show one
+// state; the panel runs on again whatever happens.
+export async function pausedPictureOff(server, page) {
+  try {
+    await pauseAndSettle(server, page);
+    return pixelsOff(await canvasShot(page), await pictureOf(server));
+  } finally {
+    await unpause(server, page);
+  }
+}
+
 // A server, a browser and the whole panel's page in it; close() ends them.
 export async function startSession(args = [], options = {}) {
   const server = await startServer(args);

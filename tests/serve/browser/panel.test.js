@@ -6,8 +6,8 @@
 import { test, before, after, afterEach } from "node:test";
 import assert from "node:assert/strict";
 import {
-  startSession, until, state, pictureOf, pixelsOff, openPanel, pagePoint, clickGauge, logLines, canvasShot,
-  updatesPass, caughtUp, pauseAndSettle, unpause, resizeWindow, restoreSession,
+  startSession, until, state, pixelsOff, openPanel, pagePoint, clickGauge, logLines, canvasShot,
+  updatesPass, caughtUp, pauseAndSettle, unpause, resizeWindow, restoreSession, pausedPictureOff,
 } from "./live_server.js";
 
 // A second of the panel's time: what has not happened after it (a step
@@ -36,13 +36,7 @@ async function tokenBecomes(token, check, what) {
 // Paused, so that the page's last frame and the renderer's picture show one
 // state; then the canvas against /picture.png.
 async function pageMatchesRenderer(what) {
-  let result;
-  try {
-    await pauseAndSettle(server, page);
-    result = pixelsOff(await canvasShot(page), await pictureOf(server));
-  } finally {
-    await unpause(server, page);
-  }
+  const result = await pausedPictureOff(server, page);
   assert.equal(result.off, 0, `${what}: ${result.off} pixels beyond the tolerance (largest ${result.largest}` +
     `${result.why ? "; " + result.why : ""})`);
 }

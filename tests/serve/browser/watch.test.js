@@ -6,7 +6,7 @@ import { cpSync, copyFileSync, existsSync, mkdtempSync, renameSync, rmSync, utim
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import {
-  startSession, until, state, clickGauge, canvasShot, pictureOf, pixelsOff, hostPath, pauseAndSettle, unpause,
+  startSession, until, state, clickGauge, canvasShot, hostPath, pausedPictureOff,
   buildDir, target,
 } from "./live_server.js";
 
@@ -57,12 +57,6 @@ test("a rebuilt module shows on the open page, the panel carrying on", async () 
   assert.ok(await page.evaluate(() => window.live.log.some((l) => l.includes("loaded Kesk_Ravik_fuelpre_100 again"))));
   // The model carried on, and the page is the renderer's picture.
   assert.equal((await state(server)).tokens["400"], 1);
-  let result;
-  try {
-    await pauseAndSettle(server, page);
-    result = pixelsOff(await canvasShot(page), await pictureOf(server));
-  } finally {
-    await unpause(server, page);
-  }
+  const result = await pausedPictureOff(server, page);
   assert.equal(result.off, 0, `${result.off} pixels beyond the tolerance${result.why ? ": " + result.why : ""}`);
 });
