@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "common/numbers.h"
+#include "render/image.h"
+
 namespace panel_host {
 
 namespace {
@@ -28,14 +31,17 @@ std::vector<std::string_view> words_of(std::string_view text) {
 }
 
 bool integer(std::string_view word, long long low, long long high, long long& out) {
-    auto result = std::from_chars(word.data(), word.data() + word.size(), out);
-    return result.ec == std::errc() && result.ptr == word.data() + word.size() && out >= low && out <= high;
+    auto read = whole_number(word, low, high);
+    if (read) out = *read;
+    return read.has_value();
 }
 
 bool real(std::string_view word, double& out) {
     // from_chars for doubles is not in every standard library this tree
     // builds with; strtod on a bounded copy reads the same forms.
-    if (word.empty() || word.size() > 32) return false;
+    // A value is decimal, as a scenario's is: not the library's hexadecimal
+    // floats.
+    if (word.empty() || word.size() > 32 || word.find_first_of("xX") != std::string_view::npos) return false;
     std::string copy(word);
     char* end = nullptr;
     out = std::strtod(copy.c_str(), &end);
@@ -52,14 +58,12 @@ bool point(const std::vector<std::string_view>& words, ClientMessage& m) {
     return true;
 }
 
+// The one form of a size, as the command lines and the page's ?size= read it.
 bool size(std::string_view word, ClientMessage& m) {
-    auto cross = word.find('x');
-    long long width = 0, height = 0;
-    if (cross == std::string_view::npos || !integer(word.substr(0, cross), 1, 4096, width) ||
-        !integer(word.substr(cross + 1), 1, 4096, height))
-        return false;
-    m.width = static_cast<int>(width);
-    m.height = static_cast<int>(height);
+    auto read = pixel_size(word, kMaxImageSide);
+    if (!read) return false;
+    m.width = read->width;
+    m.height = read->height;
     return true;
 }
 

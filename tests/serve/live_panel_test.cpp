@@ -66,6 +66,9 @@ TEST(ClientMessage, ReadsEachFormAndRefusesEverythingElse) {
         {"hold 61", false, Kind::Hold},
         {"hold 61 nan", false, Kind::Hold},
         {"hold 61 inf", false, Kind::Hold},
+        {"hold 61 0x1p3", false, Kind::Hold},  // a value is decimal
+        {"hold 61 -0X10", false, Kind::Hold},
+        {"hello gauge x 300X200", false, Kind::Hello},  // one form of a size: a lower-case x
         {"hold 0 1", false, Kind::Hold},
         {"hold -5 1", false, Kind::Hold},
         {"night 2", false, Kind::Night},
