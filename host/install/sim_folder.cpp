@@ -61,7 +61,8 @@ std::vector<ConfigSection> read_config(const std::string& text) {
     std::istringstream lines(body);
     std::string raw;
     for (int line = 1; std::getline(lines, raw); ++line) {
-        std::string content = trim(raw.substr(0, std::min(raw.find("//"), raw.find(';'))));
+        const std::size_t comment = std::min(raw.find("//"), raw.find(';'));
+        std::string content = trim(raw.substr(0, comment));
         if (content.empty()) continue;
         if (content.front() == '[' && content.back() == ']') {
             sections.push_back(ConfigSection{lower(trim(content.substr(1, content.size() - 2))), line, {}});
@@ -69,8 +70,17 @@ std::vector<ConfigSection> read_config(const std::string& text) {
         }
         auto equals = content.find('=');
         if (equals == std::string::npos || sections.empty()) continue;
-        sections.back().entries.push_back(
-            ConfigEntry{lower(trim(content.substr(0, equals))), trim(content.substr(equals + 1)), line});
+        std::string value = trim(content.substr(equals + 1));
+        if (!value.empty() && value.front() == '"') {
+            // A value in quotes, as most aircraft write theirs: the quotes
+            // are no part of it, a ; or // between them is, and what follows
+            // the closing one is a comment. Without a closing quote the
+            // value runs to the comment.
+            const std::size_t open = raw.find('"', raw.find('='));
+            const std::size_t close = raw.find('"', open + 1);
+            value = close == std::string::npos ? value.substr(1) : raw.substr(open + 1, close - open - 1);
+        }
+        sections.back().entries.push_back(ConfigEntry{lower(trim(content.substr(0, equals))), value, line});
     }
     return sections;
 }
@@ -173,6 +183,47 @@ std::string alias_of(const std::string& panel_file, std::string& error) {
     return "";
 }
 
+// Latin-1 text in lower case: ASCII letters and the accented capitals
+// (0xC0-0xDE, the multiplication sign 0xD7 aside).
+std::string latin1_lower(std::string text) {
+    for (char& c : text) {
+        auto byte = static_cast<unsigned char>(c);
+        if ((byte >= 'A' && byte <= 'Z') || (byte >= 0xC0 && byte <= 0xDE && byte != 0xD7))
+            c = static_cast<char>(byte + 0x20);
+    }
+    return text;
+}
+
+// UTF-8 text in Latin-1 bytes; nothing when it is no UTF-8, or holds a
+// character Latin-1 does not have.
+std::optional<std::string> utf8_as_latin1(const std::string& text) {
+    std::string latin1;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80) {
+            latin1.push_back(text[i]);
+            continue;
+        }
+        // Two bytes, 110000xx 10xxxxxx, for U+0080 to U+00FF.
+        if ((byte != 0xC2 && byte != 0xC3) || i + 1 == text.size()) return std::nullopt;
+        auto next = static_cast<unsigned char>(text[i + 1]);
+        if ((next & 0xC0) != 0x80) return std::nullopt;
+        latin1.push_back(static_cast<char>(((byte & 0x03) << 6) | (next & 0x3F)));
+        ++i;
+    }
+    return latin1;
+}
+
+// Whether an aircraft.cfg title (its bytes Latin-1, as the simulator writes
+// them) is the title a pilot gave, in any letter case: given in the same
+// bytes, or in UTF-8 as a command line may give it.
+bool same_title(const std::string& title, const std::string& wanted) {
+    const std::string have = latin1_lower(trim(title));
+    if (have == latin1_lower(trim(wanted))) return true;
+    auto latin1 = utf8_as_latin1(trim(wanted));
+    return latin1 && have == latin1_lower(*latin1);
+}
+
 // The lookup of an aircraft's panel as the simulator makes it, in steps:
 // each notes what it found (`steps`), and one that cannot go on sets the
 // error and returns false.
@@ -229,38 +280,67 @@ class PanelLookup {
         return true;
     }
 
-    // The first [fltsim.N] entry of any aircraft folder, in name order,
-    // whose title= is `aircraft`.
+    // The one [fltsim.N] entry whose title= is `aircraft`, in any aircraft
+    // folder below Aircraft or SimObjects/Airplanes. Two entries of one
+    // title are refused: the tools would not know which panel to change.
     bool find_by_title(const std::string& aircraft) {
-        std::vector<std::string> folders;
-        std::error_code error;
-        if (!aircraft_root_.empty())
-            for (const auto& entry : fs::directory_iterator(aircraft_root_, error))
-                if (is_folder(entry.path().string())) folders.push_back(entry.path().string());
-        std::sort(folders.begin(), folders.end());
-        for (const auto& folder : folders) {
-            std::string cfg = SimFolder::find(folder, "aircraft.cfg");
-            if (cfg.empty()) continue;
-            for (const auto& [number, entry] : aircraft_entries(cfg)) {
-                if (lower(entry.title) != lower(trim(aircraft))) continue;
-                if (!found_.aircraft_dir.empty()) {
-                    step("the title is given again in " + sim_.shown(cfg) + " [fltsim." + std::to_string(number) +
-                         "]: the first, in " + sim_.shown(found_.aircraft_dir) + ", is taken");
-                    continue;
-                }
-                found_.aircraft_dir = folder;
-                found_.title = entry.title;
-                panel_suffix_ = entry.panel;
-                step("aircraft \"" + entry.title + "\": " + sim_.shown(cfg) + " [fltsim." + std::to_string(number) +
-                     "], panel=" + entry.panel);
+        struct Match {
+            std::string folder, cfg;
+            int number;
+            Entry entry;
+        };
+        std::vector<Match> matches;
+        for (const auto& root : title_roots())
+            for (const auto& folder : folders_in(root)) {
+                std::string cfg = SimFolder::find(folder, "aircraft.cfg");
+                if (cfg.empty()) continue;
+                for (const auto& [number, entry] : aircraft_entries(cfg))
+                    if (same_title(entry.title, aircraft)) matches.push_back(Match{folder, cfg, number, entry});
             }
+        auto named = [&](const Match& match) {
+            return sim_.shown(match.cfg) + " [fltsim." + std::to_string(match.number) + "]";
+        };
+        if (matches.size() > 1) {
+            std::string all;
+            for (std::size_t i = 0; i < matches.size(); ++i)
+                all += (i == 0 ? "" : i + 1 == matches.size() ? " and " : ", ") + named(matches[i]);
+            return fail(trim(aircraft) + ": " + std::to_string(matches.size()) + " aircraft entries have this title: " +
+                        all + "; give each a title of its own, or name the aircraft by its folder");
         }
-        if (found_.aircraft_dir.empty())
+        if (matches.empty()) {
+            std::string where;
+            for (const auto& root : title_roots()) where += (where.empty() ? "" : " or ") + sim_.shown(root);
             return fail(aircraft + ": no such aircraft: no folder of that name in " +
                         (aircraft_root_.empty() ? sim_.root() + " (which has no Aircraft folder)"
                                                 : sim_.shown(aircraft_root_)) +
-                        " and no [fltsim.N] entry with title=" + aircraft + " in an aircraft.cfg there");
+                        " and no [fltsim.N] entry with title=" + aircraft + " in an aircraft.cfg " +
+                        (where.empty() ? "there" : "below " + where));
+        }
+        const Match& match = matches.front();
+        found_.aircraft_dir = match.folder;
+        found_.title = match.entry.title;
+        panel_suffix_ = match.entry.panel;
+        step("aircraft \"" + match.entry.title + "\": " + named(match) + ", panel=" + match.entry.panel);
         return true;
+    }
+
+    // The folders whose aircraft are found by title: Aircraft, and
+    // SimObjects/Airplanes where the simulator has one.
+    std::vector<std::string> title_roots() const {
+        std::vector<std::string> roots;
+        for (const std::string& root : {aircraft_root_, sim_.find("SimObjects/Airplanes")})
+            if (!root.empty() && is_folder(root)) roots.push_back(root);
+        return roots;
+    }
+
+    // The folders in `root`, in name order.
+    static std::vector<std::string> folders_in(const std::string& root) {
+        std::vector<std::string> folders;
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(root, error))
+            if (is_folder(entry.path().string())) folders.push_back(entry.path().string());
+        std::sort(folders.begin(), folders.end());
+        return folders;
     }
 
     // A folder: its first entry says which panel it flies with.

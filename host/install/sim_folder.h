@@ -27,7 +27,9 @@ struct ConfigSection {
 };
 
 // The sections of a configuration file in the simulator's forms (comments
-// after // or ;, a byte-order mark, CR LF), in the order of the file.
+// after // or ;, a byte-order mark, CR LF, keys in any letter case, values
+// in quotes or without), in the order of the file. A value in quotes is
+// what stands between them: `panel=""` is the empty value.
 std::vector<ConfigSection> read_config(const std::string& text);
 
 class SimFolder {
@@ -77,9 +79,10 @@ struct AircraftPanel {
 
 // The aircraft `aircraft` names (its folder, absolute or below the
 // simulator's Aircraft folder, or the title= of an [fltsim.N] entry of an
-// aircraft.cfg there) and its panel. Refuses a folder outside the
-// simulator's, an alias that leads out of it, and an alias chain that
-// comes back on itself.
+// aircraft.cfg below Aircraft or SimObjects/Airplanes, its Latin-1 letters
+// matched whether `aircraft` is Latin-1 or UTF-8) and its panel. Refuses a
+// title two entries give, a folder outside the simulator's, an alias that
+// leads out of it, and an alias chain that comes back on itself.
 AircraftPanel find_aircraft_panel(const SimFolder& sim, const std::string& aircraft);
 
 // The module file a gauge line's module names, as the simulator looks for

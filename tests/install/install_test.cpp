@@ -19,6 +19,7 @@
 #include "install/installer.h"
 #include "install/module_record.h"
 #include "install/panel_merge.h"
+#include "install/sim_folder.h"
 #include "layout/panel_file.h"
 #include "render/png_file.h"
 #include "work_folder.h"
@@ -893,6 +894,168 @@ TEST(Install, RefusesWhatItCannotUseAndChangesNothing) {
     ToolRun no_sim = install({"--sim", sim.root + "/nowhere", "--aircraft", "x"});
     EXPECT_EQ(no_sim.status, 2);
     EXPECT_NE(no_sim.err.find("nowhere: does not exist"), std::string::npos) << no_sim.err;
+}
+
+// aircraft.cfg as aircraft write it: values in quotes, comments after them,
+// blanks around =, keys in any letter case, titles in Latin-1; the aircraft
+// below Aircraft or SimObjects/Airplanes; one title given twice refused,
+// naming both entries.
+TEST(AircraftCfg, FindsTheAircraftAsItsAircraftCfgIsWritten) {
+    struct Case {
+        std::string name;
+        std::map<std::string, std::string> cfgs;  // aircraft.cfg by its folder below the simulator's
+        std::string aircraft;
+        std::string panel;    // the panel file found, below the simulator's folder
+        std::string refusal;  // else: a pattern of why there is none
+    };
+    const std::string plane = "Aircraft/Plane";
+    const std::vector<Case> cases = {
+        {"title and panel in quotes",
+         {{plane, "[fltsim.0]\ntitle=\"A plane\"\npanel=\"base\"\n"}},
+         "A plane",
+         "Aircraft/Plane/panel.base/panel.cfg",
+         ""},
+        {"panel=\"\" is the plain panel folder",
+         {{plane, "[fltsim.0]\r\ntitle=\"A plane\"\r\nPanel=\"\"\r\n"}},
+         "A plane",
+         "Aircraft/Plane/panel/panel.cfg",
+         ""},
+        {"panel= is too",
+         {{plane, "[fltsim.0]\ntitle=A plane\npanel=\n"}},
+         "A plane",
+         "Aircraft/Plane/panel/panel.cfg",
+         ""},
+        {"a ; comment after the value",
+         {{plane, "[fltsim.0]\ntitle=A plane ; my note\npanel=base;x\n"}},
+         "A plane",
+         "Aircraft/Plane/panel.base/panel.cfg",
+         ""},
+        {"a // comment after the value",
+         {{plane, "[fltsim.0]\ntitle=A plane // my note\npanel=base\n"}},
+         "A plane",
+         "Aircraft/Plane/panel.base/panel.cfg",
+         ""},
+        {"a comment after the quotes",
+         {{plane, "[fltsim.0]\ntitle=\"A plane\" ; \"my\" note\npanel=\"base\"//x\n"}},
+         "A plane",
+         "Aircraft/Plane/panel.base/panel.cfg",
+         ""},
+        {"a ; and a // between the quotes are the value's",
+         {{plane, "[fltsim.0]\ntitle=\"A; plane // float\"\npanel=base\n"}},
+         "a; plane // float",
+         "Aircraft/Plane/panel.base/panel.cfg",
+         ""},
+        {"no closing quote: the value runs to the comment",
+         {{plane, "[fltsim.0]\ntitle=\"A plane ; note\n"}},
+         "A plane",
+         "Aircraft/Plane/panel/panel.cfg",
+         ""},
+        {"blanks around = and keys in any letter case",
+         {{plane, "[FLTSIM.0]\n  TITLE \t=  \"A plane\"  \nPANEL =\tbase\n"}},
+         "a PLANE",
+         "Aircraft/Plane/panel.base/panel.cfg",
+         ""},
+        {"a title that only begins as the one given",
+         {{plane, "[fltsim.0]\ntitle=\"A plane (float)\"\n"}},
+         "A plane",
+         "",
+         "A plane: no such aircraft"},
+        // Caf\xE9 Cr\xE8me in Latin-1; given in UTF-8, in Latin-1, in capitals.
+        {"a Latin-1 title given in UTF-8",
+         {{plane, "[fltsim.0]\ntitle=Caf\xE9 Cr\xE8me\npanel=base\n"}},
+         "Caf\xC3\xA9 Cr\xC3\xA8me",
+         "Aircraft/Plane/panel.base/panel.cfg",
+         ""},
+        {"a Latin-1 title given in Latin-1",
+         {{plane, "[fltsim.0]\ntitle=\"Caf\xE9 Cr\xE8me\"\npanel=base\n"}},
+         "Caf\xE9 Cr\xE8me",
+         "Aircraft/Plane/panel.base/panel.cfg",
+         ""},
+        {"a Latin-1 title given in UTF-8 capitals",
+         {{plane, "[fltsim.0]\ntitle=Caf\xE9 Cr\xE8me\npanel=base\n"}},
+         "CAF\xC3\x89 CR\xC3\x88ME",
+         "Aircraft/Plane/panel.base/panel.cfg",
+         ""},
+        {"a Latin-1 title is no title without its accents",
+         {{plane, "[fltsim.0]\ntitle=Caf\xE9 Cr\xE8me\n"}},
+         "Cafe Creme",
+         "",
+         "Cafe Creme: no such aircraft"},
+        {"a UTF-8 title given in UTF-8",
+         {{plane, "[fltsim.0]\ntitle=Caf\xC3\xA9\npanel=base\n"}},
+         "Caf\xC3\xA9",
+         "Aircraft/Plane/panel.base/panel.cfg",
+         ""},
+        {"below SimObjects/Airplanes in its own letter case",
+         {{"simobjects/AIRPLANES/Plane", "[fltsim.0]\ntitle=\"A plane\"\npanel=\"base\"\n"}},
+         "A plane",
+         "simobjects/AIRPLANES/Plane/panel.base/panel.cfg",
+         ""},
+        {"one title twice in one aircraft.cfg",
+         {{plane, "[fltsim.0]\ntitle=\"A plane\"\n\n[fltsim.3]\ntitle=A plane ; the float\npanel=base\n"}},
+         "A plane",
+         "",
+         "^A plane: 2 aircraft entries have this title: Aircraft/Plane/aircraft.cfg \\[fltsim.0\\] and "
+         "Aircraft/Plane/aircraft.cfg \\[fltsim.3\\]; give each a title of its own, or name the aircraft by its "
+         "folder$"},
+        {"one title in two aircraft",
+         {{plane, "[fltsim.0]\ntitle=\"A plane\"\n"},
+          {"SimObjects/Airplanes/Float", "[fltsim.2]\ntitle=\"a plane\"\npanel=base\n"}},
+         "A plane",
+         "",
+         "^A plane: 2 aircraft entries have this title: Aircraft/Plane/aircraft.cfg \\[fltsim.0\\] and "
+         "SimObjects/Airplanes/Float/aircraft.cfg \\[fltsim.2\\]; "},
+        {"no such title below either folder",
+         {{"SimObjects/Airplanes/Float", "[fltsim.0]\ntitle=Float\n"}},
+         "A plane",
+         "",
+         "no \\[fltsim.N\\] entry with title=A plane in an aircraft.cfg below Aircraft or SimObjects/Airplanes$"},
+    };
+    for (const auto& c : cases) {
+        const std::string root = test_support::fresh_folder("aircraft_cfg");
+        fs::create_directories(root + "/Aircraft");
+        for (const auto& [folder, cfg] : c.cfgs) {
+            write(root + "/" + folder + "/aircraft.cfg", cfg);
+            for (const std::string panel : {"panel", "panel.base"})
+                write(root + "/" + folder + "/" + panel + "/panel.cfg", "[Window00]\nsize_mm=100,100\n");
+        }
+        panel_host::SimFolder sim(root);
+        ASSERT_TRUE(sim.ok()) << sim.error();
+        panel_host::AircraftPanel found = panel_host::find_aircraft_panel(sim, c.aircraft);
+        if (c.refusal.empty()) {
+            EXPECT_TRUE(found.ok()) << c.name << ": " << found.error;
+            EXPECT_EQ(slashed(sim.shown(found.panel_file)), c.panel) << c.name;
+        } else {
+            EXPECT_FALSE(found.ok()) << c.name << ": found " << found.panel_file;
+            EXPECT_TRUE(std::regex_search(slashed(found.error), std::regex(c.refusal)))
+                << c.name << ": " << found.error;
+        }
+    }
+}
+
+// An aircraft of today below SimObjects/Airplanes, its aircraft.cfg in
+// quotes and comments: installed by its title, found clean by the doctor,
+// undone to the byte.
+TEST(AircraftCfg, InstallsIntoAQuotedAircraftAndUndoesToTheByte) {
+    Simulator sim("quoted");
+    const std::string quoted = sim.root + "/SimObjects/Airplanes/Quoted";
+    write(
+        quoted + "/aircraft.cfg",
+        "[FLTSIM.0]\r\nTitle = \"A plane\" ; the pilot's own\r\nsim=\"quoted\"\r\nPanel = \"base\" // the club's\r\n");
+    fs::create_directories(quoted + "/panel.base");
+    for (const auto& entry : fs::directory_iterator(std::string(PANEL_CORPUS) + "/classic"))
+        fs::copy_file(entry.path(), quoted + "/panel.base/" + entry.path().filename().string());
+    const auto before = snapshot(sim.root);
+    ToolRun installed = install({"--sim", sim.root, "--aircraft", "A plane"});
+    ASSERT_EQ(installed.status, 0) << installed.err;
+    EXPECT_NE(installed.out.find("panel: SimObjects/Airplanes/Quoted/panel.base/panel.cfg"), std::string::npos)
+        << installed.out;
+    ToolRun checked = doctor({"--sim", sim.root, "--aircraft", "A plane"});
+    EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
+    EXPECT_NE(checked.out.find("no findings"), std::string::npos) << checked.out;
+    ToolRun undone = install({"--sim", sim.root, "--undo"});
+    ASSERT_EQ(undone.status, 0) << undone.err;
+    EXPECT_EQ(changes(before, snapshot(sim.root)), "");
 }
 
 }  // namespace

@@ -26,7 +26,8 @@ rm -rf "$work"
 mkdir -p "$sim/Gauges" "$sim/Sound" "$sim/Aircraft/Kesk/panel" "$sim/Aircraft/Other/panel"
 cp "$corpus"/classic/* "$sim/Aircraft/Kesk/panel/"
 printf '[fltsim.0]\r\ntitle=Kesk Ravik Trainer\r\npanel=\r\n' >"$sim/Aircraft/Kesk/aircraft.cfg"
-printf '[fltsim.0]\ntitle=Other Trainer\npanel=\n' >"$sim/Aircraft/Other/aircraft.cfg"
+# As most aircraft write theirs: values in quotes, a comment after one.
+printf '[FLTSIM.0]\nTitle = "Other Trainer" ; flies with the Kesk panel\nPanel = ""\n' >"$sim/Aircraft/Other/aircraft.cfg"
 printf '[fltsim]\nalias=Kesk\\panel\n' >"$sim/Aircraft/Other/panel/panel.cfg"
 if [ -f "$fssound" ]; then cp "$fssound" "$sim/FSSound.dll"; else echo "the simulator's sound library" >"$sim/FSSound.dll"; fi
 
