@@ -28,24 +28,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         broken(std::to_string(windows.size()) + " windows read");
     for (const auto& window : windows) {
         // A side of 0 is one the window's picture gives, once read; it has
-        // a picture to give it then.
+        // a picture to give it then. A window of size 0 has no side at all.
         bool from_picture = !window.background_file.empty() || !window.background_file_1024.empty();
         if (window.width < 0 || window.height < 0 || window.width > panel_host::kMaxPanelSize ||
-            window.height > panel_host::kMaxPanelSize || (window.height == 0 && !from_picture) ||
-            (window.width == 0 && (window.height != 0 || !from_picture)))
+            window.height > panel_host::kMaxPanelSize || (!window.drawn && (window.width != 0 || window.height != 0)) ||
+            (window.drawn &&
+             ((window.height == 0 && !from_picture) || (window.width == 0 && (window.height != 0 || !from_picture)))))
             broken("a window of " + std::to_string(window.width) + "x" + std::to_string(window.height));
         for (const auto* file : {&window.background_file, &window.background_file_1024})
             if (file->find_first_of("/\\:") != std::string::npos) broken("a picture with a folder: " + *file);
         if (window.gauges.size() > static_cast<std::size_t>(panel_host::kMaxGaugesPerWindow)) broken("too many gauges");
         for (std::size_t i = 0; i < window.gauges.size(); ++i) {
             const auto& g = window.gauges[i];
-            if (g.module.empty() || g.gauge.empty() || g.module.find_first_of("/\\:") != std::string::npos ||
-                g.module == "..")
-                broken("module name '" + g.module + "'");
-            if (g.x < 0 || g.y < 0 || g.width < 0 || g.height < 0 ||
-                (window.width > 0 && g.x + std::max(g.width, 1) > window.width) ||
-                (window.height > 0 && g.y + std::max(g.height, 1) > window.height))
-                broken(g.module + " placed outside its window");
+            // A module below the gauges folder, never above it nor elsewhere.
+            bool leaves = g.module.find(':') != std::string::npos;
+            std::string part;
+            for (std::size_t at = 0; at <= g.module.size(); ++at) {
+                if (at < g.module.size() && g.module[at] != '/' && g.module[at] != '\\') {
+                    part += g.module[at];
+                    continue;
+                }
+                leaves = leaves || part.empty() || part == "." || part == "..";
+                part.clear();
+            }
+            if (g.gauge.empty() || leaves) broken("module name '" + g.module + "'");
+            // A gauge may lie over its window's edge (it is drawn clipped),
+            // within the bounds of a place.
+            if (g.x < -panel_host::kMaxPanelSize || g.y < -panel_host::kMaxPanelSize ||
+                g.x > panel_host::kMaxPanelSize || g.y > panel_host::kMaxPanelSize || g.width < 0 || g.height < 0)
+                broken(g.module + " placed at " + std::to_string(g.x) + "," + std::to_string(g.y));
             // The list stops at the first number missing.
             if (g.number != static_cast<int>(i))
                 broken("gauge" + std::to_string(g.number) + " read as the " + std::to_string(i) +

@@ -313,7 +313,8 @@ class Doctor {
     // Whether the box lies within its window (of a known size); a finding
     // where it does not.
     bool within_window(const PanelWindow& window, const std::string& here, const PixelBox& box) {
-        if (window.width <= 0 || window.height <= 0 || (box.right() <= window.width && box.bottom() <= window.height))
+        if (window.width <= 0 || window.height <= 0 ||
+            (box.x >= 0 && box.y >= 0 && box.right() <= window.width && box.bottom() <= window.height))
             return true;
         finding(here + " fills " + std::to_string(box.x) + "," + std::to_string(box.y) + " to " +
                     std::to_string(box.right()) + "," + std::to_string(box.bottom()) + ", outside its window (" +

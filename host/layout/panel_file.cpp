@@ -33,6 +33,21 @@ std::string find_in_folder(const std::string& folder, const std::string& name) {
     return found;
 }
 
+std::string find_below(const std::string& folder, const std::string& path) {
+    std::string found = folder, part;
+    for (std::size_t at = 0; at <= path.size(); ++at) {
+        if (at < path.size() && path[at] != '\\' && path[at] != '/') {
+            part += path[at];
+            continue;
+        }
+        if (part.empty() || part == "." || part == "..") return "";
+        found = find_in_folder(found, part);
+        if (found.empty()) return "";
+        part.clear();
+    }
+    return found;
+}
+
 namespace {
 
 using panel_text::check_inside;
@@ -69,8 +84,8 @@ void read_picture(PanelPicture& picture, const std::string& folder, const PanelW
 
 // A window whose size the picture gives takes it from there: file= first,
 // as the simulator's base picture, else file_1024=.
-void size_from_picture(PanelWindow& window) {
-    if (window.width > 0 && window.height > 0) return;
+void size_from_picture(PanelWindow& window, PanelLayout& layout) {
+    if (!window.drawn || (window.width > 0 && window.height > 0)) return;
     const PanelPicture& source = window.picture.bitmap ? window.picture : window.picture_1024;
     if (!source.bitmap) {
         const std::string& name = window.picture.file.empty() ? window.picture_1024.file : window.picture.file;
@@ -87,7 +102,10 @@ void size_from_picture(PanelWindow& window) {
             fail_at(window.line, "[" + window.section + "]: its picture makes it " + std::to_string(window.height) +
                                      " pixels high, beyond the limit of " + std::to_string(kMaxPanelSize));
     }
-    check_inside(window);
+    panel_text::Notes notes;
+    check_inside(window, notes);
+    for (const auto& [line, what] : notes)
+        layout.notes.push_back(printable_message(layout.file + ":" + std::to_string(line) + ": " + what));
 }
 
 }  // namespace
@@ -119,7 +137,7 @@ PanelRead read_panel(const std::string& path) {
         for (auto& window : read.layout.windows) {
             read_picture(window.picture, folder, window, read.layout);
             read_picture(window.picture_1024, folder, window, read.layout);
-            size_from_picture(window);
+            size_from_picture(window, read.layout);
         }
     } catch (const PanelError& error) {
         read.error = printable_message(path + ":" + std::to_string(error.line) + ": " + error.what);
@@ -132,6 +150,17 @@ std::string panel_file_of(const std::string& path) {
     if (!std::filesystem::is_directory(path, error)) return path;
     std::string found = find_in_folder(path, "panel.cfg");
     return found.empty() ? path + "/panel.cfg" : found;
+}
+
+std::string outside_note(const PanelGauge& gauge, const PanelWindow& window, long long width, long long height) {
+    const long long x = gauge.x, y = gauge.y, right = x + width, bottom = y + height;
+    if (x >= 0 && y >= 0 && right <= window.width && bottom <= window.height) return "";
+    const bool unseen = right <= 0 || bottom <= 0 || x >= window.width || y >= window.height;
+    return gauge.module + "!" + gauge.gauge + " fills " + std::to_string(x) + "," + std::to_string(y) + " to " +
+           std::to_string(right) + "," + std::to_string(bottom) + ", " +
+           (unseen ? "wholly outside" : "over the edge of") + " its window (" + std::to_string(window.width) + "x" +
+           std::to_string(window.height) + ")" +
+           (unseen ? ": it runs, and none of it is seen" : ": drawn clipped to the window, as the simulator draws it");
 }
 
 int find_window(const PanelLayout& layout, const std::string& name) {

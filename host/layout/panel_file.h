@@ -31,12 +31,17 @@
 namespace panel_host {
 
 struct PanelGauge {
-    std::string module;  // module file name without extension, as the line writes it
-    std::string gauge;   // the gauge's name inside the module
-    int x = 0;
+    // The module file's name without extension, as the line writes it: in
+    // the module folder, or below it (Radios\Stack: Radios/Stack.gau).
+    std::string module;
+    std::string gauge;  // the gauge's name inside the module
+    int x = 0;          // negative where the gauge starts left of or above its window
     int y = 0;
     int width = 0;   // 0: the gauge's own background width
     int height = 0;  // 0: from the width, keeping the background's shape
+    // The line gives 0 for its width or height: the gauge runs, and nothing
+    // of it is drawn.
+    bool unseen = false;
     int number = 0;  // the NN of gaugeNN
     int line = 0;    // where the file names it
     // The listing's own name, one for each in the panel: the module's for
@@ -63,6 +68,9 @@ struct PanelWindow {
     // the width alone, and no size_mm at all leaves both to the picture.
     int width = 0;
     int height = 0;
+    // False for a window or texture of size 0 (size_mm=0,0, or neither a
+    // size nor a picture): its gauges run, and nothing of it is drawn.
+    bool drawn = true;
     unsigned char background[3] = {0, 0, 0};  // background_color, RGB
     std::string background_file;              // file=, a bitmap beside the panel file
     std::vector<PanelGauge> gauges;           // in panel order
@@ -122,6 +130,18 @@ std::string panel_file_of(const std::string& path);
 // The entry of `folder` named `name` whatever its letter case, as the
 // simulator's file lookup finds it, as "folder/Name"; empty when none.
 std::string find_in_folder(const std::string& folder, const std::string& name);
+
+// The entry a relative path names below `folder` (its parts apart by a
+// backslash or '/', each found whatever its letter case), as "folder/Sub/Name"; empty
+// when there is none, and for a path that would leave the folder (an
+// empty part, "." or "..").
+std::string find_below(const std::string& folder, const std::string& path);
+
+// Where a gauge of `width` x `height` at its line's place reaches past the
+// edge of its window (of a known size), what it comes to, as a note: drawn
+// clipped to the window, or, wholly outside it, never seen. Empty where it
+// lies within.
+std::string outside_note(const PanelGauge& gauge, const PanelWindow& window, long long width, long long height);
 
 // The window a name picks: its number (the NN of WindowNN), its ident, or
 // its section's name (Window01, Vcockpit01) or a virtual cockpit's texture,

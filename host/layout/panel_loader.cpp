@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <map>
 #include <utility>
 
 namespace panel_host {
@@ -30,13 +31,17 @@ bool same_name(const std::string& a, const std::string& b) { return lower(a) == 
 }  // namespace
 
 std::string find_module(const std::string& module_dir, const std::string& module) {
-    std::string path = find_in_folder(module_dir, module + module_suffix());
+    std::string path = find_below(module_dir, module + module_suffix());
     std::error_code error;
     return !path.empty() && std::filesystem::is_regular_file(path, error) ? path : "";
 }
 
 PanelLoad load_panel(PanelHost& host, const PanelLayout& layout, const std::string& module_dir) {
     PanelLoad load;
+    std::map<std::string, int> below;  // a module in a folder below module_dir, by its file -> its first gauge
+    auto from_below = [&](int gauge) {
+        return std::any_of(below.begin(), below.end(), [&](const auto& known) { return known.second == gauge; });
+    };
     for (std::size_t w = 0; w < layout.windows.size(); ++w) {
         for (const PanelGauge& line : layout.windows[w].gauges) {
             const std::string where = layout.file + ":" + std::to_string(line.line) + ": ";
@@ -51,24 +56,37 @@ PanelLoad load_panel(PanelHost& host, const PanelLayout& layout, const std::stri
             };
             // A module the panel holds already: the platform would hand
             // back the same image, so the gauge runs as another instance.
+            // A module below the folder is known by its file: another
+            // folder may hold one of the same name.
+            const bool in_folder = line.module.find_first_of("\\/") != std::string::npos;
+            const std::string path = in_folder ? find_module(module_dir, line.module) : std::string();
             int first = -1;
-            for (int g = 0; g < host.gauge_count() && first < 0; ++g)
-                if (host.loaded(g) && host.instance_of(g) < 0 && same_name(host.module_name(g), line.module)) first = g;
+            if (in_folder) {
+                if (auto known = below.find(lower(path));
+                    !path.empty() && known != below.end() && host.loaded(known->second))
+                    first = known->second;
+            } else {
+                for (int g = 0; g < host.gauge_count() && first < 0; ++g)
+                    if (host.loaded(g) && host.instance_of(g) < 0 && same_name(host.module_name(g), line.module) &&
+                        !from_below(g))
+                        first = g;
+            }
             LoadOutcome outcome;
             if (first >= 0) {
                 if (!holds(first)) continue;
                 outcome = host.add_instance(first);
             } else {
-                const std::string path = find_module(module_dir, line.module);
-                if (path.empty()) {
+                const std::string found = in_folder ? path : find_module(module_dir, line.module);
+                if (found.empty()) {
                     left_out("no module " + line.module + " in " + module_dir);
                     continue;
                 }
-                outcome = host.load(path);
+                outcome = host.load(found);
                 if (outcome.ok() && !holds(outcome.gauge)) {
                     host.unload(outcome.gauge);
                     continue;
                 }
+                if (outcome.ok() && in_folder) below.emplace(lower(found), outcome.gauge);
             }
             if (!outcome.ok()) {
                 load.reported.push_back(where + outcome.error);
@@ -97,6 +115,7 @@ std::pair<long long, long long> wide_size(const PanelHost& host, const PlacedGau
 }  // namespace
 
 PixelBox gauge_box(const PanelHost& host, const PlacedGauge& placed) {
+    if (placed.line.unseen) return PixelBox{placed.line.x, placed.line.y, 0, 0};
     auto [width, height] = wide_size(host, placed);
     return PixelBox{placed.line.x, placed.line.y, within_int(width), within_int(height)};
 }
@@ -104,15 +123,29 @@ PixelBox gauge_box(const PanelHost& host, const PlacedGauge& placed) {
 std::string check_placement(const PanelHost& host, const PanelLayout& layout, const std::vector<PlacedGauge>& placed) {
     for (const PlacedGauge& p : placed) {
         auto [width, height] = wide_size(host, p);
+        if (p.line.unseen || (width <= kMaxPanelSize && height <= kMaxPanelSize)) continue;
         const long long x = p.line.x, y = p.line.y;
-        const PanelWindow& window = layout.windows[static_cast<std::size_t>(p.window)];
-        if (x + width > window.width || y + height > window.height)
-            return layout.file + ":" + std::to_string(p.line.line) + ": " + p.line.module + "!" + p.line.gauge +
-                   " fills " + std::to_string(x) + "," + std::to_string(y) + " to " + std::to_string(x + width) + "," +
-                   std::to_string(y + height) + ", outside its window (" + std::to_string(window.width) + "x" +
-                   std::to_string(window.height) + ")";
+        return layout.file + ":" + std::to_string(p.line.line) + ": " + p.line.module + "!" + p.line.gauge + " fills " +
+               std::to_string(x) + "," + std::to_string(y) + " to " + std::to_string(x + width) + "," +
+               std::to_string(y + height) + ", past the " + std::to_string(kMaxPanelSize) +
+               " pixels a side of any window";
     }
     return {};
+}
+
+std::vector<std::string> placement_notes(const PanelHost& host, const PanelLayout& layout,
+                                         const std::vector<PlacedGauge>& placed) {
+    std::vector<std::string> notes;
+    for (const PlacedGauge& p : placed) {
+        const PanelWindow& window = layout.windows[static_cast<std::size_t>(p.window)];
+        // A line giving its whole box was judged as the file was read.
+        if (p.line.unseen || !window.drawn || (p.line.width > 0 && p.line.height > 0)) continue;
+        auto [width, height] = wide_size(host, p);
+        if (width <= 0 || height <= 0) continue;
+        std::string note = outside_note(p.line, window, width, height);
+        if (!note.empty()) notes.push_back(layout.file + ":" + std::to_string(p.line.line) + ": " + note);
+    }
+    return notes;
 }
 
 }  // namespace panel_host

@@ -43,18 +43,26 @@ const char* module_suffix();
 // loaded so far stay loaded.
 PanelLoad load_panel(PanelHost& host, const PanelLayout& layout, const std::string& module_dir);
 
-// The module file `module` names in `module_dir` on this target, found
-// whatever its letter case; empty when there is none.
+// The module file `module` names in `module_dir` on this target, or in a
+// folder below it (Radios\Stack), found whatever its letter case; empty when
+// there is none.
 std::string find_module(const std::string& module_dir, const std::string& module);
 
 // Where a gauge stands on its window and the box it fills, in panel
 // pixels: the width the line gives, else its background's; the height the
 // line gives, else the background's scaled with the width. Of no size
-// before the gauge is installed (start).
+// before the gauge is installed (start), nor where the line gives 0.
 PixelBox gauge_box(const PanelHost& host, const PlacedGauge& placed);
 
-// Once started: the first gauge whose box leaves its window, as
-// "file:line: ...", or empty.
+// Once started: the first gauge whose box is larger than any window can be
+// (its background says so), as "file:line: ...", or empty.
 std::string check_placement(const PanelHost& host, const PanelLayout& layout, const std::vector<PlacedGauge>& placed);
+
+// Once started: a note for each gauge over its window's edge or outside it
+// whose box only its background gives (a line giving the whole box has its
+// note from the reader), "file:line: ...". A gauge over the edge is drawn
+// clipped to its window.
+std::vector<std::string> placement_notes(const PanelHost& host, const PanelLayout& layout,
+                                         const std::vector<PlacedGauge>& placed);
 
 }  // namespace panel_host

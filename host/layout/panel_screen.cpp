@@ -44,12 +44,15 @@ std::vector<int> screen_windows(const PanelLayout& layout, int opened) {
     std::vector<int> shown;
     for (std::size_t i = 0; i < layout.windows.size(); ++i) {
         const PanelWindow& w = layout.windows[i];
-        if (w.visible && !w.virtual_cockpit && static_cast<int>(i) != opened) shown.push_back(static_cast<int>(i));
+        if (w.visible && w.drawn && !w.virtual_cockpit && static_cast<int>(i) != opened)
+            shown.push_back(static_cast<int>(i));
     }
     std::stable_sort(shown.begin(), shown.end(), [&](int a, int b) {
         return layout.windows[static_cast<std::size_t>(a)].zorder < layout.windows[static_cast<std::size_t>(b)].zorder;
     });
-    if (opened >= 0 && static_cast<std::size_t>(opened) < layout.windows.size()) shown.push_back(opened);
+    if (opened >= 0 && static_cast<std::size_t>(opened) < layout.windows.size() &&
+        layout.windows[static_cast<std::size_t>(opened)].drawn)
+        shown.push_back(opened);
     return shown;
 }
 

@@ -20,9 +20,10 @@ namespace panel_host {
 PixelBox window_on_screen(const PanelWindow& window, int screen_width, int screen_height);
 
 // The windows on the screen, lowest first: every visible window (the
-// virtual cockpit's textures are no windows of the screen) by zorder, then
-// by its number; then `opened` (an index into the layout's windows, or -1),
-// over them all, as a pop-up the pilot opened.
+// virtual cockpit's textures are no windows of the screen, and one of size
+// 0 shows nothing) by zorder, then by its number; then `opened` (an index
+// into the layout's windows, or -1), over them all, as a pop-up the pilot
+// opened.
 std::vector<int> screen_windows(const PanelLayout& layout, int opened = -1);
 
 // The picture to draw the window with at `drawn_width` pixels: of file= and

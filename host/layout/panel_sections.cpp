@@ -5,6 +5,7 @@
 #include "layout/panel_sections.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -169,7 +170,10 @@ class Reader {
         window.line = section.line;
         window.virtual_cockpit = cockpit;
         window.section = (cockpit ? "Vcockpit" : "Window") + two_digits(number);
-        bool has_size = false;
+        struct Size {
+            int width = 0, height = 0, line = 0;  // line 0: not given
+            bool both = false;
+        } size_mm, pixel_size;
         std::map<int, Entry> gauges;  // by number
         const auto& used = cockpit ? kCockpitKeys : kWindowKeys;
         for (const Entry& entry : first_entries(section)) {
@@ -192,14 +196,12 @@ class Reader {
             }
             if (key == "size_mm" || key == "pixel_size") {
                 auto parts = split(value, ',');
-                if (parts.size() > 2 || (key == "pixel_size" && parts.size() != 2))
-                    fail_at(line, "expected " + key + "=width" + (key == "size_mm" ? "[,height]" : ",height"));
-                if (key == "size_mm" && has_size) continue;  // pixel_size is a texture's own size
-                window.width = parse_size(parts[0], line, "the window width");
-                window.height = parts.size() == 2 ? parse_size(parts[1], line, "the window height") : 0;
-                if (window.width == 0 || (parts.size() == 2 && window.height == 0))
-                    fail_at(line, "a window is at least 1 pixel wide and high");
-                has_size = true;
+                if (parts.size() > 2) fail_at(line, "expected " + key + "=width[,height]");
+                Size& size = key == "size_mm" ? size_mm : pixel_size;
+                size.width = parse_size(parts[0], line, "the window width");
+                size.height = parts.size() == 2 ? parse_size(parts[1], line, "the window height") : 0;
+                size.both = parts.size() == 2;
+                size.line = line;
             } else if (key == "background_color") {
                 PanelColour colour = parse_colour(value, line, key);
                 for (int i = 0; i < 3; ++i) window.background[i] = static_cast<unsigned char>(colour >> (16 - 8 * i));
@@ -213,7 +215,7 @@ class Reader {
             } else if (key == "ident") {
                 window.ident = value;
             } else if (key == "zorder") {
-                window.zorder = parse_whole(value, line, "zorder", -1000, 1000);
+                window.zorder = parse_whole(value, line, "zorder", -999999999, 999999999);
             } else if (key == "position") {
                 window.position = parse_whole(value, line, "position", 0, 8);
             } else if (key == "window_size_ratio") {
@@ -232,15 +234,41 @@ class Reader {
                 window.texture = value;
             }
         }
-        if (!has_size && window.picture.file.empty() && window.picture_1024.file.empty())
-            fail_at(section.line, "[" + window.section + "] has no " + (cockpit ? "pixel_size" : "size_mm") +
-                                      "=width,height and no picture to take its size from");
-        if (has_size && window.height == 0 && window.picture.file.empty() && window.picture_1024.file.empty())
+        const bool has_picture = !window.picture.file.empty() || !window.picture_1024.file.empty();
+        // A texture's own size is pixel_size; size_mm where it gives none.
+        const Size& size = cockpit && pixel_size.line != 0 ? pixel_size : size_mm;
+        window.width = size.width;
+        window.height = size.height;
+        if (size.line == 0 && !has_picture) {
+            window.drawn = false;
+            note(section.line, "[" + window.section + "] has no " + (cockpit ? "pixel_size" : "size_mm") +
+                                   " and no picture to take its size from: it is of size 0, its gauges run and "
+                                   "nothing of it is drawn");
+        } else if (size.line != 0 && (size.width == 0 || (size.both && size.height == 0))) {
+            window.drawn = false;
+            window.width = window.height = 0;
+            note(size.line, "[" + window.section + "] is of size " + std::to_string(size.width) + "x" +
+                                std::to_string(size.height) + ": its gauges run and nothing of it is drawn");
+        } else if (cockpit && &size == &pixel_size && !size.both) {
+            // One number: the width, the height in size_mm's proportions
+            // where it gives both, else as high as wide.
+            window.height =
+                size_mm.both && size_mm.width > 0 && size_mm.height > 0
+                    ? std::max(1, static_cast<int>(std::lround(double(size.width) * size_mm.height / size_mm.width)))
+                    : size.width;
+            if (window.height > kMaxPanelSize)
+                fail_at(size.line, "[" + window.section + "]: pixel_size makes it " + std::to_string(window.height) +
+                                       " pixels high, beyond the limit of " + std::to_string(kMaxPanelSize));
+            note(size.line, "[" + window.section + "]: pixel_size gives one number, read as " +
+                                std::to_string(window.width) + "x" + std::to_string(window.height) +
+                                (size_mm.both ? " (in size_mm's proportions)" : " (as high as wide)"));
+        } else if (size.line != 0 && !size.both && !has_picture) {
             fail_at(section.line, "[" + window.section +
                                       "]: size_mm gives the width alone, and without a picture (file=) nothing gives "
                                       "the height");
+        }
         read_gauges(window, gauges);
-        check_inside(window);
+        check_inside(window, notes_);
         return window;
     }
 
@@ -252,7 +280,7 @@ class Reader {
             if (number != next) break;
             if (window.gauges.size() >= static_cast<std::size_t>(kMaxGaugesPerWindow))
                 fail_at(entry.line, "more than " + std::to_string(kMaxGaugesPerWindow) + " gauges in one window");
-            window.gauges.push_back(parse_gauge(entry.value, number, entry.line));
+            window.gauges.push_back(parse_gauge(window, entry.value, number, entry.line));
             ++next;
         }
         if (window.gauges.size() == gauges.size()) return;
@@ -269,7 +297,7 @@ class Reader {
                              lost + " not read");
     }
 
-    PanelGauge parse_gauge(const std::string& value, int number, int line) {
+    PanelGauge parse_gauge(const PanelWindow& window, const std::string& value, int number, int line) {
         auto fields = split(value, ',');
         // A trailing comma leaves an empty field, which says nothing.
         while (fields.size() > 3 && fields.back().empty()) fields.pop_back();
@@ -284,15 +312,26 @@ class Reader {
         PanelGauge gauge;
         gauge.module = trim(fields[0].substr(0, bang));
         gauge.gauge = trim(fields[0].substr(bang + 1));
-        if (!is_name(gauge.module))
-            fail_at(line, "'" + gauge.module + "' is not a module name (a file name, no folder)");
+        if (!is_module_path(gauge.module))
+            fail_at(line, "'" + gauge.module +
+                              "' is not a module name (a file name, or one in a folder below the "
+                              "gauges folder)");
         if (!is_name(gauge.gauge)) fail_at(line, "'" + gauge.gauge + "' is not a gauge name");
-        gauge.x = parse_size(fields[1], line, "x");
-        gauge.y = parse_size(fields[2], line, "y");
-        if (fields.size() > 3) gauge.width = parse_size(fields[3], line, "the width");
-        if (fields.size() > 4) gauge.height = parse_size(fields[4], line, "the height");
-        if (fields.size() > 3 && gauge.width == 0) fail_at(line, "a gauge's width is at least 1 pixel");
-        if (fields.size() > 4 && gauge.height == 0) fail_at(line, "a gauge's height is at least 1 pixel");
+        // A position is a position: left of or above the window, the gauge
+        // is drawn clipped to it.
+        gauge.x = parse_whole(fields[1], line, "x", -kMaxPanelSize, kMaxPanelSize);
+        gauge.y = parse_whole(fields[2], line, "y", -kMaxPanelSize, kMaxPanelSize);
+        // An empty width or height is none given.
+        if (fields.size() > 3 && !fields[3].empty()) gauge.width = parse_size(fields[3], line, "the width");
+        if (fields.size() > 4 && !fields[4].empty()) gauge.height = parse_size(fields[4], line, "the height");
+        if ((fields.size() > 3 && !fields[3].empty() && gauge.width == 0) ||
+            (fields.size() > 4 && !fields[4].empty() && gauge.height == 0)) {
+            gauge.unseen = true;
+            if (window.drawn)
+                note(line, "gauge" + two_digits(number) + " is " +
+                               (gauge.width == 0 ? "0 pixels wide" : "0 pixels high") +
+                               ": it runs, and nothing of it is drawn");
+        }
         gauge.number = number;
         gauge.line = line;
         return gauge;
@@ -330,15 +369,12 @@ class Reader {
 
 PanelLayout read_sections(const std::string& text, const std::string& file) { return Reader(file).read(text); }
 
-void check_inside(const PanelWindow& window) {
+void check_inside(const PanelWindow& window, Notes& notes) {
+    if (!window.drawn || window.width <= 0 || window.height <= 0) return;
     for (const auto& gauge : window.gauges) {
-        int right = gauge.x + std::max(gauge.width, 1);
-        int bottom = gauge.y + std::max(gauge.height, 1);
-        bool outside = (window.width > 0 && right > window.width) || (window.height > 0 && bottom > window.height);
-        if (outside)
-            fail_at(gauge.line, gauge.module + "!" + gauge.gauge + " at " + std::to_string(gauge.x) + "," +
-                                    std::to_string(gauge.y) + " lies outside its window (" +
-                                    std::to_string(window.width) + "x" + std::to_string(window.height) + ")");
+        if (gauge.unseen || gauge.width == 0 || gauge.height == 0) continue;
+        std::string note = outside_note(gauge, window, gauge.width, gauge.height);
+        if (!note.empty()) notes.emplace_back(gauge.line, note);
     }
 }
 

@@ -23,6 +23,19 @@ bool is_name(const std::string& text) {
     });
 }
 
+bool is_module_path(const std::string& text) {
+    std::string part;
+    for (std::size_t at = 0; at <= text.size(); ++at) {
+        if (at < text.size() && text[at] != '\\' && text[at] != '/') {
+            part += text[at];
+            continue;
+        }
+        if (!is_name(part)) return false;
+        part.clear();
+    }
+    return true;
+}
+
 int parse_size(const std::string& word, int line, const std::string& what) {
     std::string text = trim(word);
     if (!all_digits(text) || text.size() > 9)

@@ -55,6 +55,11 @@ Sections split_sections(const std::string& text, Notes& notes);
 // part of a name (Trainer!Heading Indicator).
 bool is_name(const std::string& text);
 
+// A module as a gauge line names it: a name, or names apart by a backslash
+// or '/' for a module in a folder below the gauges folder (Radios\Stack),
+// never above it.
+bool is_module_path(const std::string& text);
+
 // A whole decimal number, 0 to kMaxPanelSize, as the format writes them.
 int parse_size(const std::string& word, int line, const std::string& what);
 

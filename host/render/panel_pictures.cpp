@@ -20,6 +20,7 @@ WindowPicture window_picture(const PanelHost& host, const PanelLayout& layout, c
     for (const PlacedGauge& p : placed) {
         if (p.window != index || !host.loaded(p.gauge)) continue;
         PixelBox box = gauge_box(host, p);
+        if (box.width <= 0 || box.height <= 0) continue;  // of size 0: it runs, unseen
         picture.gauges.push_back(Placement{p.gauge, box.x, box.y, box.width, box.height});
     }
     return picture;
@@ -75,6 +76,12 @@ int run_panel_picture(const PanelPictureRun& run, std::ostream& out) {
             return 2;
         }
     }
+    const PanelWindow& shown = layout.windows[static_cast<std::size_t>(window)];
+    if (run.screen_width == 0 && !shown.drawn) {
+        out << file << ": [" << shown.section << "] is of size 0: its gauges run, and there is nothing to draw"
+            << (run.window.empty() ? " (--window names another)" : "") << "\n";
+        return 2;
+    }
     std::string module_dir = run.module_dir;
     if (module_dir.empty()) {
         auto slash = file.find_last_of("/\\");
@@ -92,6 +99,7 @@ int run_panel_picture(const PanelPictureRun& run, std::ostream& out) {
         out << misplaced << "\n";
         return 2;
     }
+    const std::vector<std::string> placement = placement_notes(host, layout, load.placed);
     if (run.night) host.set_token(kPanelLightToken, 1.0);
     for (const auto& [token, value] : run.tokens) host.set_token(token, value);
     host.update(run.updates);
@@ -115,6 +123,7 @@ int run_panel_picture(const PanelPictureRun& run, std::ostream& out) {
     }
     for (const auto& problem : host.problems()) out << "problem: " << problem << "\n";
     for (const auto& note : layout.notes) out << "note: " << note << "\n";
+    for (const auto& note : placement) out << "note: " << note << "\n";
     return status;
 }
 

@@ -56,13 +56,15 @@ void gradient(Image& into, int y1, int y2, std::uint32_t top, std::uint32_t bott
 }
 
 // Each gauge scaled with the window, edges rounded so neighbours that
-// touch in the window still touch.
-std::vector<Placement> scaled_gauges(const WindowPicture& window, double sx, double sy) {
+// touch in the window still touch; one wholly outside the window's
+// `width` x `height` is not drawn.
+std::vector<Placement> scaled_gauges(const WindowPicture& window, double sx, double sy, int width, int height) {
     std::vector<Placement> placed;
     for (const Placement& p : window.gauges) {
         int x = scaled(p.x, sx), y = scaled(p.y, sy);
-        placed.push_back(Placement{p.gauge, x, y, std::max(1, scaled(p.x + p.width, sx) - x),
-                                   std::max(1, scaled(p.y + p.height, sy) - y)});
+        Placement q{p.gauge, x, y, std::max(1, scaled(p.x + p.width, sx) - x),
+                    std::max(1, scaled(p.y + p.height, sy) - y)};
+        if (q.x < width && q.y < height && q.x + q.width > 0 && q.y + q.height > 0) placed.push_back(q);
     }
     return placed;
 }
@@ -107,26 +109,41 @@ Frame WindowPainter::paint(int key, const WindowPicture& window, int width, int 
     // The gauges first: when none repainted and the window is drawn as
     // last time, the window is the one kept from then.
     Frame gauges;
-    std::vector<Placement> placed;
-    if (!window.gauges.empty()) {
-        placed = scaled_gauges(window, double(width) / window.width, double(height) / window.height);
+    std::vector<Placement> placed =
+        scaled_gauges(window, double(width) / window.width, double(height) / window.height, width, height);
+    // The gauges are drawn from the top-left corner of them all: a gauge
+    // left of or above the window lies partly over its edge, and the
+    // window's canvas clips it there.
+    int left = 0, top = 0;
+    for (const Placement& p : placed) left = std::min(left, p.x), top = std::min(top, p.y);
+    if (!placed.empty()) {
+        std::vector<Placement> from_corner = placed;
+        for (Placement& p : from_corner) p.x -= left, p.y -= top;
         auto& renderer = renderers_[key];
         if (!renderer) renderer = std::make_unique<Renderer>(host_);
-        gauges = full ? renderer->draw_full(placed, options) : renderer->draw(placed, options);
+        gauges = full ? renderer->draw_full(from_corner, options) : renderer->draw(from_corner, options);
         if (!gauges.ok()) return gauges;
         frame.repainted = gauges.repainted;
+        // The damage on the window's canvas, within it.
+        std::vector<pixman_box32_t> within;
+        for (pixman_box32_t box : gauges.damage) {
+            box = pixman_box32_t{std::max(0, box.x1 + left), std::max(0, box.y1 + top), std::min(width, box.x2 + left),
+                                 std::min(height, box.y2 + top)};
+            if (box.x1 < box.x2 && box.y1 < box.y2) within.push_back(box);
+        }
+        gauges.damage = std::move(within);
     }
     KeptWindow& last = windows_[key];
     const bool as_before = !full && !last.canvas.empty() && last.canvas.width() == width &&
                            last.canvas.height() == height && last.night == night && last.tint == options.night_tint &&
                            last.picture == window.picture && last.colour == window.colour &&
                            same_places(placed, last.gauges);
-    if (as_before && (window.gauges.empty() || gauges.damage.empty())) {
+    if (as_before && (placed.empty() || gauges.damage.empty())) {
         frame.image = last.canvas.share();
         return frame;
     }
-    if (as_before && !window.gauges.empty() && (window.picture == nullptr || !pictures_[key].stretched.empty())) {
-        redraw_under_gauges(last, key, window, gauges,
+    if (as_before && !placed.empty() && (window.picture == nullptr || !pictures_[key].stretched.empty())) {
+        redraw_under_gauges(last, key, window, gauges, left, top,
                             night ? tinted(window.colour, options.night_tint) : window.colour);
         frame.image = last.canvas.share();
         frame.damage = std::move(gauges.damage);
@@ -139,7 +156,7 @@ Frame WindowPainter::paint(int key, const WindowPicture& window, int width, int 
     frame.error = std::move(drawn.error);
     Image canvas = std::move(drawn.image);
     if (canvas.empty()) return frame;
-    if (!window.gauges.empty()) paste(canvas, gauges.image, 0, 0);
+    if (!placed.empty()) paste(canvas, gauges.image, left, top);
     frame.damage = {pixman_box32_t{0, 0, width, height}};
     // Drawn from nothing, the kept window stays as it was.
     if (!full)
@@ -151,7 +168,7 @@ Frame WindowPainter::paint(int key, const WindowPicture& window, int width, int 
 // Drawn again only where the gauges changed: the window's own picture or
 // colour there, the gauges over it.
 void WindowPainter::redraw_under_gauges(KeptWindow& last, int key, const WindowPicture& window, const Frame& gauges,
-                                        std::uint32_t rgb) {
+                                        int left, int top, std::uint32_t rgb) {
     if (last.canvas.shared()) last.canvas = last.canvas.copy();
     const Image* picture = window.picture != nullptr ? &pictures_[key].stretched : nullptr;
     pixman_color_t colour = colour_of(rgb);
@@ -161,8 +178,8 @@ void WindowPainter::redraw_under_gauges(KeptWindow& last, int key, const WindowP
             pixman_image_composite32(PIXMAN_OP_SRC, picture->get(), nullptr, last.canvas.get(), x, y, 0, 0, x, y, w, h);
         else
             pixman_image_fill_boxes(PIXMAN_OP_SRC, last.canvas.get(), &colour, 1, &box);
-        pixman_image_composite32(PIXMAN_OP_OVER, gauges.image.get(), nullptr, last.canvas.get(), x, y, 0, 0, x, y, w,
-                                 h);
+        pixman_image_composite32(PIXMAN_OP_OVER, gauges.image.get(), nullptr, last.canvas.get(), x - left, y - top, 0,
+                                 0, x, y, w, h);
     }
 }
 

@@ -62,8 +62,9 @@ class WindowPainter {
   private:
     Frame paint(int key, const WindowPicture& window, int width, int height, const FrameOptions& options, bool full);
     struct KeptWindow;
-    void redraw_under_gauges(KeptWindow& last, int key, const WindowPicture& window, const Frame& gauges,
-                             std::uint32_t rgb);
+    // `left`, `top`: where the gauges' image's corner lies on the window.
+    void redraw_under_gauges(KeptWindow& last, int key, const WindowPicture& window, const Frame& gauges, int left,
+                             int top, std::uint32_t rgb);
     ImageResult picture_canvas(int key, const WindowPicture& window, int width, int height, bool night,
                                std::uint32_t tint);
 

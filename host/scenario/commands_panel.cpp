@@ -177,8 +177,13 @@ void run_start(RunState& r) {
     r.panel().start();
     std::string misplaced = check_placement(r.panel(), r.layout, r.panel_placed);
     if (!misplaced.empty()) stop_with(misplaced);
+    for (const auto& note : placement_notes(r.panel(), r.layout, r.panel_placed))
+        r.out << "note: " << printable_message(note) << "\n";
     for (const auto& placed : r.panel_placed) {
         PixelBox box = gauge_box(r.panel(), placed);
+        // Drawn by name, a gauge of size 0 or left of or above its window
+        // is drawn whole, beside the others.
+        if (box.width <= 0 || box.height <= 0 || box.x < 0 || box.y < 0) continue;
         r.placed.emplace(placed.line.name, Placement{placed.gauge, box.x, box.y, box.width, box.height});
     }
 }

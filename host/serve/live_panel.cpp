@@ -99,6 +99,7 @@ LivePanelOpen LivePanel::open(const LiveSetup& setup) {
     p.record_.line("start");
     std::string misplaced = check_placement(*p.host_, p.layout_, p.placed_);
     if (!misplaced.empty()) return LivePanelOpen{nullptr, misplaced};
+    for (const auto& note : placement_notes(*p.host_, p.layout_, p.placed_)) p.note_line("note: " + note);
 
     // The screen: each window where the panel file puts it, each gauge
     // scaled with its window as the painter scales it.

@@ -26,6 +26,7 @@ void LivePanel::place_gauges(std::size_t from) {
         if (window.width < 1 || window.height < 1) continue;
         const double sx = double(on_screen.width) / window.width, sy = double(on_screen.height) / window.height;
         PixelBox box = gauge_box(*host_, placed);
+        if (box.width <= 0 || box.height <= 0) continue;  // of size 0: it runs, unseen
         int x = scaled(box.x, sx), y = scaled(box.y, sy);
         where =
             Placement{placed.gauge, on_screen.x + x, on_screen.y + y, std::max(1, scaled(box.x + box.width, sx) - x),

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,10 @@ struct CorpusPanel {
     std::vector<std::string> left_out;  // the load's reports, after "<panel file>:"
     std::vector<std::string> placed;    // module!gauge in panel order
     std::vector<Picture> pictures;
+    // Once started, the notes of the gauges over their windows' edges whose
+    // boxes only their backgrounds give, after "<panel file>:".
+    std::vector<std::string> clipped = {};
+    std::string module_dir = GAUGE_MODULE_DIR;
 };
 
 // A scene every picture shows: in a climb at 95 knots through 3000 ft,
@@ -90,7 +95,7 @@ void load_and_draw(const CorpusPanel& panel) {
     ASSERT_TRUE(read.ok()) << read.error;
     EXPECT_EQ(after_file(read.layout.notes, file), panel.notes);
     PanelHost host;
-    PanelLoad load = load_panel(host, read.layout, GAUGE_MODULE_DIR);
+    PanelLoad load = load_panel(host, read.layout, panel.module_dir);
     ASSERT_TRUE(load.ok()) << load.error;
     EXPECT_EQ(after_file(load.reported, file), panel.left_out);
     std::vector<std::string> placed;
@@ -99,6 +104,7 @@ void load_and_draw(const CorpusPanel& panel) {
     set_the_scene(host);
     host.start();
     EXPECT_EQ(check_placement(host, read.layout, load.placed), "");
+    EXPECT_EQ(after_file(placement_notes(host, read.layout, load.placed), file), panel.clipped);
     host.update(3);
     WindowPainter painter(host);
     for (const Picture& picture : panel.pictures) {
@@ -190,6 +196,52 @@ TEST(PanelCorpus, AVirtualCockpitsTexturesBesideThe2DPanel) {
           {"vcockpit_vc01", "$VC01"},
           {"vcockpit_vc02", "VC02"},
           {"vcockpit_screen", "", 640, 480}}});
+}
+
+// The gauges folder of a pilot's simulator: the modules it names, and the
+// clock's in a folder of its own below, in another letter case than the
+// panel file writes it.
+std::string pilots_gauges() {
+    namespace fs = std::filesystem;
+    const std::string dir = std::string(GAUGE_TEST_WORK_DIR) + "/pilots_gauges";
+    fs::remove_all(dir);
+    auto copy = [&](const std::string& module, const std::string& folder) {
+        const std::string from = std::string(GAUGE_MODULE_DIR) + "/" + module;
+        fs::create_directories(folder);
+        fs::copy_file(from + module_suffix(), folder + "/" + module + module_suffix());
+        if (fs::exists(from + ".bitmaps")) fs::copy(from + ".bitmaps", folder + "/" + module + ".bitmaps");
+    };
+    for (const char* module :
+         {"Kesk_Ravik_spd_100", "Kesk_Ravik_rpm_100", "Kesk_Ravik_alt_100", "Kesk_Ravik_cw_100", "Kesk_Ravik_fs_100"})
+        copy(module, dir);
+    copy("Kesk_Ravik_clk_100", dir + "/radios");
+    return dir;
+}
+
+// Lines the simulator takes though they look wrong, each of which once
+// refused the whole panel: a gauge left of its window, one over its
+// corner, a module in a folder below the gauges folder, an empty height
+// before a later version's field, a zorder of 9999, a window of nothing but
+// its ident, a texture sized by one number and one of size 0 that only
+// runs its gauge's logic. Every gauge loads; those over the edge are
+// clipped.
+TEST(PanelCorpus, LinesTheSimulatorTakesThoughTheyLookWrong) {
+    load_and_draw({"pilots",
+                   {"22: gauge02: the fields after the height are not used here",
+                    "23: Kesk_Ravik_alt_100!altimeter fills 290,110 to 410,205, over the edge of its window (400x200): "
+                    "drawn clipped to the window, as the simulator draws it",
+                    "25: [Window01] has no size_mm and no picture to take its size from: it is of size 0, its gauges "
+                    "run and nothing of it is drawn",
+                    "37: [Vcockpit01]: pixel_size gives one number, read as 256x256 (as high as wide)",
+                    "43: [Vcockpit02] is of size 0x0: its gauges run and nothing of it is drawn"},
+                   {},
+                   {"Kesk_Ravik_spd_100!speed", "Kesk_Ravik_clk_100!clock", "Kesk_Ravik_rpm_100!rpm",
+                    "Kesk_Ravik_alt_100!altimeter", "Kesk_Ravik_cw_100!water", "Kesk_Ravik_spd_100!speed",
+                    "Kesk_Ravik_alt_100!altimeter", "Kesk_Ravik_fs_100!switch"},
+                   {{"pilots_main", "0"}, {"pilots_vc01", "$VC01"}, {"pilots_screen", "", 640, 480}},
+                   {"20: Kesk_Ravik_spd_100!speed fills -41,0 to 109,150, over the edge of its window (400x200): "
+                    "drawn clipped to the window, as the simulator draws it"},
+                   pilots_gauges()});
 }
 
 }  // namespace

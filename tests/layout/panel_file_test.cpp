@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,11 +29,14 @@ TEST(PanelFile, ErrorsNameTheFileTheLineAndWhatIsWrong) {
     };
     const Case cases[] = {
         {"[Window Titles]\nWindow00=Main\n", "p.cfg:2: the panel has no [WindowNN] or [VcockpitNN] section"},
-        {"[Window Titles]\nWindow00=Main\n[Window00]\ngauge00=a!b, 0, 0\n", "p.cfg:3: [Window00] has no size_mm"},
-        {"[Vcockpit01]\ngauge00=a!b, 0, 0\n", "p.cfg:1: [Vcockpit01] has no pixel_size"},
         {"[Window00]\nsize_mm=400\n", "p.cfg:1: [Window00]: size_mm gives the width alone, and without a picture"},
         {kHeader + "gauge00=Kesk_Ravik_spd_100!speed, 10, x, 100\n", "p.cfg:5: bad number 'x' for y"},
-        {kHeader + "gauge00=Kesk_Ravik_spd_100!speed, 10, -5\n", "p.cfg:5: bad number '-5' for y"},
+        {kHeader + "gauge00=Kesk_Ravik_spd_100!speed, 10, -9000\n", "p.cfg:5: y is -8192 to 8192, not -9000"},
+        {kHeader + "gauge00=Radios\\..\\..\\evil!speed, 10, 10\n",
+         "p.cfg:5: 'Radios\\..\\..\\evil' is not a module name"},
+        {kHeader + "gauge00=\\evil!speed, 10, 10\n", "p.cfg:5: '\\evil' is not a module name"},
+        {kHeader + "gauge00=C:\\evil!speed, 10, 10\n", "p.cfg:5: 'C:\\evil' is not a module name"},
+        {"[Vcockpit01]\npixel_size=8192\nsize_mm=100,200\n", "p.cfg:2: [Vcockpit01]: pixel_size makes it 16384"},
         {kHeader + "gauge00=Kesk_Ravik_spd_100!speed, 10, 10.5\n", "p.cfg:5: bad number '10.5' for y"},
         {kHeader + "gauge00=Kesk_Ravik_spd_100, 10, 10\n", "p.cfg:5: 'Kesk_Ravik_spd_100' names no gauge"},
         {kHeader + "gauge00=../evil!speed, 10, 10\n", "p.cfg:5: '../evil' is not a module name"},
@@ -40,24 +44,16 @@ TEST(PanelFile, ErrorsNameTheFileTheLineAndWhatIsWrong) {
         {kHeader + "gauge00=a!, 10, 10\n", "p.cfg:5: '' is not a gauge name"},
         {kHeader + "gauge00=Kesk_Ravik_spd_100!speed, 10\n", "p.cfg:5: expected gauge00=module!gauge, x, y"},
         {kHeader + "gauge00=Kesk_Ravik_spd_100!speed, 10, , 20\n", "p.cfg:5: bad number '' for y"},
-        {kHeader + "gauge00=Kesk_Ravik_spd_100!speed, 350, 10, 100\n",
-         "p.cfg:5: Kesk_Ravik_spd_100!speed at 350,10 lies outside its window (400x300)"},
-        {kHeader + "gauge00=Kesk_Ravik_spd_100!speed, 10, 300\n",
-         "p.cfg:5: Kesk_Ravik_spd_100!speed at 10,300 lies outside"},
-        {kHeader + "gauge00=Kesk_Ravik_spd_100!speed, 10, 10, 0\n", "p.cfg:5: a gauge's width is at least 1 pixel"},
-        {kHeader + "gauge00=Kesk_Ravik_spd_100!speed, 10, 10, 5, 0\n", "p.cfg:5: a gauge's height is at least 1 pixel"},
         {kHeader + "background_color=1,2\n", "p.cfg:5: expected background_color=red,green,blue"},
         {kHeader + "background_color=1,2,256\n", "p.cfg:5: a colour channel is 0 to 255"},
         {kHeader + "file=../../secret.bmp\n", "p.cfg:5: file= names a bitmap beside the panel file"},
         {kHeader + "file_1024=C:\\panel.bmp\n", "p.cfg:5: file_1024= names a bitmap beside the panel file"},
         {"[Window00]\nsize_mm=9000,10\n", "p.cfg:2: the window width 9000 is beyond the limit of 8192"},
-        {"[Window00]\nsize_mm=0\n", "p.cfg:2: a window is at least 1 pixel wide and high"},
-        {"[Window00]\nsize_mm=400,0\n", "p.cfg:2: a window is at least 1 pixel wide and high"},
         {"[Window00]\nsize_mm=1,2,3\n", "p.cfg:2: expected size_mm=width[,height]"},
+        {"[Vcockpit01]\npixel_size=1,2,3\n", "p.cfg:2: expected pixel_size=width[,height]"},
         // Found by the fuzzer: an empty value was read as no field at all.
         {"[Window00]\nsize_mm=//,10\n", "p.cfg:2: bad number '' for the window width"},
         {kHeader + "window_size= ; later\n", "p.cfg:5: bad number '' for window_size"},
-        {"[Vcockpit01]\npixel_size=512\n", "p.cfg:2: expected pixel_size=width,height"},
         {kHeader + "visible=yes\n", "p.cfg:5: bad number 'yes' for visible"},
         {kHeader + "visible=2\n", "p.cfg:5: visible is 0 to 1, not 2"},
         {kHeader + "position=9\n", "p.cfg:5: position is 0 to 8, not 9"},
@@ -308,6 +304,125 @@ TEST(PanelFile, PassesOverWhatTheSimulatorPassesOverWithANote) {
 // Background pictures beside the panel file: found whatever their letter
 // case, 8- and 24-bit, giving the window's size where size_mm does not; a
 // picture that cannot be used is a note, and the window keeps its colour.
+// Lines real aircraft carry which the simulator takes, each of which alone
+// once refused the whole panel: each loads as the simulator loads it, with
+// a note where the line is odd. Each row is a second window after a main
+// one of 400 x 300.
+TEST(PanelFile, LinesTheSimulatorTakesLoadWithTheRestOfThePanel) {
+    struct Gauge {
+        std::string module;
+        int x, y, width, height;
+        bool unseen;
+    };
+    struct Form {
+        const char* name;
+        std::string section;  // from line 3
+        int width, height;    // the second window's
+        bool drawn;
+        std::optional<Gauge> gauge;  // its first
+        std::vector<int> screen;     // the windows on the screen, lowest first
+        std::string note;            // besides the one for the missing [Window Titles]; empty: none
+    };
+    const std::string clipped = ": drawn clipped to the window, as the simulator draws it";
+    const std::vector<Form> forms = {
+        {"a gauge over the edge by a few pixels",
+         "[Window01]\nsize_mm=400,300\ngauge00=a!b, 390, 10, 20, 20\n",
+         400,
+         300,
+         true,
+         Gauge{"a", 390, 10, 20, 20, false},
+         {0, 1},
+         "p.cfg:5: a!b fills 390,10 to 410,30, over the edge of its window (400x300)" + clipped},
+        {"a negative position",
+         "[Window01]\nsize_mm=400,300\ngauge00=a!b, -41, 0, 100, 50\n",
+         400,
+         300,
+         true,
+         Gauge{"a", -41, 0, 100, 50, false},
+         {0, 1},
+         "p.cfg:5: a!b fills -41,0 to 59,50, over the edge of its window (400x300)" + clipped},
+        {"a module in a folder below the gauges folder",
+         "[Window01]\nsize_mm=400,300\ngauge00=Radios\\Stack!Comm1, 10, 20\n",
+         400,
+         300,
+         true,
+         Gauge{"Radios\\Stack", 10, 20, 0, 0, false},
+         {0, 1},
+         ""},
+        {"an empty field before a parameter",
+         "[Window01]\nsize_mm=400,300\ngauge00=a!b, 0, 0, 20,,PARAM\n",
+         400,
+         300,
+         true,
+         Gauge{"a", 0, 0, 20, 0, false},
+         {0, 1},
+         "p.cfg:5: gauge00: the fields after the height are not used here"},
+        {"pixel_size with one number",
+         "[Vcockpit01]\npixel_size=1024\ntexture=$VC01\ngauge00=a!b, 0, 0\n",
+         1024,
+         1024,
+         true,
+         Gauge{"a", 0, 0, 0, 0, false},
+         {0},
+         "p.cfg:4: [Vcockpit01]: pixel_size gives one number, read as 1024x1024 (as high as wide)"},
+        {"a texture of size 0 running logic",
+         "[Vcockpit01]\nsize_mm=0,0\ntexture=$VC02\ngauge00=a!b, 0, 0, 0, 0\n",
+         0,
+         0,
+         false,
+         Gauge{"a", 0, 0, 0, 0, true},
+         {0},
+         "p.cfg:4: [Vcockpit01] is of size 0x0: its gauges run and nothing of it is drawn"},
+        {"a window of size 0",
+         "[Window01]\nsize_mm=0,0\ngauge00=a!b, 0, 0\n",
+         0,
+         0,
+         false,
+         Gauge{"a", 0, 0, 0, 0, false},
+         {0},
+         "p.cfg:4: [Window01] is of size 0x0: its gauges run and nothing of it is drawn"},
+        {"zorder=9999",
+         "[Window01]\nsize_mm=400,300\nzorder=9999\n[Window02]\nsize_mm=10,10\nzorder=5\n",
+         400,
+         300,
+         true,
+         std::nullopt,
+         {0, 2, 1},
+         ""},
+        {"a window holding only visible and an ident",
+         "[Window01]\nvisible=1\nident=RADIO\n",
+         0,
+         0,
+         false,
+         std::nullopt,
+         {0},
+         "p.cfg:3: [Window01] has no size_mm and no picture to take its size from: it is of size 0, its gauges run "
+         "and nothing of it is drawn"},
+    };
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.name);
+        auto read = panel_host::parse_panel("[Window00]\nsize_mm=400,300\n" + form.section, "p.cfg");
+        ASSERT_TRUE(read.ok()) << read.error;
+        ASSERT_GE(read.layout.windows.size(), 2u);
+        const auto& window = read.layout.windows[1];
+        EXPECT_EQ((std::vector<int>{window.width, window.height, window.drawn}),
+                  (std::vector<int>{form.width, form.height, form.drawn}));
+        if (form.gauge) {
+            ASSERT_EQ(window.gauges.size(), 1u);
+            const auto& g = window.gauges[0];
+            EXPECT_EQ(g.module, form.gauge->module);
+            EXPECT_EQ((std::vector<int>{g.x, g.y, g.width, g.height, g.unseen}),
+                      (std::vector<int>{form.gauge->x, form.gauge->y, form.gauge->width, form.gauge->height,
+                                        form.gauge->unseen}));
+        }
+        EXPECT_EQ(panel_host::screen_windows(read.layout), form.screen);
+        std::vector<std::string> notes = {
+            "p.cfg:1: the panel has no [Window Titles] section: its windows have no titles"};
+        if (!form.note.empty()) notes.push_back(form.note);
+        EXPECT_EQ(read.layout.notes, notes);
+    }
+}
+
 TEST(PanelFile, BackgroundPicturesBesideThePanelFile) {
     const std::string folder = std::string(GAUGE_TEST_WORK_DIR) + "/pictures";
     std::filesystem::create_directories(folder);
@@ -355,8 +470,13 @@ TEST(PanelFile, BackgroundPicturesBesideThePanelFile) {
     write_file(folder + "/Panel.CFG", "[Window00]\nsize_mm=100\nfile=missing.bmp\n");
     EXPECT_EQ(panel_host::read_panel(file).error,
               file + ":1: [Window00] takes its height from its picture missing.bmp, which cannot be read");
-    write_file(folder + "/Panel.CFG", "[Window00]\nfile=board.bmp\ngauge00=a!b, 0, 60\n");
-    EXPECT_EQ(panel_host::read_panel(file).error, file + ":3: a!b at 0,60 lies outside its window (200x50)");
+    // A gauge over the edge of a window whose picture gives its size.
+    write_file(folder + "/Panel.CFG", "[Window00]\nfile=board.bmp\ngauge00=a!b, 0, 40, 20, 20\n");
+    auto over = panel_host::read_panel(file);
+    ASSERT_TRUE(over.ok()) << over.error;
+    EXPECT_EQ(over.layout.notes.back(), file +
+                                            ":3: a!b fills 0,40 to 20,60, over the edge of its window (200x50): "
+                                            "drawn clipped to the window, as the simulator draws it");
 }
 
 TEST(PanelFile, ThePanelsLayoutPlacesEveryGaugeWhereItsLineSaysScaledToItsWidth) {
@@ -426,6 +546,52 @@ TEST(PanelFile, AMissingModuleOrGaugeIsLeftOutAndTheRestLoads) {
         for (std::size_t i = 0; i < c.reported.size(); ++i)
             EXPECT_EQ(load.reported[i].rfind(c.reported[i], 0), 0u) << load.reported[i];
     }
+}
+
+// A copy of a built module (and, natively, its bitmaps beside it) as
+// `folder`/`name`.
+void copy_module(const std::string& module, const std::string& folder, const std::string& name) {
+    namespace fs = std::filesystem;
+    const std::string from = std::string(GAUGE_MODULE_DIR) + "/" + module;
+    fs::create_directories(folder);
+    fs::copy_file(from + panel_host::module_suffix(), folder + "/" + name + panel_host::module_suffix(),
+                  fs::copy_options::overwrite_existing);
+    if (fs::exists(from + ".bitmaps"))
+        fs::copy(from + ".bitmaps", folder + "/" + name + ".bitmaps",
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+}
+
+// A module in a folder below the gauges folder is looked for there, each
+// part of the path in any letter case, written with either separator; a
+// module of the same name in another folder is another module, and the
+// same one listed again another instance.
+TEST(PanelFile, AModuleInAFolderBelowTheGaugesFolderIsFoundThere) {
+    const std::string dir = std::string(GAUGE_TEST_WORK_DIR) + "/below";
+    std::filesystem::remove_all(dir);
+    copy_module("Kesk_Ravik_spd_100", dir + "/Radios", "Stack");
+    copy_module("Kesk_Ravik_alt_100", dir, "Stack");
+    auto read = panel_host::parse_panel(kHeader +
+                                            "gauge00=radios\\STACK!speed, 0, 0, 100\n"
+                                            "gauge01=Stack!altimeter, 100, 0, 100\n"
+                                            "gauge02=RADIOS/stack!speed, 200, 0, 100\n"
+                                            "gauge03=Radios\\Nothing!speed, 300, 0, 100\n"
+                                            "gauge04=Stack\\Radios!speed, 300, 0, 100\n",
+                                        "p.cfg");
+    ASSERT_TRUE(read.ok()) << read.error;
+    PanelHost host;
+    auto load = panel_host::load_panel(host, read.layout, dir);
+    ASSERT_TRUE(load.ok()) << load.error;
+    ASSERT_EQ(load.placed.size(), 3u);
+    EXPECT_EQ(host.gauge_name(load.placed[0].gauge), "speed");
+    EXPECT_EQ(host.gauge_name(load.placed[1].gauge), "altimeter");
+    EXPECT_EQ(host.instance_of(load.placed[2].gauge), load.placed[0].gauge);
+    EXPECT_EQ(
+        load.reported,
+        (std::vector<std::string>{
+            "p.cfg:8: no module Radios\\Nothing in " + dir + "; the gauge is left out and the rest of the panel loads",
+            "p.cfg:9: no module Stack\\Radios in " + dir + "; the gauge is left out and the rest of the panel loads"}));
+    EXPECT_EQ(panel_host::find_below(dir, "radios/../Radios/Stack" + std::string(panel_host::module_suffix())), "");
+    EXPECT_EQ(panel_host::find_below(dir, "/Radios"), "");
 }
 
 // A gauge listed in two windows (a main-panel gauge and its enlarged
@@ -510,15 +676,22 @@ TEST(PanelFile, AGaugeListedInTwoWindowsRunsAsTwoInstancesSharingTheModulesData)
     EXPECT_TRUE(host.problems().size() == 1u && host.problems()[0].find("is not loaded") != std::string::npos);
 }
 
+// A gauge whose line gives no height is found over its window's edge once
+// its background is known: a note, and it is drawn clipped.
 TEST(PanelFile, AGaugeTallerThanItsWindowIsFoundOnceItsBackgroundIsKnown) {
     auto read = panel_host::parse_panel(kHeader + "gauge00=Kesk_Ravik_spd_100!speed, 0, 200, 150\n", "p.cfg");
     ASSERT_TRUE(read.ok()) << read.error;
+    EXPECT_TRUE(read.layout.notes.empty()) << read.layout.notes.front();
     PanelHost host;
     auto load = panel_host::load_panel(host, read.layout, GAUGE_MODULE_DIR);
     ASSERT_TRUE(load.ok()) << load.error;
     host.start();
-    EXPECT_EQ(panel_host::check_placement(host, read.layout, load.placed),
-              "p.cfg:5: Kesk_Ravik_spd_100!speed fills 0,200 to 150,350, outside its window (400x300)");
+    EXPECT_EQ(panel_host::check_placement(host, read.layout, load.placed), "");
+    EXPECT_EQ(panel_host::placement_notes(host, read.layout, load.placed),
+              (std::vector<std::string>{"p.cfg:5: Kesk_Ravik_spd_100!speed fills 0,200 to 150,350, over the edge of "
+                                        "its window (400x300): drawn clipped to the window, as the simulator draws "
+                                        "it"}));
+    host.stop();
 }
 
 // Where each window stands on the screen: window_size and window_pos as

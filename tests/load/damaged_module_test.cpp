@@ -323,9 +323,11 @@ TEST(DamagedModule, ABitmapOfAHugeStatedSizeIsRefusedBeforeAnySum) {
          "panel.scn:4: host_dials: element 0: bitmap 0x1000 is 2147483647x80 pixels; the renderer draws bitmaps of 1 "
          "to 4096 pixels a side"},
         {"wide_panel", 4, "panel wide.cfg\nstart\n",
-         "panel.scn:2: @/wide.cfg:5: host_dials!dials fills 10,10 to 2147483657,90, outside its window (300x200)"},
+         "panel.scn:2: @/wide.cfg:5: host_dials!dials fills 10,10 to 2147483657,90, past the 8192 pixels a side of any "
+         "window"},
         {"tall_panel_width", 8, "panel tall.cfg\nstart\n",
-         "panel.scn:2: @/tall.cfg:5: host_dials!dials fills 10,10 to 110,2147483657, outside its window (300x200)"},
+         "panel.scn:2: @/tall.cfg:5: host_dials!dials fills 10,10 to 110,2147483657, past the 8192 pixels a side of "
+         "any window"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
