@@ -13,10 +13,12 @@ if(GAUGE_TARGET_WIN32)
     file(CREATE_LINK ${GAUGE_BOOST_INCLUDE}/boost ${serve_boost_include}/boost SYMBOLIC)
 endif()
 
-set(serve_web_pages
-    ${CMAKE_CURRENT_SOURCE_DIR}/serve/web/panel.html
-    ${CMAKE_CURRENT_SOURCE_DIR}/serve/web/live.js
-    ${CMAKE_CURRENT_SOURCE_DIR}/serve/web/live.css)
+# Every page, script and style sheet in web/ is built in, under its own name.
+file(GLOB serve_web_pages CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/serve/web/*.html
+    ${CMAKE_CURRENT_SOURCE_DIR}/serve/web/*.js
+    ${CMAKE_CURRENT_SOURCE_DIR}/serve/web/*.css)
+list(SORT serve_web_pages)
 add_custom_command(
     OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/web_pages.cpp
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/serve/embed_pages.py

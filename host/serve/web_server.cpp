@@ -162,7 +162,10 @@ Response Server::handle(const Request& request) {
         return reply(http::status::ok, found->content_type, std::string(found->body));
     };
     if (path == "/") return page("panel.html");
-    if (path == "/live.js" || path == "/live.css") return page(path.substr(1));
+    // The built-in scripts and style sheets, each by its own plain name.
+    if (path.size() > 1 && path.find('/', 1) == std::string_view::npos &&
+        (path.ends_with(".js") || path.ends_with(".css")))
+        return page(path.substr(1));
     if (path.rfind("/gauge/", 0) == 0) {
         auto size = parse_size(query_value(query, "size"));
         std::string name(path.substr(7));
