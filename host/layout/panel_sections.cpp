@@ -263,9 +263,13 @@ class Reader {
                                 std::to_string(window.width) + "x" + std::to_string(window.height) +
                                 (size_mm.both ? " (in size_mm's proportions)" : " (as high as wide)"));
         } else if (size.line != 0 && !size.both && !has_picture) {
-            fail_at(section.line, "[" + window.section +
-                                      "]: size_mm gives the width alone, and without a picture (file=) nothing gives "
-                                      "the height");
+            // Nothing gives the height: as high as wide, as one number of
+            // pixel_size is read.
+            window.height = size.width;
+            note(size.line, "[" + window.section +
+                                "]: size_mm gives the width alone and no picture (file=) gives the height: read as " +
+                                std::to_string(window.width) + "x" + std::to_string(window.height) +
+                                " (as high as wide)");
         }
         read_gauges(window, gauges);
         check_inside(window, notes_);
@@ -319,6 +323,14 @@ class Reader {
         if (!is_name(gauge.gauge)) fail_at(line, "'" + gauge.gauge + "' is not a gauge name");
         // A position is a position: left of or above the window, the gauge
         // is drawn clipped to it.
+        // An empty x or y is 0, as the simulator reads a number that is not
+        // there.
+        if (fields[1].empty() || fields[2].empty()) {
+            const char* missing = fields[1].empty() ? (fields[2].empty() ? "x and no y" : "x") : "y";
+            note(line, "gauge" + two_digits(number) + " has no " + missing + ": read as 0");
+            for (int field : {1, 2})
+                if (fields[field].empty()) fields[field] = "0";
+        }
         gauge.x = parse_whole(fields[1], line, "x", -kMaxPanelSize, kMaxPanelSize);
         gauge.y = parse_whole(fields[2], line, "y", -kMaxPanelSize, kMaxPanelSize);
         // An empty width or height is none given.
