@@ -86,15 +86,19 @@ std::vector<std::string> leftovers_of(const std::string& target, const std::stri
 
 }  // namespace
 
+std::string backup_root(const SimFolder& sim) {
+    std::string root = sim.find(kBackupFolder);
+    return root.empty() ? sim.root() + "/" + kBackupFolder : root;
+}
+
 Backup::Backup(const SimFolder& sim) : sim_(sim) {}
 
 std::string Backup::start() {
     if (!folder_.empty()) return "";
-    std::string root = sim_.find(kBackupFolder);
-    if (root.empty()) {
-        root = sim_.root() + "/" + kBackupFolder;
+    const std::string root = backup_root(sim_);
+    if (auto link = sim_.link_on(root); !link.empty()) return link + "; gauge-install keeps nothing through a link";
+    if (file_status(root).kind == FileKind::missing)
         if (auto why = make_folder(root); !why.empty()) return why;
-    }
     if (!sim_.holds(root))
         return root + ": lies outside the simulator's folder (through a link?); nothing is kept there";
     std::time_t now = std::time(nullptr);
@@ -140,6 +144,22 @@ std::string Backup::before_making_folder(const std::string& path) {
 }
 
 namespace {
+
+const char* const kNoUndoThroughLinks =
+    "; gauge-install --undo deletes and writes nothing through a link, so nothing was put back";
+
+// The first link in `folder` or below it, as SimFolder::link_on says it;
+// empty when there is none. Only folders that are no links are entered.
+std::string link_below(const SimFolder& sim, const std::string& folder) {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        const std::string path = entry.path().string();
+        if (auto link = sim.link_on(path); !link.empty()) return link;
+        if (file_status(path).kind == FileKind::folder)
+            if (auto link = link_below(sim, path); !link.empty()) return link;
+    }
+    return "";
+}
 
 // The latest backup in `root` (one that holds its manifest), or empty.
 std::string latest_backup(const std::string& root) {
@@ -187,8 +207,11 @@ std::string read_undo(const SimFolder& sim, const std::string& backup, std::vect
             continue;
         }
         const std::string target = sim.root() + "/" + step.relative;
-        if ((step.kind != "changed" && step.kind != "added" && step.kind != "added-folder") || step.relative.empty() ||
-            step.relative.find("..") != std::string::npos || !sim.holds(target))
+        const bool line_ok = (step.kind == "changed" || step.kind == "added" || step.kind == "added-folder") &&
+                             !step.relative.empty() && step.relative.find("..") == std::string::npos;
+        if (line_ok)
+            if (auto link = sim.link_on(target); !link.empty()) return link + kNoUndoThroughLinks;
+        if (!line_ok || !sim.holds(target))
             return manifest + ":" + std::to_string(i + 1) + ": '" + lines[i] +
                    "' is not a line this backup writes (process and its id first; then changed, added or "
                    "added-folder, a hash and a path inside the simulator's folder)";
@@ -250,12 +273,16 @@ int undo_latest(const SimFolder& sim, std::ostream& out, std::ostream& err) {
         return 2;
     };
     const std::string root = sim.find(kBackupFolder);
+    if (!root.empty())
+        if (auto link = sim.link_on(root); !link.empty()) return fail(link + kNoUndoThroughLinks);
     const std::string backup = latest_backup(root);
     if (backup.empty()) {
         out << "nothing to undo: " << printable_message(sim.root()) << " holds no backup of gauge-install ("
             << kBackupFolder << ")\n";
         return 0;
     }
+    if (auto link = sim.link_on(backup); !link.empty()) return fail(link + kNoUndoThroughLinks);
+    if (auto link = link_below(sim, backup); !link.empty()) return fail(link + kNoUndoThroughLinks);
     std::vector<UndoStep> steps;
     std::string process;  // the install's, whose temporaries are removed
     if (auto why = read_undo(sim, backup, steps, process); !why.empty()) return fail(why);

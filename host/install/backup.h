@@ -20,6 +20,10 @@ namespace panel_host {
 // The folder of the backups, below the simulator's.
 inline constexpr const char* kBackupFolder = "Kesk_Ravik_backups";
 
+// That folder in `sim`, found whatever its letter case; where it is made
+// when there is none.
+std::string backup_root(const SimFolder& sim);
+
 class Backup {
   public:
     // A backup of this run, made when the first change is recorded.
@@ -52,8 +56,11 @@ class Backup {
 // Puts back what the latest backup records: the files changed, byte for
 // byte; the files and folders added, removed, and the temporaries its
 // process left beside them; then the backup itself.
+// Nothing is deleted or written through a link: the backups' folder, what
+// lies in the backup and every file it names are checked first.
 // Exit status: 0 done (or nothing to undo, which it says), 2 when the
-// backup cannot be read or a file cannot be put back (one line why).
+// backup cannot be read, a link stands on the way, or a file cannot be put
+// back (one line why).
 int undo_latest(const SimFolder& sim, std::ostream& out, std::ostream& err);
 
 }  // namespace panel_host

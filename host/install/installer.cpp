@@ -90,6 +90,16 @@ class Installer {
         for (const auto& file : files_with(ours_gauges_, ".gau")) plan(file, gauges);
         for (const auto& file : files_with(ours_sounds_, ".wav")) plan(file, sounds);
         if (merge.needs_picture) plan(ours_picture_, panel.panel_dir);
+        const bool panel_changes = merge.text != text;
+        // Nothing is written through a link: every path written, and the
+        // backup's folder, checked part by part from the simulator's folder.
+        std::vector<std::string> written;
+        for (const auto& copy : copies_) written.push_back(copy.to);
+        if (panel_changes) written.push_back(panel.panel_file);
+        if (!written.empty()) written.push_back(backup_root(sim_));
+        for (const auto& path : written)
+            if (auto link = sim_.link_on(path); !link.empty())
+                return fail(link + "; gauge-install writes nothing through a link, so nothing was changed");
         for (const auto& copy : copies_)
             if (!sim_.holds(copy.to))
                 return fail(copy.to + ": lies outside the simulator's folder " + sim_.root() +
@@ -102,7 +112,6 @@ class Installer {
             out_ << (copy.exists ? "replace " : "add ") << printable_message(sim_.shown(copy.to))
                  << (copy.exists ? " (it differs from ours)" : "") << "\n";
         if (unchanged_ > 0) out_ << unchanged_ << " files in place already, the same as ours\n";
-        bool panel_changes = merge.text != text;
         for (const auto& line : merge.said)
             out_ << (panel_changes ? "change " : "") << printable_message(sim_.shown(panel.panel_file)) << ": "
                  << printable_message(line) << "\n";

@@ -10,7 +10,8 @@
 // them on the main window. Every file it changes is kept first
 // (backup.h); --undo puts back the latest install. --dry-run prints what it
 // would do, the panel's change as a diff, and changes nothing. It writes
-// nothing outside the simulator's folder.
+// nothing outside the simulator's folder, and nothing through a link
+// (SimFolder::link_on): the simulator's folder may be one, nothing below it.
 //
 // Exit status: 0 done (or nothing to do); 2 bad input, a panel or aircraft
 // that cannot be used, or a file that cannot be written (one line why).

@@ -14,6 +14,14 @@
 #include "common/words.h"
 #include "layout/panel_file.h"
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <sys/stat.h>
+
+#include <cstdlib>
+#endif
+
 namespace panel_host {
 
 namespace {
@@ -34,12 +42,110 @@ std::vector<std::string> parts_of(const std::string& relative) {
     return parts;
 }
 
+// Two real paths, in generic form, compared as the platform compares names.
+bool same_path(const std::string& a, const std::string& b) {
+#if defined(_WIN32)
+    return lower(a) == lower(b);
+#else
+    return a == b;
+#endif
+}
+
+// Whether the real path `path` is `folder` or lies below it.
+bool path_within(const std::string& path, const std::string& folder) {
+    if (folder.empty() || path.size() < folder.size() || !same_path(path.substr(0, folder.size()), folder))
+        return false;
+    return path.size() == folder.size() || path[folder.size()] == '/' || folder.back() == '/';
+}
+
+#if defined(_WIN32)
+// The path an existing entry opens as, every link followed, in generic form
+// ("C:/x", "//server/share/x"); empty when it cannot be opened. The
+// runtime's std::filesystem follows no link on Windows, so the handle says.
+std::string real_path(const std::string& path) {
+    HANDLE handle = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return "";
+    char buffer[MAX_PATH * 4];
+    DWORD length = GetFinalPathNameByHandleA(handle, buffer, sizeof buffer, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    CloseHandle(handle);
+    if (length == 0 || length >= sizeof buffer) return "";
+    std::string text(buffer, length);
+    if (text.rfind("\\\\?\\UNC\\", 0) == 0)
+        text = "\\\\" + text.substr(8);
+    else if (text.rfind("\\\\?\\", 0) == 0)
+        text = text.substr(4);
+    std::replace(text.begin(), text.end(), '\\', '/');
+    if (text.size() > 3 && text.back() == '/') text.pop_back();
+    return text;
+}
+#else
+std::string real_path(const std::string& path) {
+    char* real = realpath(path.c_str(), nullptr);
+    if (real == nullptr) return "";
+    std::string text(real);
+    std::free(real);
+    return text;
+}
+#endif
+
+// What stands at a part of a path, looked at without following it: nothing,
+// a link, or an entry of its own, whose real path is then `real`.
+// `folder_real` is the real path of the folder it stands in.
+enum class PartKind { missing, link, entry };
+
+PartKind part_at(const std::string& path, const std::string& folder_real, std::string& real) {
+#if defined(_WIN32)
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return PartKind::missing;
+    WIN32_FIND_DATAA found{};
+    HANDLE search = FindFirstFileA(path.c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) FindClose(search);
+    // A junction or a symbolic link is a reparse point whose tag stands for
+    // another name; data reparse points (files kept in a cloud, deduplicated
+    // ones) are files of their own. Wine shows a Unix link to a folder as a
+    // reparse point with no tag.
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+        (search == INVALID_HANDLE_VALUE || found.dwReserved0 == 0 || IsReparseTagNameSurrogate(found.dwReserved0)))
+        return PartKind::link;
+    real = real_path(path);
+    // It cannot be opened to tell: what is done there fails by itself.
+    if (real.empty() || search == INVALID_HANDLE_VALUE) return PartKind::entry;
+    // Wine shows a Unix link to a file as a plain file: it opens as another.
+    std::string own = folder_real + (folder_real.back() == '/' ? "" : "/") + found.cFileName;
+    return same_path(real, own) ? PartKind::entry : PartKind::link;
+#else
+    (void)folder_real;
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0) return PartKind::missing;
+    if (S_ISLNK(info.st_mode)) return PartKind::link;
+    real = real_path(path);
+    return PartKind::entry;
+#endif
+}
+
 // The path with links and .. resolved as far as it exists, in generic form.
 std::string resolved(const std::string& path) {
     std::error_code error;
     fs::path absolute = fs::absolute(fs::path(path), error);
+#if defined(_WIN32)
+    // The deepest part that exists resolved by its handle, the rest added
+    // as it stands.
+    fs::path head = absolute.lexically_normal();
+    std::vector<fs::path> rest;
+    std::string real = real_path(head.string());
+    while (real.empty() && head.has_relative_path()) {
+        rest.push_back(head.filename());
+        head = head.parent_path();
+        real = real_path(head.string());
+    }
+    fs::path canonical = real.empty() ? absolute.lexically_normal() : fs::path(real);
+    if (!real.empty())
+        for (auto part = rest.rbegin(); part != rest.rend(); ++part) canonical /= *part;
+#else
     fs::path canonical = fs::weakly_canonical(absolute, error);
     if (error) canonical = absolute.lexically_normal();
+#endif
     std::string text = canonical.generic_string();
     while (text.size() > 1 && text.back() == '/') text.pop_back();
     return text;
@@ -103,17 +209,47 @@ std::string SimFolder::find(const std::string& base, const std::string& relative
     return path;
 }
 
-bool SimFolder::holds(const std::string& path) const {
-    std::string inside = resolved(path);
+bool SimFolder::holds(const std::string& path) const { return path_within(resolved(path), canonical_); }
+
+std::string SimFolder::link_on(const std::string& path) const {
+    const std::string root = real_path(root_);
+    std::error_code error;
+    fs::path whole = fs::absolute(fs::path(path), error);
+    if (root.empty() || error) return "";
 #if defined(_WIN32)
-    // Windows compares names whatever their letter case.
-    inside = lower(inside);
-    std::string root = lower(canonical_);
-#else
-    const std::string& root = canonical_;
+    // Windows takes .. out of a path by its letters before it looks.
+    whole = whole.lexically_normal();
 #endif
-    return inside == root || (inside.size() > root.size() && inside.compare(0, root.size(), root) == 0 &&
-                              (inside[root.size()] == '/' || root.back() == '/'));
+    fs::path part;
+    std::string folder_real;  // of the part before, once the path is in the folder
+    for (const auto& name : whole) {
+        part /= name;
+        if (name.empty() || name == "." || !part.has_root_directory()) continue;
+        if (folder_real.empty()) {
+            // Up to the simulator's folder, as the pilot named it.
+            std::string real = real_path(part.string());
+            if (path_within(real, root)) folder_real = real;
+            continue;
+        }
+        std::string real;
+        switch (part_at(part.string(), folder_real, real)) {
+            case PartKind::missing: return "";
+            case PartKind::entry: folder_real = real.empty() ? folder_real + "/" + name.string() : real; continue;
+            case PartKind::link: break;
+        }
+        // Named from the simulator's folder where the path runs through it.
+        std::string shown = part.generic_string();
+        std::string named = fs::absolute(fs::path(root_), error).lexically_normal().generic_string();
+        while (named.size() > 1 && named.back() == '/') named.pop_back();
+        if (shown.size() > named.size() + 1 && path_within(shown, named)) shown = shown.substr(named.size() + 1);
+        std::string target = real_path(part.string());
+#if !defined(_WIN32)
+        if (target.empty()) target = fs::read_symlink(part, error).string();
+#endif
+        return with_platform_separators(shown) + ": is a link (a symbolic link or a junction)" +
+               (target.empty() ? std::string(" that leads nowhere") : " to " + with_platform_separators(target));
+    }
+    return "";
 }
 
 std::string SimFolder::relative(const std::string& path) const {
@@ -255,6 +391,13 @@ class PanelLookup {
             step(wanted + " found as " + sim_.shown(path) + " (the simulator finds names in any letter case)");
     }
 
+    // The link a path outside the simulator's folder leads through, as
+    // " (LINK: is a link ...)"; empty when it does not.
+    std::string by_link(const std::string& path) const {
+        std::string link = sim_.link_on(path);
+        return link.empty() ? "" : " (" + link + ")";
+    }
+
     bool fail(const std::string& why) {
         found_.error = why;
         return false;
@@ -265,14 +408,15 @@ class PanelLookup {
     bool find_aircraft(const std::string& aircraft) {
         if (is_folder(aircraft)) {
             if (!sim_.holds(aircraft))
-                return fail(aircraft + ": lies outside the simulator's folder " + sim_.root() +
+                return fail(aircraft + ": lies outside the simulator's folder " + sim_.root() + by_link(aircraft) +
                             "; --aircraft names an aircraft of that simulator");
             found_.aircraft_dir = aircraft;
         } else if (!aircraft_root_.empty() && !SimFolder::find(aircraft_root_, aircraft).empty() &&
                    is_folder(SimFolder::find(aircraft_root_, aircraft))) {
             found_.aircraft_dir = SimFolder::find(aircraft_root_, aircraft);
             if (!sim_.holds(found_.aircraft_dir))
-                return fail(aircraft + ": leads outside the simulator's folder " + sim_.root());
+                return fail(aircraft + ": leads outside the simulator's folder " + sim_.root() +
+                            by_link(found_.aircraft_dir));
         } else {
             return find_by_title(aircraft);
         }
@@ -362,8 +506,9 @@ class PanelLookup {
         std::set<std::string> visited;
         for (;;) {
             if (!sim_.holds(panel_dir)) {
-                fail((chain.empty() ? found_.aircraft_dir : chain.back()) +
-                     ": its alias leads outside the simulator's folder, to " + panel_dir);
+                fail((chain.empty() ? sim_.shown(found_.aircraft_dir) + ": its panel folder"
+                                    : chain.back() + ": its alias") +
+                     " leads outside the simulator's folder, to " + panel_dir + by_link(panel_dir));
                 return;
             }
             std::string panel_file = SimFolder::find(panel_dir, "panel.cfg");

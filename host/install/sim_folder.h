@@ -51,6 +51,15 @@ class SimFolder {
 
     // Whether `path` lies inside the folder once links and .. are resolved.
     bool holds(const std::string& path) const;
+    // The first part of `path` below the folder that is a link, as one
+    // line: "Gauges: is a link (a symbolic link or a junction) to TARGET".
+    // Empty when none is. A link is a symbolic link or a junction, on
+    // Windows any reparse point that stands for another name, and a name
+    // whose file opens as another (Wine shows a Unix link to a file so).
+    // The parts checked begin where the path first reaches the folder: the
+    // folder itself may be a link, since the pilot named it. Nothing below
+    // a missing part is looked at (nothing stands there).
+    std::string link_on(const std::string& path) const;
     // `path` from the root, in the platform's separators ("Gauges\x.gau"
     // on Windows); `path` itself when it lies elsewhere.
     std::string shown(const std::string& path) const;
