@@ -2,7 +2,8 @@
 // shown in flight, never one the file hides; only over its plain opaque
 // board (the outside seen through a windshield, a row of painted switches,
 // the panel's own gauges all left clear), else refused with nothing
-// changed; and our pop-up never numbered as the main window.
+// changed; our pop-up never numbered as the main window; and a panel other
+// aircraft fly with too named with each of them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -312,6 +313,61 @@ TEST(MainWindow, RefusesWhereItCannotGoOnTheBoardAndChangesNothing) {
         EXPECT_TRUE(std::regex_search(refused.err, std::regex(refusal.message))) << refusal.name << ": " << refused.err;
         EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
         EXPECT_TRUE(before == snapshot(aircraft.root)) << refusal.name << ": the folder was changed";
+    }
+}
+
+// A panel that other aircraft fly with too, through an alias= of theirs
+// (below Aircraft or SimObjects/Airplanes) or from the same folder under
+// another title: the dry run and the install name each, with its title and
+// folder; those with a panel of their own are not named, nor the aircraft
+// installed.
+TEST(MainWindow, NamesEveryAircraftThatFliesWithThePanel) {
+    const std::string root = test_support::fresh_folder("shared");
+    fs::create_directories(root + "/Gauges");
+    put(root + "/Aircraft/Kesk/aircraft.cfg",
+        "[fltsim.0]\ntitle=Kesk Ravik Trainer\npanel=\n\n[fltsim.1]\ntitle=Kesk Ravik Trainer (blue)\npanel=\n\n"
+        "[fltsim.2]\ntitle=Kesk Ravik Trainer (club)\npanel=club\n");
+    put(root + "/Aircraft/Kesk/panel/panel.cfg", "[Window00]\nsize_mm=800,400\n");
+    put(root + "/Aircraft/Kesk/panel.club/panel.cfg", "[Window00]\nsize_mm=800,400\n");
+    put(root + "/Aircraft/Other/aircraft.cfg", "[fltsim.0]\ntitle=Other Trainer\npanel=\n");
+    put(root + "/Aircraft/Other/panel/panel.cfg", "[fltsim]\nalias=Kesk\\panel\n");
+    put(root + "/SimObjects/Airplanes/Far/aircraft.cfg", "[fltsim.4]\ntitle=Far Trainer\npanel=\n");
+    put(root + "/SimObjects/Airplanes/Far/panel/panel.cfg", "[fltsim]\nalias=Other/panel\n");
+    put(root + "/Aircraft/Loner/aircraft.cfg", "[fltsim.0]\ntitle=Loner\npanel=\n");
+    put(root + "/Aircraft/Loner/panel/panel.cfg", "[Window00]\nsize_mm=800,400\n");
+
+    const std::string heading =
+        "shared: Aircraft/Kesk/panel/panel.cfg is the panel of 3 other aircraft too; the change shows in each:\n";
+    const std::string kesk =
+        "shared:   \"Kesk Ravik Trainer\" (Aircraft/Kesk, Aircraft/Kesk/aircraft.cfg [fltsim.0])\n";
+    const std::string blue =
+        "shared:   \"Kesk Ravik Trainer (blue)\" (Aircraft/Kesk, Aircraft/Kesk/aircraft.cfg [fltsim.1])\n";
+    const std::string other = "shared:   \"Other Trainer\" (Aircraft/Other, Aircraft/Other/aircraft.cfg [fltsim.0])\n";
+    const std::string far =
+        "shared:   \"Far Trainer\" (SimObjects/Airplanes/Far, SimObjects/Airplanes/Far/aircraft.cfg [fltsim.4])\n";
+    struct Run {
+        std::string aircraft;
+        std::vector<std::string> args;
+        std::string said;  // every shared: line, in order
+    };
+    const std::vector<Run> runs = {
+        {"Other Trainer", {"--dry-run"}, heading + kesk + blue + far},
+        {"Far Trainer", {"--dry-run"}, heading + kesk + blue + other},
+        {"Kesk Ravik Trainer", {"--dry-run"}, heading + blue + other + far},
+        {"Kesk Ravik Trainer (club)", {"--dry-run"}, ""},
+        {"Loner", {"--dry-run"}, ""},
+        {"Other Trainer", {}, heading + kesk + blue + far},
+    };
+    for (const auto& run : runs) {
+        std::vector<std::string> args = {"--sim", root, "--aircraft", run.aircraft};
+        args.insert(args.end(), run.args.begin(), run.args.end());
+        ToolRun done = install(args);
+        ASSERT_EQ(done.status, 0) << run.aircraft << ": " << done.err;
+        std::string said;
+        std::istringstream lines(done.out);
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("shared:", 0) == 0) said += line + "\n";
+        EXPECT_EQ(said, run.said) << run.aircraft << "\n" << done.out;
     }
 }
 
