@@ -134,7 +134,7 @@ std::vector<std::pair<int, int>> gauge_numbers(const Lines& file, std::size_t he
 
 // Places `gauges` on the window's plain board (board_areas.h) where none
 // of `taken` lies, at the largest scale that fits them all; false when even
-// at a third of their size they do not fit.
+// at 30% of their size they do not fit.
 bool place_free(const std::vector<OurGauge>& gauges, const PanelWindow& window, const BoardAreas& board,
                 std::vector<PixelBox> taken, std::vector<PixelBox>& placed, double& scale) {
     const int width = window.width, height = window.height;
@@ -321,7 +321,7 @@ void add_to_main_window(Lines& file, const PanelLayout& layout, const OurLayout&
         merge.error = layout.file + ": no free board big enough for " + std::to_string(adding.size()) + " gauges on " +
                       main->section + " (" + std::to_string(main->width) + "x" + std::to_string(main->height) +
                       ": its plain opaque board, clear of its own gauges and painted controls, holds them not even "
-                      "at a third of their size); use the pop-up (omit --main)";
+                      "at 30% of their size); use the pop-up (omit --main)";
         return;
     }
     std::vector<std::string> added = {"// " + ours.title + ", added by gauge-install"};
