@@ -73,6 +73,7 @@ class Installer {
         if (!panel.ok()) return fail(panel.error);
         for (const auto& step : panel.steps) out_ << printable_message(step) << "\n";
         out_ << "panel: " << printable_message(sim_.shown(panel.panel_file)) << "\n";
+        say_who_else_flies_with(panel);
 
         PanelRead read = read_panel(panel.panel_file);
         if (!read.ok()) return fail(read.error + " (the panel is left as it is)");
@@ -188,6 +189,23 @@ class Installer {
         ours_picture_ = SimFolder::find(folder_of(layout), ours_.picture);
         if (ours_picture_.empty()) return layout + ": its board " + ours_.picture + " is not beside it";
         return "";
+    }
+
+    // A panel that other aircraft fly with too (through an alias= of
+    // theirs, or of ours, or from one folder under several titles): our
+    // gauges show in each of them, and each is named.
+    void say_who_else_flies_with(const AircraftPanel& panel) {
+        std::vector<PanelUser> others;
+        for (auto& user : aircraft_flying_with(sim_, panel.panel_file))
+            if (!(user.title == panel.title && sim_.relative(user.aircraft_dir) == sim_.relative(panel.aircraft_dir)))
+                others.push_back(user);
+        if (others.empty()) return;
+        out_ << "shared: " << printable_message(sim_.shown(panel.panel_file)) << " is the panel of " << others.size()
+             << " other aircraft too; the change shows in each:\n";
+        for (const auto& user : others)
+            out_ << "shared:   \"" << printable_message(user.title) << "\" ("
+                 << printable_message(sim_.shown(user.aircraft_dir)) << ", " << printable_message(sim_.shown(user.cfg))
+                 << " [fltsim." << user.number << "])\n";
     }
 
   public:

@@ -10,7 +10,9 @@
 #include <map>
 #include <set>
 
+#include "common/file_checks.h"
 #include "common/pixel_box.h"
+#include "install/board_areas.h"
 #include "install/sim_folder.h"
 
 namespace panel_host {
@@ -130,32 +132,16 @@ std::vector<std::pair<int, int>> gauge_numbers(const Lines& file, std::size_t he
     return numbers;
 }
 
-// Whether a box lies on the window's picture where it is not see-through:
-// where the picture lets the outside view show (an arched top), a gauge
-// would float in the sky. The corners and the middle of the box are looked
-// at, in the picture's own pixels.
-bool on_board(const PanelWindow& window, const PixelBox& box) {
-    const PanelPicture& picture = window.picture.bitmap ? window.picture : window.picture_1024;
-    if (!picture.bitmap) return true;
-    const Bitmap& b = *picture.bitmap;
-    auto opaque = [&](int x, int y) {
-        int px = static_cast<int>(static_cast<long long>(x) * b.width / window.width);
-        int py = static_cast<int>(static_cast<long long>(y) * b.height / window.height);
-        return !is_transparent(b, std::clamp(px, 0, b.width - 1), std::clamp(py, 0, b.height - 1));
-    };
-    const int x1 = box.x + box.width - 1, y1 = box.y + box.height - 1;
-    return opaque(box.x, box.y) && opaque(x1, box.y) && opaque(box.x, y1) && opaque(x1, y1) &&
-           opaque((box.x + x1) / 2, (box.y + y1) / 2);
-}
-
-// Places `gauges` on the window's board where none of `taken` lies, at
-// the largest scale that fits them all; false when even at a third of their
-// size they do not fit.
-bool place_free(const std::vector<OurGauge>& gauges, const PanelWindow& window, std::vector<PixelBox> taken,
-                std::vector<PixelBox>& placed, double& scale) {
+// Places `gauges` on the window's plain board (board_areas.h) where none
+// of `taken` lies, at the largest scale that fits them all; false when even
+// at 30% of their size they do not fit.
+bool place_free(const std::vector<OurGauge>& gauges, const PanelWindow& window, const BoardAreas& board,
+                std::vector<PixelBox> taken, std::vector<PixelBox>& placed, double& scale) {
     const int width = window.width, height = window.height;
     constexpr int kStep = 5;
-    for (scale = 1.0; scale >= 0.3; scale -= 0.05) {
+    // In whole steps of 5%, down to 30% itself.
+    for (int percent = 100; percent >= 30; percent -= 5) {
+        scale = percent / 100.0;
         placed.clear();
         std::vector<PixelBox> occupied = taken;
         bool all = true;
@@ -166,8 +152,8 @@ bool place_free(const std::vector<OurGauge>& gauges, const PanelWindow& window, 
             for (int y = 0; !found && y + want.height <= height; y += kStep)
                 for (int x = 0; !found && x + want.width <= width; x += kStep) {
                     PixelBox at{x, y, want.width, want.height};
-                    if (on_board(window, at) && std::none_of(occupied.begin(), occupied.end(),
-                                                             [&](const PixelBox& b) { return b.intersects(at); })) {
+                    if (board.plain(at) && std::none_of(occupied.begin(), occupied.end(),
+                                                        [&](const PixelBox& b) { return b.intersects(at); })) {
                         placed.push_back(at);
                         occupied.push_back(at);
                         found = true;
@@ -227,55 +213,115 @@ std::vector<OurGauge> gauges_to_add(const PanelLayout& layout, const OurLayout& 
     return adding;
 }
 
-// The number the first gauge added to [Window00] takes: the one after its
-// gauges, which must follow one another without a gap (the simulator reads
-// none after a gap, and ours would wake the lines past it); empty, with
-// `merge.error` set, where they do not.
+// The number the first gauge added to the main window takes: the one
+// after its gauges, which must follow one another without a gap (the
+// simulator reads none after a gap, and ours would wake the lines past it);
+// empty, with `merge.error` set, where they do not.
 std::optional<int> next_main_gauge(const Lines& file, std::size_t header, const PanelLayout& layout,
-                                   PanelMerge& merge) {
+                                   const PanelWindow& main, PanelMerge& merge) {
     auto numbers = gauge_numbers(file, header);
     std::set<int> used;
     for (auto [number, line] : numbers) used.insert(number);
     int next = 0;
     while (used.count(next) != 0) ++next;
+    const std::string section = "[" + main.section + "]";
     for (auto [number, line] : numbers)
         if (number > next) {
-            merge.error = layout.file + ":" + std::to_string(line) + ": [Window00] has no gauge" + two_digits(next) +
-                          ", so the simulator reads no gauge after it; a gauge added now would be gauge" +
-                          two_digits(next) + " and wake the lines after the gap. Number [Window00]'s gauges " +
-                          "without a gap first, or leave out --main to add a window of our own";
+            merge.error = layout.file + ":" + std::to_string(line) + ": " + section + " has no gauge" +
+                          two_digits(next) + ", so the simulator reads no gauge after it; a gauge added now would be " +
+                          "gauge" + two_digits(next) + " and wake the lines after the gap. Number " + section +
+                          "'s gauges without a gap first, or leave out --main to add a window of our own";
             return std::nullopt;
         }
     return next;
 }
 
-// `adding` on the main window, [Window00], where none of its gauges sits,
-// at the largest scale that fits them all.
+// A window the pilot sees drawn: on the screen, not the virtual cockpit's,
+// of a size.
+bool has_board(const PanelWindow& window) {
+    return !window.virtual_cockpit && window.drawn && window.width > 0 && window.height > 0;
+}
+
+std::string named(const PanelWindow& window) {
+    return "[" + window.section + "]" + (window.title.empty() ? "" : " \"" + window.title + "\"");
+}
+
+// The window --main puts our gauges on: the main window the pilot sees in
+// flight. That is [Window00] where it is shown from the start, as the
+// simulator's main panel is; where the file hides it (or has none, or
+// one without a size), the largest window shown from the start, the
+// lowest number of those as large: a panel that keeps its main window
+// hidden shows the one flown with in its place, beside pop-ups that stay
+// open (a compass, a radio), and that one is the widest along the screen.
+// Null, with `merge.error` set, where no window is shown with a board.
+const PanelWindow* main_window_of(const PanelLayout& layout, PanelMerge& merge) {
+    auto zero = std::find_if(layout.windows.begin(), layout.windows.end(),
+                             [](const PanelWindow& w) { return !w.virtual_cockpit && w.number == 0; });
+    const PanelWindow* first = zero == layout.windows.end() ? nullptr : &*zero;
+    if (first != nullptr && first->visible && has_board(*first)) {
+        merge.said.push_back("our gauges go on " + named(*first) + ", the main window, shown in flight");
+        return first;
+    }
+    const PanelWindow* largest = nullptr;
+    auto area = [](const PanelWindow& w) { return static_cast<long long>(w.width) * w.height; };
+    for (const auto& window : layout.windows)
+        if (window.visible && has_board(window) && (largest == nullptr || area(window) > area(*largest)))
+            largest = &window;
+    std::string why_not_00 = first == nullptr     ? "the panel has no [Window00]"
+                             : !has_board(*first) ? "[Window00] has no board: it is of size 0"
+                                                  : "[Window00] is hidden (visible=0)";
+    if (largest != nullptr) {
+        merge.said.push_back("our gauges go on " + named(*largest) + ", the largest window shown in flight (" +
+                             why_not_00 + ")");
+        return largest;
+    }
+    std::string hidden, sizeless, cockpit;
+    auto add = [](std::string& list, const std::string& section) { list += (list.empty() ? "" : ", ") + section; };
+    for (const auto& window : layout.windows)
+        add(window.virtual_cockpit ? cockpit : !has_board(window) ? sizeless : hidden, window.section);
+    std::string which;
+    if (!hidden.empty()) which += "hidden (visible=0): " + hidden;
+    if (!sizeless.empty()) which += (which.empty() ? "" : "; ") + std::string("of size 0: ") + sizeless;
+    if (!cockpit.empty()) which += (which.empty() ? "" : "; ") + std::string("the virtual cockpit's: ") + cockpit;
+    merge.error = layout.file + ": no 2D window of this panel is shown in flight for --main to put our gauges on (" +
+                  (which.empty() ? std::string("it has no window") : which) + "); use the pop-up (omit --main)";
+    return nullptr;
+}
+
+// `adding` on the main window the pilot sees (main_window_of), only over
+// its plain opaque board and where none of its gauges sits, at the largest
+// scale that fits them all.
 void add_to_main_window(Lines& file, const PanelLayout& layout, const OurLayout& ours,
                         const std::vector<OurGauge>& adding, const GaugeShape& shape, PanelMerge& merge) {
-    const std::string where = layout.file + ": ";
-    auto main = std::find_if(layout.windows.begin(), layout.windows.end(),
-                             [](const PanelWindow& w) { return !w.virtual_cockpit && w.number == 0; });
-    auto header = file.section("window00");
-    if (main == layout.windows.end() || !header) {
-        merge.error = where + "has no [Window00], the main window --main puts our gauges on";
+    const PanelWindow* main = main_window_of(layout, merge);
+    if (main == nullptr) return;
+    auto header = file.section(lower(main->section));
+    if (!header) {
+        merge.error = layout.file + ": [" + main->section + "] cannot be found again in the file's lines";
         return;
     }
-    std::optional<int> next = next_main_gauge(file, *header, layout, merge);
+    std::optional<int> next = next_main_gauge(file, *header, layout, *main, merge);
     if (!next) return;
-    if (main->width <= 0 || main->height <= 0) {
-        merge.error = where + "the size of [Window00] is not known (its picture cannot be read)";
-        return;
-    }
+    // A picture that stands beside the panel but cannot be read here is
+    // still the board the simulator shows: where it lets the outside show
+    // is not known.
+    for (const PanelPicture* picture : {&main->picture, &main->picture_1024})
+        if (!picture->file.empty() && !picture->bitmap &&
+            !find_in_folder(folder_of(layout.file), picture->file).empty()) {
+            merge.error = layout.file + ": the picture of [" + main->section + "], " + picture->file +
+                          ", cannot be read here, so where it is see-through is not known; use the pop-up (omit "
+                          "--main), or save the picture uncompressed in 8, 24 or 32 bits";
+            return;
+        }
     std::vector<PixelBox> taken;
     for (const auto& gauge : main->gauges) taken.push_back(box_of(gauge, shape));
     std::vector<PixelBox> placed;
     double scale = 1.0;
-    if (!place_free(adding, *main, taken, placed, scale)) {
-        merge.error = where + "[Window00] (" + std::to_string(main->width) + "x" + std::to_string(main->height) +
-                      ") has no room for our " + std::to_string(adding.size()) +
-                      " gauges beside its own, even at a third of their size; leave out --main to add a window "
-                      "of our own";
+    if (!place_free(adding, *main, BoardAreas(*main), taken, placed, scale)) {
+        merge.error = layout.file + ": no free board big enough for " + std::to_string(adding.size()) + " gauges on " +
+                      main->section + " (" + std::to_string(main->width) + "x" + std::to_string(main->height) +
+                      ": its plain opaque board, clear of its own gauges and painted controls, holds them not even "
+                      "at 30% of their size); use the pop-up (omit --main)";
         return;
     }
     std::vector<std::string> added = {"// " + ours.title + ", added by gauge-install"};
@@ -284,14 +330,17 @@ void add_to_main_window(Lines& file, const PanelLayout& layout, const OurLayout&
     file.insert_after(file.last_entry(*header), added);
     char at_scale[32];
     std::snprintf(at_scale, sizeof at_scale, "%.0f%%", scale * 100);
-    merge.said.push_back("[Window00]: gauge" + two_digits(*next) + " to gauge" +
-                         two_digits(*next + static_cast<int>(adding.size()) - 1) + " added where no gauge sits, at " +
-                         at_scale + " of their size");
+    merge.said.push_back("[" + main->section + "]: gauge" + two_digits(*next) + " to gauge" +
+                         two_digits(*next + static_cast<int>(adding.size()) - 1) +
+                         " added on its plain board where no gauge sits, at " + at_scale + " of their size");
     merge.text = file.text();
 }
 
 // The number of a pop-up of our own: the next after every window and
-// every title of [Window Titles].
+// every title of [Window Titles], and never 00. Window00 is the main
+// window, the one shown in flight: in a panel of the virtual cockpit alone
+// a pop-up of that number would be taken for the 2D panel and shown over
+// the cockpit. Ours is then Window01, the first pop-up's number.
 int next_window_number(const Lines& file, const PanelLayout& layout) {
     int number = -1;
     for (const auto& window : layout.windows)
@@ -304,7 +353,7 @@ int next_window_number(const Lines& file, const PanelLayout& layout) {
             for (std::size_t k = 6; k < c.size() && std::isdigit(static_cast<unsigned char>(c[k])); ++k) digits += c[k];
             if (!digits.empty() && digits.size() <= 4) number = std::max(number, std::stoi(digits));
         }
-    return number + 1;
+    return std::max(1, number + 1);
 }
 
 // `adding` in a pop-up of our own at the end of the file, hidden until
@@ -317,6 +366,11 @@ void add_pop_up(Lines& file, const PanelLayout& layout, const OurLayout& ours, c
         merge.error = layout.file + ": has windows up to Window99: there is no two-digit number left for ours";
         return;
     }
+    if (number == 1 && std::none_of(layout.windows.begin(), layout.windows.end(),
+                                    [](const PanelWindow& w) { return !w.virtual_cockpit && w.number == 0; }))
+        merge.said.push_back(
+            "the panel has no [Window00]: ours is Window01, as Window00 would make it the main "
+            "window shown in flight");
     std::set<std::string> idents;
     for (const auto& window : layout.windows) idents.insert(lower(window.ident));
     std::string ident = ours.ident;

@@ -2,8 +2,9 @@
 // care: lines added, never an existing line renumbered or rewritten. The
 // untouched lines keep their bytes, line ends and encoding; the added ones
 // take the file's line end. Either a pop-up window of our own (the next
-// free window number, its title, an ident no other window has, hidden
-// until opened) or our gauges on the main window where no gauge sits.
+// free window number, never 00, its title, an ident no other window has,
+// hidden until opened) or our gauges on the main window shown in flight,
+// only over its plain opaque board where no gauge sits (board_areas.h).
 #pragma once
 
 #include <functional>

@@ -369,21 +369,54 @@ class PanelLookup {
 
     AircraftPanel run(const std::string& aircraft) {
         if (!find_aircraft(aircraft)) return found_;
-        // The panel folder, then the alias chain.
+        find_panel();
+        return found_;
+    }
+
+    // The panel file of the entry of `folder` whose panel= is `suffix`;
+    // empty where the simulator would find none.
+    std::string panel_of(const std::string& folder, const std::string& suffix) {
+        found_ = AircraftPanel{};
+        found_.aircraft_dir = folder;
+        panel_suffix_ = suffix;
+        find_panel();
+        return found_.ok() ? found_.panel_file : "";
+    }
+
+    // The folders whose aircraft are found by title: Aircraft, and
+    // SimObjects/Airplanes where the simulator has one.
+    std::vector<std::string> title_roots() const {
+        std::vector<std::string> roots;
+        for (const std::string& root : {aircraft_root_, sim_.find("SimObjects/Airplanes")})
+            if (!root.empty() && is_folder(root)) roots.push_back(root);
+        return roots;
+    }
+
+    // The folders in `root`, in name order.
+    static std::vector<std::string> folders_in(const std::string& root) {
+        std::vector<std::string> folders;
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(root, error))
+            if (is_folder(entry.path().string())) folders.push_back(entry.path().string());
+        std::sort(folders.begin(), folders.end());
+        return folders;
+    }
+
+  private:
+    void step(const std::string& line) { found_.steps.push_back(line); }
+
+    // The entry's panel folder, then the alias chain.
+    void find_panel() {
         std::string panel_name = panel_suffix_.empty() ? "panel" : "panel." + panel_suffix_;
         std::string panel_dir = SimFolder::find(found_.aircraft_dir, panel_name);
         if (panel_dir.empty() || !is_folder(panel_dir)) {
             found_.error =
                 sim_.shown(found_.aircraft_dir) + ": has no folder " + panel_name + " (its panel= asks for it)";
-            return found_;
+            return;
         }
         spelt(panel_name, panel_dir);
         follow_aliases(panel_dir);
-        return found_;
     }
-
-  private:
-    void step(const std::string& line) { found_.steps.push_back(line); }
 
     void spelt(const std::string& wanted, const std::string& path) {
         std::string name = fs::path(path).filename().string();
@@ -466,25 +499,6 @@ class PanelLookup {
         panel_suffix_ = match.entry.panel;
         step("aircraft \"" + match.entry.title + "\": " + named(match) + ", panel=" + match.entry.panel);
         return true;
-    }
-
-    // The folders whose aircraft are found by title: Aircraft, and
-    // SimObjects/Airplanes where the simulator has one.
-    std::vector<std::string> title_roots() const {
-        std::vector<std::string> roots;
-        for (const std::string& root : {aircraft_root_, sim_.find("SimObjects/Airplanes")})
-            if (!root.empty() && is_folder(root)) roots.push_back(root);
-        return roots;
-    }
-
-    // The folders in `root`, in name order.
-    static std::vector<std::string> folders_in(const std::string& root) {
-        std::vector<std::string> folders;
-        std::error_code error;
-        for (const auto& entry : fs::directory_iterator(root, error))
-            if (is_folder(entry.path().string())) folders.push_back(entry.path().string());
-        std::sort(folders.begin(), folders.end());
-        return folders;
     }
 
     // A folder: its first entry says which panel it flies with.
@@ -574,6 +588,30 @@ class PanelLookup {
 
 AircraftPanel find_aircraft_panel(const SimFolder& sim, const std::string& aircraft) {
     return PanelLookup(sim).run(aircraft);
+}
+
+std::vector<PanelUser> aircraft_flying_with(const SimFolder& sim, const std::string& panel_file) {
+    auto key = [&](const std::string& path) {
+#if defined(_WIN32)
+        return lower(sim.relative(path));
+#else
+        return sim.relative(path);
+#endif
+    };
+    const std::string wanted = key(panel_file);
+    std::vector<PanelUser> users;
+    PanelLookup lookup(sim);
+    for (const auto& root : lookup.title_roots())
+        for (const auto& folder : PanelLookup::folders_in(root)) {
+            std::string cfg = SimFolder::find(folder, "aircraft.cfg");
+            if (cfg.empty()) continue;
+            for (const auto& [number, entry] : aircraft_entries(cfg)) {
+                std::string found = lookup.panel_of(folder, entry.panel);
+                if (!found.empty() && key(found) == wanted)
+                    users.push_back(PanelUser{entry.title, folder, cfg, number});
+            }
+        }
+    return users;
 }
 
 }  // namespace panel_host

@@ -94,6 +94,20 @@ struct AircraftPanel {
 // leads out of it, and an alias chain that comes back on itself.
 AircraftPanel find_aircraft_panel(const SimFolder& sim, const std::string& aircraft);
 
+// An aircraft entry, [fltsim.N] of an aircraft.cfg, and its folder.
+struct PanelUser {
+    std::string title;
+    std::string aircraft_dir;
+    std::string cfg;
+    int number = 0;  // the N of [fltsim.N]
+};
+
+// Every aircraft entry below Aircraft and SimObjects/Airplanes whose panel,
+// found as the simulator finds it (its panel=, then the alias= chain), is
+// `panel_file`: the aircraft a change of that panel shows in. By folder
+// name, then by N; an entry whose panel cannot be found is none of them.
+std::vector<PanelUser> aircraft_flying_with(const SimFolder& sim, const std::string& panel_file);
+
 // The module file a gauge line's module names, as the simulator looks for
 // it: MODULE.gau in the aircraft's panel folder, then in the simulator's
 // Gauges folder, each whatever its letter case; empty when neither holds it.
