@@ -127,7 +127,6 @@ int draw_panel_picture(const HostArgs& a, std::ostream& out) {
 int draw_from_values(HostArgs& a, CommandLine& line, std::ostream& out, std::ostream& err) {
     std::vector<ScenarioLine> lines;
     auto add = [&](std::vector<Word> words) { lines.push_back({std::move(words), "gauge-host"}); };
-    std::vector<std::string> notes;
     if (!a.panel.empty()) {
         if (!a.files.empty()) return line.refuse(err, "--panel takes no scenario files or modules");
         a.panel = panel_file_of(a.panel);
@@ -136,7 +135,6 @@ int draw_from_values(HostArgs& a, CommandLine& line, std::ostream& out, std::ost
             out << printable_message(read.error) << "\n";
             return 2;
         }
-        notes = read.layout.notes;
         // Without a module folder the modules stand beside the panel file.
         if (a.options.module_dir.empty()) {
             auto slash = a.panel.find_last_of("/\\");
@@ -162,8 +160,8 @@ int draw_from_values(HostArgs& a, CommandLine& line, std::ostream& out, std::ost
         add({word("print")});
     }
     add({word("stop")});
+    // The run's panel line prints the panel's notes, each once.
     ScenarioResult result = run_scenario_lines(lines, a.options, out);
-    for (const auto& note : notes) out << "note: " << printable_message(note) << "\n";
     out.flush();
     return result.exit_code();
 }

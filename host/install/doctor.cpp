@@ -10,6 +10,7 @@
 #include <set>
 
 #include "common/file_checks.h"
+#include "common/output_file.h"
 #include "common/pixel_box.h"
 #include "common/printable.h"
 #include "common/text_file.h"
@@ -18,6 +19,7 @@
 #include "install/module_record.h"
 #include "install/sim_folder.h"
 #include "layout/panel_file.h"
+#include "layout/panel_loader.h"
 #include "panel/panel_host.h"
 #include "render/panel_windows.h"
 #include "render/png_file.h"
@@ -50,9 +52,11 @@ std::vector<std::string> modules_in(const std::vector<std::string>& folders) {
 
 // A gauge's box on its window: the line's width, else its background's;
 // the line's height, else the background's shape at that width. A module
-// that cannot be read is taken as square.
+// that cannot be read is taken as square; a line that gives 0 for a side
+// has no box, as nothing of it is drawn.
 PixelBox box_of(const PanelGauge& line, const Bitmap* background) {
     PixelBox box{line.x, line.y, line.width, line.height};
+    if (line.unseen) return PixelBox{line.x, line.y, 0, 0};
     if (box.width == 0) box.width = background != nullptr ? background->width : 64;
     if (box.height == 0)
         box.height = background != nullptr && background->width > 0
@@ -68,6 +72,8 @@ class Doctor {
 
     int run() {
         if (!sim_.ok()) return fail(sim_.error());
+        if (!args_.render.empty())
+            if (auto why = render_folder(); !why.empty()) return fail(why);
         AircraftPanel panel = find_aircraft_panel(sim_, args_.aircraft);
         for (const auto& step : panel.steps) out_ << printable_message(step) << "\n";
         if (panel.alias_loop) {
@@ -96,6 +102,28 @@ class Doctor {
     }
 
   private:
+    // The pictures' folder made, as mkdir makes it (its parent must be
+    // there), and a file made and removed in it: why it cannot hold the
+    // pictures, before anything else is done.
+    std::string render_folder() const {
+        std::string folder = args_.render;
+        while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
+        const char* use = "; --render names a folder for the pictures";
+        if (file_status(folder).kind == FileKind::missing) {
+            std::string parent = folder_of(folder);
+            if (auto why = not_a_folder(parent); !why.empty())
+                return folder + ": cannot be made: its folder " + parent + " " + why + use;
+            std::error_code error;
+            if (!fs::create_directory(folder, error) && error)
+                return folder + ": cannot be made (" + error.message() + ")" + use;
+        }
+        if (auto why = not_a_folder(folder); !why.empty()) return folder + ": " + why + use;
+        OutputFile probe(folder + "/Window00.png");
+        if (!probe.error().empty()) return probe.error() + use;
+        probe.abandon();
+        return "";
+    }
+
     int fail(const std::string& why) {
         err_ << "gauge-doctor: " << printable_message(why) << "\n";
         return 2;
@@ -107,14 +135,29 @@ class Doctor {
         ++findings_;
     }
 
+    // A gauge of another kind: named, and not counted among the findings.
+    void other_kind(const std::string& what) {
+        out_ << "other kind: " << printable_message(what) << "\n";
+        ++other_kinds_;
+    }
+
     std::string at(int line) const { return where_ + std::to_string(line) + ": "; }
 
+    // The count of findings; a panel whose only lines the doctor cannot
+    // follow are gauges of another kind is not broken: status 0.
     int summary() {
+        const std::string others =
+            other_kinds_ == 0
+                ? ""
+                : std::to_string(other_kinds_) +
+                      (other_kinds_ == 1 ? " gauge of another kind is" : " gauges of another kind are") + " left alone";
         if (findings_ == 0) {
-            out_ << "no findings: every gauge would show\n";
+            out_ << "no findings: every gauge would show" << (others.empty() ? "" : " that this tool runs; " + others)
+                 << "\n";
             return 0;
         }
-        out_ << findings_ << (findings_ == 1 ? " finding\n" : " findings\n");
+        out_ << findings_ << (findings_ == 1 ? " finding" : " findings") << (others.empty() ? "" : "; " + others)
+             << "\n";
         return 1;
     }
 
@@ -230,6 +273,16 @@ class Doctor {
         std::string path = find_gauge_module(sim_, panel_dir_, line.module);
         const ModuleRecord* record = nullptr;
         if (path.empty()) {
+            for (const std::string& folder : {panel_dir_, gauges_folder}) {
+                OtherGauge other = folder.empty() ? OtherGauge{} : other_gauge_kind(folder, line.module);
+                if (!other.found()) continue;
+                other_kind(here + ": " + sim_.shown(other.path) + " is " + other.kind +
+                           ", not a module this tool runs: the simulator runs it, and the doctor leaves it alone");
+                checked.missing = other.short_kind;
+                checked.other_kind = true;
+                checked.box = box_of(line, nullptr);
+                return checked;
+            }
             checked.missing = "no module " + line.module + ".gau";
             module_not_found(line, here, gauges_folder);
         } else {
@@ -246,16 +299,20 @@ class Doctor {
         checked.box = box_of(line, background.get());
         checked.face = background;
         const bool shape_known = line.height > 0 || background != nullptr;
-        if (shape_known && !within_window(window, here, checked.box) && checked.missing.empty())
-            checked.missing = "outside its window";
+        if (shape_known && !line.unseen && !within_window(window, here, checked.box)) checked.outside = true;
         return checked;
     }
 
     // A module in neither folder the simulator looks in, the nearest name
     // there as the fix.
     void module_not_found(const PanelGauge& line, const std::string& here, const std::string& gauges_folder) {
-        std::string fix = "copy " + line.module + ".gau into " +
-                          sim_.shown(gauges_folder.empty() ? sim_.root() + "/Gauges" : gauges_folder);
+        // A module below the gauges folder (Radios\Stack) goes into that
+        // folder of it.
+        const std::size_t slash = line.module.find_last_of("\\/");
+        const std::string file = line.module.substr(slash == std::string::npos ? 0 : slash + 1) + ".gau";
+        std::string into = sim_.shown(gauges_folder.empty() ? sim_.root() + "/Gauges" : gauges_folder);
+        if (slash != std::string::npos) into += with_platform_separators("/" + line.module.substr(0, slash));
+        std::string fix = "copy " + file + " into " + into;
         std::string nearest;
         std::size_t best = 4;
         for (const auto& module : modules_in({panel_dir_, gauges_folder})) {
@@ -277,10 +334,16 @@ class Doctor {
                              const ModuleRecord& record, std::set<std::string>& libraries_told) {
         const std::string name = line.module + "!" + line.gauge;
         std::string file = fs::path(path).filename().string();
+        // The line's own spelling, its parts apart by '/' as the path has them.
+        std::string spelt = line.module + ".gau";
+        std::replace(spelt.begin(), spelt.end(), '\\', '/');
+        const std::string found = fs::path(path).generic_string();
+        const bool as_spelt = found.size() > spelt.size() &&
+                              found.compare(found.size() - spelt.size(), spelt.size(), spelt) == 0 &&
+                              found[found.size() - spelt.size() - 1] == '/';
         out_ << "  gauge" << two_digits(line.number) << " " << printable_message(name) << ": "
              << printable_message(sim_.shown(path))
-             << (file != line.module + ".gau" ? " (found whatever its letter case, as the simulator finds it)" : "")
-             << "\n";
+             << (as_spelt ? "" : " (found whatever its letter case, as the simulator finds it)") << "\n";
         std::string missing;
         if (!record.ok()) {
             finding(here + ": " + record.error + ": the simulator cannot load it",
@@ -385,8 +448,7 @@ class Doctor {
     // own drawing of them, else their faces from the records; the marked
     // boxes over either.
     int render() {
-        if (auto why = not_a_folder(args_.render); !why.empty())
-            return fail(args_.render + ": " + why + "; --render names a folder for the pictures");
+        std::set<MarkKind> marked;
         std::unique_ptr<WindowPainter> painter;
         if (host_) painter = std::make_unique<WindowPainter>(*host_);
         for (std::size_t w = 0; w < layout_.windows.size(); ++w) {
@@ -408,7 +470,7 @@ class Doctor {
                 Frame frame = painter->draw(static_cast<int>(w), running, 0, 0, FrameOptions{});
                 if (frame.ok()) {
                     drawn.image = frame.image.copy();
-                    mark_missing(drawn.image, picture.gauges);
+                    mark_findings(drawn.image, picture.gauges);
                 } else {
                     drawn.error = frame.error;
                 }
@@ -422,7 +484,13 @@ class Doctor {
             const std::string file = args_.render + "/" + window.section + ".png";
             if (auto why = write_png(drawn.image, file); !why.empty()) return fail(why);
             out_ << "picture: " << printable_message(file) << "\n";
+            for (const auto& gauge : picture.gauges)
+                if (auto kind = gauge.mark()) marked.insert(*kind);
         }
+        // The colours named once, for the kinds the pictures show.
+        std::string legend;
+        for (MarkKind kind : marked) legend += (legend.empty() ? "" : "; ") + std::string(mark_legend(kind));
+        if (!legend.empty()) out_ << "marked in the pictures: " << legend << "\n";
         return 0;
     }
 
@@ -438,6 +506,7 @@ class Doctor {
     std::unique_ptr<PanelHost> host_;                            // with --run, where the target loads modules
     std::map<std::size_t, std::map<std::size_t, int>> running_;  // by window: gauge line -> the host's gauge
     int findings_ = 0;
+    int other_kinds_ = 0;
 };
 
 }  // namespace

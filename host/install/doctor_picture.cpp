@@ -5,16 +5,27 @@
 
 #include <algorithm>
 
-#include "render/overlay.h"
 #include "render/panel_picture.h"
 
 namespace panel_host {
 
-void mark_missing(Image& canvas, const std::vector<DoctorGauge>& gauges) {
-    for (const auto& gauge : gauges)
-        if (!gauge.missing.empty())
-            mark_box(canvas, gauge.box.x, gauge.box.y, std::max(gauge.box.width, 12), std::max(gauge.box.height, 12),
-                     gauge.missing);
+std::optional<MarkKind> DoctorGauge::mark() const {
+    if (other_kind) return MarkKind::other_kind;
+    if (!missing.empty()) return MarkKind::left_out;
+    if (outside) return MarkKind::outside;
+    return std::nullopt;
+}
+
+void mark_findings(Image& canvas, const std::vector<DoctorGauge>& gauges) {
+    const PixelBox window{0, 0, canvas.width(), canvas.height()};
+    for (const auto& gauge : gauges) {
+        std::optional<MarkKind> kind = gauge.mark();
+        if (!kind) continue;
+        PixelBox box = gauge.box;
+        box.width = std::max(box.width, 12);
+        box.height = std::max(box.height, 12);
+        mark_box(canvas, box, window, *kind == MarkKind::outside ? "past its window" : gauge.missing, *kind);
+    }
 }
 
 ImageResult draw_checked_window(const DoctorWindow& window) {
@@ -34,7 +45,7 @@ ImageResult draw_checked_window(const DoctorWindow& window) {
         ImageResult face = image_of_bitmap(*gauge.face, true);
         if (face.ok()) paste_scaled(canvas, face.image, gauge.box.x, gauge.box.y, gauge.box.width, gauge.box.height);
     }
-    mark_missing(canvas, window.gauges);
+    mark_findings(canvas, window.gauges);
     result.image = std::move(canvas);
     return result;
 }

@@ -269,7 +269,7 @@ std::string SimFolder::shown(const std::string& path) const { return with_platfo
 std::string find_gauge_module(const SimFolder& sim, const std::string& panel_dir, const std::string& module) {
     for (const std::string& folder : {panel_dir, sim.find("Gauges")}) {
         if (folder.empty()) continue;
-        std::string path = find_in_folder(folder, module + ".gau");
+        std::string path = find_below(folder, module + ".gau");
         if (!path.empty() && file_status(path).kind == FileKind::regular) return path;
     }
     return "";

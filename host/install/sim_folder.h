@@ -110,7 +110,9 @@ std::vector<PanelUser> aircraft_flying_with(const SimFolder& sim, const std::str
 
 // The module file a gauge line's module names, as the simulator looks for
 // it: MODULE.gau in the aircraft's panel folder, then in the simulator's
-// Gauges folder, each whatever its letter case; empty when neither holds it.
+// Gauges folder, or in a folder below either (Radios\Stack:
+// Gauges/Radios/Stack.gau), each part whatever its letter case, never above
+// them; empty when neither holds it.
 std::string find_gauge_module(const SimFolder& sim, const std::string& panel_dir, const std::string& module);
 
 // The platform's separator between the parts of a path shown to a pilot.

@@ -36,6 +36,36 @@ std::string find_module(const std::string& module_dir, const std::string& module
     return !path.empty() && std::filesystem::is_regular_file(path, error) ? path : "";
 }
 
+OtherGauge other_gauge_kind(const std::string& folder, const std::string& module) {
+    OtherGauge other;
+    std::error_code error;
+    const std::string cab = find_below(folder, module + ".cab");
+    if (!cab.empty() && std::filesystem::is_regular_file(cab, error)) {
+        other.path = cab;
+        other.kind = "a cabinet (.cab) of gauges";
+        other.short_kind = "cab";
+        return other;
+    }
+    const std::string below = find_below(folder, module);
+    if (below.empty() || !std::filesystem::is_directory(below, error)) return other;
+    int xml = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(below, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() > 4 && lower(name.substr(name.size() - 4)) == ".xml" && entry.is_regular_file(error)) ++xml;
+    }
+    if (xml == 0) return other;
+    other.path = below;
+    other.kind = "a folder of XML gauges (" + std::to_string(xml) + (xml == 1 ? " .xml file)" : " .xml files)");
+    other.short_kind = "XML gauges";
+    return other;
+}
+
+PixelBox unplaced_box(const PanelGauge& line) {
+    if (line.unseen) return PixelBox{line.x, line.y, 0, 0};
+    const int width = line.width > 0 ? line.width : 64;
+    return PixelBox{line.x, line.y, width, line.height > 0 ? line.height : width};
+}
+
 PanelLoad load_panel(PanelHost& host, const PanelLayout& layout, const std::string& module_dir) {
     PanelLoad load;
     std::map<std::string, int> below;  // a module in a folder below module_dir, by its file -> its first gauge
@@ -45,13 +75,18 @@ PanelLoad load_panel(PanelHost& host, const PanelLayout& layout, const std::stri
     for (std::size_t w = 0; w < layout.windows.size(); ++w) {
         for (const PanelGauge& line : layout.windows[w].gauges) {
             const std::string where = layout.file + ":" + std::to_string(line.line) + ": ";
-            auto left_out = [&](const std::string& why) {
+            auto unplaced = [&](const std::string& why, bool other_kind) {
+                load.unplaced.push_back(UnplacedGauge{static_cast<int>(w), line, other_kind, why});
+            };
+            auto left_out = [&](const std::string& why, const std::string& short_why) {
                 load.reported.push_back(where + why + "; the gauge is left out and the rest of the panel loads");
+                unplaced(short_why, false);
             };
             auto holds = [&](int gauge) {
                 if (same_name(host.gauge_name(gauge), line.gauge)) return true;
-                left_out("module " + line.module + " holds gauge '" + host.gauge_name(gauge) + "', not '" + line.gauge +
-                         "'");
+                left_out(
+                    "module " + line.module + " holds gauge '" + host.gauge_name(gauge) + "', not '" + line.gauge + "'",
+                    "no gauge " + line.gauge);
                 return false;
             };
             // A module the panel holds already: the platform would hand
@@ -78,7 +113,15 @@ PanelLoad load_panel(PanelHost& host, const PanelLayout& layout, const std::stri
             } else {
                 const std::string found = in_folder ? path : find_module(module_dir, line.module);
                 if (found.empty()) {
-                    left_out("no module " + line.module + " in " + module_dir);
+                    if (OtherGauge other = other_gauge_kind(module_dir, line.module); other.found()) {
+                        load.other_kind.push_back(where + line.module + "!" + line.gauge + ": " + other.path + " is " +
+                                                  other.kind +
+                                                  ", not a module this tool runs: it is left alone, and the rest of "
+                                                  "the panel loads");
+                        unplaced(other.short_kind, true);
+                        continue;
+                    }
+                    left_out("no module " + line.module + " in " + module_dir, "no module " + line.module);
                     continue;
                 }
                 outcome = host.load(found);
@@ -90,6 +133,7 @@ PanelLoad load_panel(PanelHost& host, const PanelLayout& layout, const std::stri
             }
             if (!outcome.ok()) {
                 load.reported.push_back(where + outcome.error);
+                unplaced("does not load", false);
                 continue;
             }
             load.placed.push_back(PlacedGauge{outcome.gauge, static_cast<int>(w), line});

@@ -19,12 +19,28 @@ struct PlacedGauge {
     PanelGauge line;
 };
 
+// A gauge line the load left out, and where it stands: a picture marks its
+// box.
+struct UnplacedGauge {
+    int window = 0;  // index into the layout's windows
+    PanelGauge line;
+    // A gauge of another kind the simulator runs (other_gauge_kind): not
+    // missing, only not a module this host runs.
+    bool other_kind = false;
+    std::string why;  // in a few words, for the marked box: "no module Radio", "XML gauges"
+};
+
 struct PanelLoad {
     std::vector<PlacedGauge> placed;
     // Gauges left out, "file:line: why": a module not in the folder, a
     // gauge its module does not hold, a module that would not load. The
     // rest of the panel loads and runs without them, as in the simulator.
     std::vector<std::string> reported;
+    // Gauges of another kind, "file:line: what stands there": notes, not
+    // faults of the panel.
+    std::vector<std::string> other_kind;
+    // Every line left out, for the pictures.
+    std::vector<UnplacedGauge> unplaced;
     // What stops the panel, "file:line: what is wrong"; nothing of a panel
     // file's own does.
     std::string error;
@@ -47,6 +63,23 @@ PanelLoad load_panel(PanelHost& host, const PanelLayout& layout, const std::stri
 // folder below it (Radios\Stack), found whatever its letter case; empty when
 // there is none.
 std::string find_module(const std::string& module_dir, const std::string& module);
+
+// What stands for `module` in `folder` (or below it, as Radios\Stack) where
+// there is no module file: a gauge of another kind the simulator runs, a
+// folder of XML gauges (MODULE/ holding .xml files) or a cabinet
+// (MODULE.cab). Empty `path` when neither is there.
+struct OtherGauge {
+    std::string path;        // the folder or the .cab
+    std::string kind;        // "a folder of XML gauges (3 .xml files)", "a cabinet (.cab) of gauges"
+    std::string short_kind;  // "XML gauges", "cab"
+    bool found() const { return !path.empty(); }
+};
+OtherGauge other_gauge_kind(const std::string& folder, const std::string& module);
+
+// The size a gauge line is marked at where nothing of its module gives its
+// shape: the line's width, else 64 pixels; the line's height, else its
+// width.
+PixelBox unplaced_box(const PanelGauge& line);
 
 // Where a gauge stands on its window and the box it fills, in panel
 // pixels: the width the line gives, else its background's; the height the

@@ -2,8 +2,11 @@
 // Linkage inside its image, and writing the host table before any call.
 #include "load/module_loader.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
+#include "common/environment.h"
 #include "common/file_checks.h"
 #include "load/elf_image.h"
 #include "load/pe_image.h"
@@ -66,7 +69,62 @@ std::string last_error_text(const std::string& subject) {
     return system_message_line(std::string(text, length), subject);
 }
 
-void* open_library(const std::string& path, std::string& why) {
+// The folders the loader looks in for a library a module imports, in its
+// order: beside the program, the folder the program added (the doctor adds
+// the simulator's), the system's folders, the current folder, the path.
+std::vector<std::string> library_folders() {
+    std::vector<std::string> folders;
+    char text[MAX_PATH] = {};
+    DWORD length = GetModuleFileNameA(nullptr, text, sizeof text);
+    if (length > 0 && length < sizeof text) folders.push_back(folder_of(std::string(text, length)));
+    length = GetDllDirectoryA(sizeof text, text);
+    if (length > 0 && length < sizeof text) folders.emplace_back(text, length);
+    length = GetSystemDirectoryA(text, sizeof text);
+    if (length > 0 && length < sizeof text) folders.emplace_back(text, length);
+    length = GetWindowsDirectoryA(text, sizeof text);
+    if (length > 0 && length < sizeof text) folders.emplace_back(text, length);
+    folders.emplace_back(".");
+    std::string path = get_environment("PATH").value_or("");
+    for (std::size_t at = 0; at <= path.size();) {
+        std::size_t end = std::min(path.find(';', at), path.size());
+        if (end > at) folders.push_back(path.substr(at, end - at));
+        at = end + 1;
+    }
+    return folders;
+}
+
+// Of a module the loader refused: the first library it imports that the
+// loader does not find, or finds and cannot load, named with why. Empty
+// where each loads, and the fault is the module's own.
+std::string failed_import(const PeImage& image) {
+    for (const auto& import : image.imports) {
+        const std::string& library = import.library;
+        if (GetModuleHandleA(library.c_str()) != nullptr) continue;
+        std::string found;
+        for (const auto& folder : library_folders())
+            if (file_status(folder + "\\" + library).kind == FileKind::regular) {
+                found = folder + "\\" + library;
+                break;
+            }
+        if (found.empty()) {
+            std::string added;
+            char text[MAX_PATH] = {};
+            DWORD length = GetDllDirectoryA(sizeof text, text);
+            if (length > 0 && length < sizeof text) added = std::string(text, length);
+            return "needs " + library + ", which was not found beside the program, " +
+                   (added.empty() ? std::string() : "in " + added + ", ") + "in the system's folders or on the path";
+        }
+        HMODULE loaded = LoadLibraryA(library.c_str());
+        if (loaded == nullptr)
+            return "needs " + library + ", which was found (" + found + ") and cannot be loaded (" +
+                   last_error_text(library) + ")";
+        FreeLibrary(loaded);
+    }
+    return "";
+}
+
+// `dependency`: `why` names a library the module needs, not the module.
+void* open_library(const std::string& path, std::string& why, bool& dependency) {
     // The system loader trusts the file's export and import directories
     // and faults on damaged ones: the file is read and checked first, as
     // the inspector checks it, and only a sound one is handed over.
@@ -82,6 +140,12 @@ void* open_library(const std::string& path, std::string& why) {
     if (library == nullptr) {
         auto slash = path.find_last_of("/\\");
         why = last_error_text(slash == std::string::npos ? path : path.substr(slash + 1));
+        // The system's reason names the module for a library it needs
+        // ("the specified module could not be found"): the library named.
+        if (std::string import = failed_import(read.image); !import.empty()) {
+            why = import;
+            dependency = true;
+        }
     }
     SetErrorMode(old_mode);
     return library;
@@ -105,7 +169,8 @@ ImageRange image_of(void* library) {
 
 #else
 
-void* open_library(const std::string& path, std::string& why) {
+// `dependency`: `why` names a library the module needs, not the module.
+void* open_library(const std::string& path, std::string& why, bool& dependency) {
     // The loader trusts the file's dynamic section and faults on a damaged
     // one: only a file that passes the checks is handed over.
     why = elf_file_problem(path);
@@ -116,9 +181,24 @@ void* open_library(const std::string& path, std::string& why) {
     if (library == nullptr) {
         const char* text = dlerror();
         why = text != nullptr ? text : "cannot be loaded";
-        // dlerror repeats the path; keep only what follows it.
-        auto colon = why.rfind(": ");
-        if (colon != std::string::npos) why = why.substr(colon + 2);
+        // dlerror begins with the file it is about: the module's own path,
+        // kept out; a library the module needs, named ("FSSound.so: cannot
+        // open shared object file: ...", a found one by its path).
+        const std::size_t colon = why.find(": ");
+        if (why.rfind(file + ": ", 0) == 0) {
+            why = why.substr(file.size() + 2);
+        } else if (colon != std::string::npos) {
+            const std::string found = why.substr(0, colon), reason = why.substr(colon + 2);
+            const std::size_t slash = found.find_last_of('/');
+            const std::string library_file = slash == std::string::npos ? found : found.substr(slash + 1);
+            dependency = true;
+            why = reason.rfind("cannot open shared object file", 0) == 0
+                      ? "needs " + library_file +
+                            ", which was not found on the module's run path, the library path or in the system's "
+                            "folders"
+                      : "needs " + library_file + ", which was found (" + found + ") and cannot be loaded (" + reason +
+                            ")";
+        }
     }
     return library;
 }
@@ -177,8 +257,9 @@ LoadResult load_module(const std::string& path, HOST_PANEL_TABLE* table) {
     // would make it wait for ever.
     if (auto why = unreadable_file(path, "module file", kMaxModuleFileBytes); !why.empty()) return failure(path, why);
     std::string why;
-    void* library = open_library(path, why);
-    if (library == nullptr) return failure(path, "not a loadable module (" + why + ")");
+    bool dependency = false;
+    void* library = open_library(path, why, dependency);
+    if (library == nullptr) return failure(path, dependency ? why : "not a loadable module (" + why + ")");
 
     LoadedModule module;
     module.path = path;

@@ -136,22 +136,44 @@ void draw_label(Image& image, int x, int y, const std::string& text, std::uint32
     fill(image, dots, colour);
 }
 
-void mark_box(Image& image, int x, int y, int width, int height, const std::string& text) {
-    const int x1 = x + width, y1 = y + height;
-    fill(image, {{x, y, x1, y1}}, kMarkFill);
+void mark_box(Image& image, const PixelBox& box, const PixelBox& within, const std::string& text, MarkKind kind) {
+    const PixelBox shown = box.clipped_to(within).clipped_to(PixelBox{0, 0, image.width(), image.height()});
+    if (shown.empty()) return;
+    const int x = shown.x, y = shown.y, x1 = shown.x + shown.width, y1 = shown.y + shown.height;
+    const std::uint32_t edge = kind == MarkKind::other_kind ? kMarkOtherEdge
+                               : kind == MarkKind::outside  ? kMarkOutsideEdge
+                                                            : kMarkEdge;
+    const std::uint32_t wash = kind == MarkKind::other_kind ? kMarkOtherFill
+                               : kind == MarkKind::outside  ? 0
+                                                            : kMarkFill;
+    if (wash != 0) fill(image, {{x, y, x1, y1}}, wash);
     fill(image,
          {{x, y, x1, y + kMarkEdgeWidth},
           {x, y1 - kMarkEdgeWidth, x1, y1},
           {x, y, x + kMarkEdgeWidth, y1},
           {x1 - kMarkEdgeWidth, y, x1, y1}},
-         kMarkEdge);
-    // As many letters a line as the box holds, four at least.
-    const std::size_t most = static_cast<std::size_t>(std::max(4, (width - 8) / 6));
+         edge);
+    // As many letters a line as the box holds inside its edge; none where
+    // not one fits.
+    const int most = (shown.width - 2 * kMarkEdgeWidth - 3) / 6;
+    if (most < 1) return;
     int line_y = y + kMarkEdgeWidth + 3;
-    for (const auto& line : wrapped(text, most)) {
+    for (const auto& line : wrapped(text, static_cast<std::size_t>(most))) {
         if (line_y + 8 > y1 - kMarkEdgeWidth) break;
         draw_label(image, x + kMarkEdgeWidth + 3, line_y, line, 0xFFFFFFFF);
         line_y += 10;
+    }
+}
+
+void mark_box(Image& image, int x, int y, int width, int height, const std::string& text) {
+    mark_box(image, PixelBox{x, y, width, height}, PixelBox{0, 0, image.width(), image.height()}, text);
+}
+
+const char* mark_legend(MarkKind kind) {
+    switch (kind) {
+        case MarkKind::other_kind: return "blue: a gauge of another kind, which this tool does not run";
+        case MarkKind::outside: return "orange: reaches past its window's edge, cut off there";
+        default: return "red: left out";
     }
 }
 

@@ -2,8 +2,10 @@
 // painter's windows and screen, and gauge-host --panel's picture run.
 #include "render/panel_pictures.h"
 
+#include <cmath>
 #include <ostream>
 
+#include "render/overlay.h"
 #include "render/png_file.h"
 
 namespace panel_host {
@@ -55,6 +57,31 @@ Frame draw_panel_screen(WindowPainter& painter, const PanelHost& host, const Pan
     return painter.screen(width, height, windows, panel_frame_options(layout, options), from_nothing);
 }
 
+namespace {
+
+// The gauges the load left out of window `index`, marked where their lines
+// put them on the window drawn over `at` of the image (scaled as the
+// window is), cut to the window.
+void mark_unplaced(Image& image, const PanelLayout& layout, const std::vector<UnplacedGauge>& unplaced, int index,
+                   const PixelBox& at) {
+    const PanelWindow& window = layout.windows[static_cast<std::size_t>(index)];
+    if (window.width <= 0 || window.height <= 0 || at.empty()) return;
+    const double sx = double(at.width) / window.width, sy = double(at.height) / window.height;
+    for (const UnplacedGauge& gauge : unplaced) {
+        if (gauge.window != index) continue;
+        const PixelBox box = unplaced_box(gauge.line);
+        if (box.empty()) continue;  // of size 0: nothing of it would be seen
+        auto across = [](int from, double scale, long long edge) {
+            return within_int(from + static_cast<long long>(std::floor(edge * scale)));
+        };
+        const PixelBox shown = PixelBox::between(across(at.x, sx, box.x), across(at.y, sy, box.y),
+                                                 across(at.x, sx, box.right()), across(at.y, sy, box.bottom()));
+        mark_box(image, shown, at, gauge.why, gauge.other_kind ? MarkKind::other_kind : MarkKind::left_out);
+    }
+}
+
+}  // namespace
+
 int run_panel_picture(const PanelPictureRun& run, std::ostream& out) {
     const std::string file = panel_file_of(run.panel);
     PanelRead read = read_panel(file);
@@ -90,6 +117,7 @@ int run_panel_picture(const PanelPictureRun& run, std::ostream& out) {
     PanelHost host;
     PanelLoad load = load_panel(host, layout, module_dir);
     for (const auto& line : load.reported) out << "not loaded: " << line << "\n";
+    for (const auto& line : load.other_kind) out << "note: " << line << "\n";
     if (!load.ok()) {
         out << load.error << "\n";
         return 2;
@@ -112,14 +140,34 @@ int run_panel_picture(const PanelPictureRun& run, std::ostream& out) {
                                        : draw_panel_window(painter, host, layout, load.placed, window, options);
     host.stop();
     int status = 0;
+    Image picture;
+    if (frame.ok()) {
+        // The gauges left out marked where their lines put them, each kind
+        // in its colours.
+        picture = frame.image.copy();
+        if (run.screen_width > 0) {
+            for (int index : screen_windows(layout, run.window.empty() ? -1 : window))
+                mark_unplaced(picture, layout, load.unplaced, index,
+                              window_on_screen(layout.windows[static_cast<std::size_t>(index)], run.screen_width,
+                                               run.screen_height));
+        } else {
+            mark_unplaced(picture, layout, load.unplaced, window, PixelBox{0, 0, picture.width(), picture.height()});
+        }
+    }
     if (!frame.ok()) {
         out << frame.error << "\n";
         status = 2;
-    } else if (std::string failure = write_png(frame.image, run.picture); !failure.empty()) {
+    } else if (std::string failure = write_png(picture, run.picture); !failure.empty()) {
         out << failure << "\n";
         status = 2;
     } else {
         out << "wrote " << run.picture << "\n";
+        bool left_out = false, other_kind = false;
+        for (const auto& gauge : load.unplaced) (gauge.other_kind ? other_kind : left_out) = true;
+        if (left_out || other_kind)
+            out << "marked in the picture: "
+                << (left_out ? std::string(mark_legend(MarkKind::left_out)) + (other_kind ? "; " : "") : "")
+                << (other_kind ? mark_legend(MarkKind::other_kind) : "") << "\n";
     }
     for (const auto& problem : host.problems()) out << "problem: " << problem << "\n";
     for (const auto& note : layout.notes) out << "note: " << note << "\n";

@@ -58,6 +58,7 @@ void run_panel(RunState& r, const PanelLayout& layout) {
     if (!r.panel_placed.empty()) stop_with("one panel file per scenario");
     PanelLoad load = load_panel(r.panel(), layout, r.module_dir());
     for (const auto& line : load.reported) r.out << "not loaded: " << printable_message(line) << "\n";
+    for (const auto& line : load.other_kind) r.out << "note: " << printable_message(line) << "\n";
     for (const auto& note : layout.notes) r.out << "note: " << printable_message(note) << "\n";
     for (const auto& placed : load.placed) r.gauges[placed.line.name] = placed.gauge;
     r.layout = layout;
