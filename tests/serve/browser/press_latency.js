@@ -2,7 +2,7 @@
 // the first frame that repaints the pressed gauge, drawn (the page's
 // `live.latencies`). Each press is held until its picture has come, then let
 // go; the magneto switch goes one position up and down by turns.
-import { pagePoint, caughtUp } from "./live_server.js";
+import { pagePoint, caughtUp, updatesPass } from "./live_server.js";
 
 // The phone of the finding: 390 x 844 CSS pixels at three device pixels
 // each, touch, held on its side.
@@ -17,7 +17,7 @@ export function median(values) {
 
 // `count` presses by "touch" (a finger held down through the DevTools
 // protocol, as a touch screen sends it) or "mouse"; their latencies in ms.
-export async function heldPressLatencies(page, kind, count) {
+export async function heldPressLatencies(server, page, kind, count) {
   const cdp = kind === "touch" ? await page.context().newCDPSession(page) : null;
   const latencies = [];
   try {
@@ -37,9 +37,11 @@ export async function heldPressLatencies(page, kind, count) {
         else await page.mouse.up();
       }
       latencies.push(await page.evaluate(() => window.live.latencies.at(-1)));
-      // The release taken in before the next press; the round trip puts the
-      // presses at every phase of the update.
+      // The release taken in and an update run before the next press: the
+      // server's state polled 50 ms apart against its update period of some
+      // 56 ms puts the presses at every phase of the update.
       await caughtUp(page);
+      await updatesPass(server, 1);
     }
   } finally {
     await cdp?.detach();

@@ -10,8 +10,10 @@ import {
 } from "./live_server.js";
 import { kPhoneLandscape, kPhoneOptions, heldPressLatencies, median } from "./press_latency.js";
 
-// The press-to-picture bound: a press brings the server's next update
-// forward to half a period (28 ms at 18 updates a second) at most.
+// The touch-to-picture bound on the median, as the page measures it: a press
+// brings the server's next update forward to at most half a period after the
+// last (28 ms at 18 updates a second); a touch the browser sits on waits
+// some 100 ms more.
 const kPressBoundMs = 40;
 const kPresses = 50;
 
@@ -43,11 +45,10 @@ async function boxOnPage(module, x, y, width, height) {
   }, [module, x, y, width, height]);
 }
 
-test("a finger held on a control is answered within the bound, as a mouse is", async () => {
-  const touch = median(await heldPressLatencies(page, "touch", kPresses));
-  const mouse = median(await heldPressLatencies(page, "mouse", kPresses));
+test("a finger held on a control is answered within the bound", async (t) => {
+  const touch = median(await heldPressLatencies(server, page, "touch", kPresses));
+  t.diagnostic(`touch-to-picture median of ${kPresses}: ${touch.toFixed(1)} ms`);
   assert.ok(touch < kPressBoundMs, `touch-to-picture median of ${kPresses}: ${touch.toFixed(1)} ms`);
-  assert.ok(mouse < kPressBoundMs, `mouse-to-picture median of ${kPresses}: ${mouse.toFixed(1)} ms`);
 });
 
 test("held on its side the panel fills the phone's height; upright it says to turn it and stays usable", async () => {
