@@ -23,7 +23,7 @@
   notice.id = "turn-notice";
   notice.hidden = true;
   notice.setAttribute("role", "status");
-  notice.textContent = "Turn the device on its side: the panel fills the screen in landscape.";
+  notice.textContent = "Turn the device on its side for a larger panel.";
   document.body.append(notice);
 
   function showNotice() {
