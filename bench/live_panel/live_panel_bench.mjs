@@ -1,6 +1,7 @@
 // The live panel's figures, measured on the loopback in Debian's chromium:
 // click-to-picture latency (from the pointer event to the page having drawn
-// the frame that repaints the pressed gauge, measured in the page), bytes a
+// the frame that repaints the pressed gauge, measured in the page; and on a
+// phone, held touches against held mouse presses, median of 50 each), bytes a
 // second sent to one client at rest and in the climb, and the server's CPU
 // time a second with one client. Writes a table (markdown) to the file given.
 // GAUGE_SERVE_TARGET=win32 measures the Windows program under Wine (its own
@@ -11,6 +12,7 @@ import { readFileSync, writeFileSync } from "node:fs";
 import {
   startServer, startBrowser, openPanel, pagePoint, clickGauge, until, state, target,
 } from "../../tests/serve/browser/live_server.js";
+import { kPhoneOptions, heldPressLatencies, median as medianOf } from "../../tests/serve/browser/press_latency.js";
 
 const out = process.argv[2];
 if (!out) {
@@ -19,6 +21,7 @@ if (!out) {
 }
 const kClicks = 120;
 const kWindowS = 10;
+const kPhonePresses = 50;
 
 // CPU seconds the process has used (user and system), from /proc.
 function cpuSeconds(pid) {
@@ -66,6 +69,17 @@ try {
   const latencies = await page.evaluate(() => window.live.latencies);
   const arrivals = await page.evaluate(() => window.live.arrivals);
 
+  // A phone: held touches, then held mouse presses, on its page.
+  const phone = await startBrowser(kPhoneOptions);
+  let touch, mouse;
+  try {
+    const phonePage = await openPanel(phone.context, server);
+    touch = await heldPressLatencies(server, phonePage, "touch", kPhonePresses);
+    mouse = await heldPressLatencies(server, phonePage, "mouse", kPhonePresses);
+  } finally {
+    await phone.close();
+  }
+
   // The climb: magnetos both, the crank held until the engine runs, the
   // throttle open, the flight profile begun.
   for (let i = 0; i < 3; ++i) await clickGauge(page, "Kesk_Ravik_magsw_100", 250, 150);
@@ -89,6 +103,8 @@ try {
   rows.push([`Live panel: click-to-picture latency, median of ${latencies.length} clicks`, ms(median), "under 30 ms", median < 30]);
   rows.push(["Live panel: click-to-picture latency, 99th percentile", ms(p99), "", null]);
   rows.push(["Live panel: click to the answering frame's arrival in the page (before it is drawn), median", ms(percentile(arrivals, 50)), "", null]);
+  rows.push([`Live panel on a phone (844 x 390, touch): touch-to-picture latency, a touch held, median of ${touch.length}`, ms(medianOf(touch)), "under 40 ms", medianOf(touch) < 40]);
+  rows.push([`Live panel on a phone: mouse-to-picture latency, a press held, median of ${mouse.length}`, ms(medianOf(mouse)), "under 40 ms", medianOf(mouse) < 40]);
   rows.push(["Live panel: bytes a second to one client at rest (engine off: the clock's hands)", rate(rest.bytesPerSecond), "a heartbeat", null]);
   rows.push(["Live panel: bytes a second to one client, paused (the heartbeat alone)", rate(paused.bytesPerSecond), "a heartbeat", paused.bytesPerSecond < 64]);
   rows.push(["Live panel: bytes a second to one client in the climb", rate(climb.bytesPerSecond), "", null]);

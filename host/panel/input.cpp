@@ -105,6 +105,20 @@ int PanelHost::cursor_at(int gauge, int x, int y) const {
     return state_->gauges[static_cast<std::size_t>(gauge)].record.child_rows[static_cast<std::size_t>(row)].cursor;
 }
 
+bool PanelHost::clickable_at(int gauge, int x, int y) const {
+    const Gauge* g = state_->gauge_at(gauge);
+    return g != nullptr && g->loaded() && state_->hit_row(gauge, x, y, true) >= 0;
+}
+
+std::vector<MOUSE_BOX> PanelHost::click_boxes(int gauge) const {
+    std::vector<MOUSE_BOX> boxes;
+    const Gauge* g = state_->gauge_at(gauge);
+    if (g == nullptr || !g->loaded()) return boxes;
+    for (const MouseRow& row : g->record.child_rows)
+        if ((row.flags & MouseLeftClick) != 0 && row.box.width > 0 && row.box.height > 0) boxes.push_back(row.box);
+    return boxes;
+}
+
 std::optional<SINT32> PanelHost::mouse_result(int gauge) const {
     const Gauge* g = state_->gauge_at(gauge);
     return g != nullptr ? g->mouse_result : std::nullopt;

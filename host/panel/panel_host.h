@@ -190,6 +190,10 @@ class PanelHost {
     // row takes the click, of the first row holding the point; CursorNone
     // outside every box.
     int cursor_at(int gauge, int x, int y) const;
+    // Whether a left click at the point reaches a row.
+    bool clickable_at(int gauge, int x, int y) const;
+    // The boxes of the rows that take a left click, in table order.
+    std::vector<MOUSE_BOX> click_boxes(int gauge) const;
     // What the gauge's last mouse routine returned, if one has run.
     std::optional<SINT32> mouse_result(int gauge) const;
     UINT32 tooltip(int gauge) const;  // the parent row's help id

@@ -116,6 +116,13 @@ ParsedMessage parse_client_message(std::string_view text) {
         m.kind = command == "down" ? ClientMessage::Kind::Down : ClientMessage::Kind::Hover;
         usage = command == "down" ? "down X Y" : "hover X Y";
         ok = point(words, m);
+    } else if (command == "touch") {
+        m.kind = ClientMessage::Kind::Down;
+        usage = "touch X Y REACH (1 to 512)";
+        long long reach = 0;
+        ok = words.size() == 4 && point({words[0], words[1], words[2]}, m) &&
+             integer(words[3], 1, kMaxTouchReach, reach);
+        m.reach = static_cast<int>(reach);
     } else if (command == "up" || command == "step" || command == "save" || command == "fly") {
         // Commands of one word.
         static const std::pair<const char*, ClientMessage::Kind> kinds[] = {
@@ -148,7 +155,7 @@ ParsedMessage parse_client_message(std::string_view text) {
         ok = words.size() == 2 && real(words[1], m.value) && m.value >= kMinRate && m.value <= kMaxRate;
     } else {
         parsed.error =
-            "unknown command (known: hello, down, up, hover, hold, release, night, pause, step, rate, save, "
+            "unknown command (known: hello, down, touch, up, hover, hold, release, night, pause, step, rate, save, "
             "fly)";
         return parsed;
     }

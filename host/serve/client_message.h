@@ -4,6 +4,8 @@
 //   hello                      the whole panel
 //   hello gauge NAME [WxH]     one gauge (its module's name), at a size
 //   down X Y | up              the pointer pressed at a point of the view, released
+//   touch X Y REACH            a finger pressed there; it reaches the nearest clickable
+//                              area within REACH view pixels (released by up)
 //   hover X Y                  where the pointer is: the answer is the cursor and tooltip
 //   hold TOKEN VALUE           a slider set by hand; release TOKEN lets the model have it back
 //   night 0|1, pause 0|1, step, rate UPDATES_PER_SECOND, save
@@ -21,6 +23,8 @@ namespace panel_host {
 inline constexpr std::size_t kMaxClientMessage = 256;
 // Coordinates of a view lie within this of its origin.
 inline constexpr int kMaxCoordinate = 65536;
+// A finger's reach, in view pixels.
+inline constexpr int kMaxTouchReach = 512;
 // The update rate a page may ask for.
 inline constexpr double kMinRate = 1.0;
 inline constexpr double kMaxRate = 60.0;
@@ -33,6 +37,7 @@ struct ClientMessage {
     int height = 0;
     int x = 0;
     int y = 0;
+    int reach = 0;  // touch: 1 to kMaxTouchReach; 0 for down
     SINT32 token = 0;
     double value = 0.0;  // hold; rate
     bool on = false;     // night, pause

@@ -3,6 +3,8 @@
 // gauge (the topmost window, then the topmost gauge in it), the hover's
 // cursor and tooltip, and the values set by hand.
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "serve/live_panel.h"
 
@@ -31,7 +33,8 @@ void LivePanel::apply(const PointerInput& input) {
         record_.line("release");
         return;
     }
-    auto at = locate(input.view, input.x, input.y);
+    auto at = input.reach > 0 ? locate_touch(input.view, input.x, input.y, input.reach)
+                              : locate(input.view, input.x, input.y);
     if (!at) return;
     host_->press(at->first, at->second.x, at->second.y);
     holder_ = input.client;
@@ -73,6 +76,51 @@ std::optional<std::pair<int, PIXPOINT>> LivePanel::locate(const ViewKey& view, i
     if (bw <= 0 || bh <= 0) return std::nullopt;
     return std::make_pair(view.gauge, PIXPOINT{static_cast<SINT32>((long long)x * bw / view.width),
                                                static_cast<SINT32>((long long)y * bh / view.height)});
+}
+
+std::optional<std::pair<int, PIXPOINT>> LivePanel::locate_touch(const ViewKey& view, int x, int y, int reach) const {
+    auto own = locate(view, x, y);
+    if (own && host_->clickable_at(own->first, own->second.x, own->second.y)) return own;
+    // The gauges the view shows, each with its box in the view; the topmost
+    // first, so that of two areas equally near the one on top takes it.
+    std::vector<Placement> shown;
+    if (view.gauge < 0) {
+        for (std::size_t j = placements_.size(); j-- > 0;)
+            if (placements_[j].width > 0 && placements_[j].height > 0 && host_->loaded(placements_[j].gauge))
+                shown.push_back(placements_[j]);
+    } else if (host_->loaded(view.gauge)) {
+        shown.push_back(Placement{view.gauge, 0, 0, view.width, view.height});
+    }
+    // Distances from the middle of the touched pixel.
+    const double px = x + 0.5, py = y + 0.5;
+    double best = static_cast<double>(reach);
+    std::optional<std::pair<int, PIXPOINT>> found;
+    for (const Placement& p : shown) {
+        const int bw = host_->background_width(p.gauge), bh = host_->background_height(p.gauge);
+        if (bw <= 0 || bh <= 0) continue;
+        const double sx = double(p.width) / bw, sy = double(p.height) / bh;
+        for (const MOUSE_BOX& box : host_->click_boxes(p.gauge)) {
+            const double left = p.x + box.x * sx, right = p.x + (double(box.x) + box.width) * sx;
+            const double top = p.y + box.y * sy, bottom = p.y + (double(box.y) + box.height) * sy;
+            const double dx = px < left ? left - px : px > right ? px - right : 0.0;
+            const double dy = py < top ? top - py : py > bottom ? py - bottom : 0.0;
+            const double distance = std::sqrt(dx * dx + dy * dy);
+            if (distance > best || (found && distance == best)) continue;
+            // The area's background pixel nearest the point, pressed through
+            // the view's own hit test: an area hidden there by a window or a
+            // gauge over it, or outside its gauge's box, takes nothing.
+            const double bx = std::clamp(std::floor((px - p.x) / sx), double(box.x), double(box.x) + box.width - 1);
+            const double by = std::clamp(std::floor((py - p.y) / sy), double(box.y), double(box.y) + box.height - 1);
+            const int vx = static_cast<int>(std::floor(p.x + (bx + 0.5) * sx));
+            const int vy = static_cast<int>(std::floor(p.y + (by + 0.5) * sy));
+            auto there = locate(view, vx, vy);
+            if (!there || there->first != p.gauge || !host_->clickable_at(p.gauge, there->second.x, there->second.y))
+                continue;
+            best = distance;
+            found = there;
+        }
+    }
+    return found;
 }
 
 HoverAnswer LivePanel::hover(const ViewKey& view, int x, int y) const {

@@ -88,6 +88,9 @@ struct PointerInput {
     int x = 0;
     int y = 0;
     int client = 0;  // who sent it: only the client holding a button releases it
+    // A finger's press: it reaches the nearest clickable area within this
+    // many view pixels when the point itself is in none; 0 for a pointer's.
+    int reach = 0;
 };
 
 // Bounds of what the clients may queue between two updates.
@@ -218,6 +221,9 @@ class LivePanel {
     void note_line(const std::string& line);
     // A point of a view as a gauge and a point in its background pixels.
     std::optional<std::pair<int, PIXPOINT>> locate(const ViewKey& view, int x, int y) const;
+    // A finger's point: its own when a click there reaches an area, else the
+    // nearest point of the nearest clickable area within `reach` view pixels.
+    std::optional<std::pair<int, PIXPOINT>> locate_touch(const ViewKey& view, int x, int y, int reach) const;
 
     LiveSetup setup_;
     std::unique_ptr<PanelHost> host_;

@@ -207,7 +207,7 @@ void Server::on_message(WsClient& client, const std::string& text, bool binary) 
             // A press the queue has no room for is counted, and reported
             // with the next update.
             if (panel_.queue(PointerInput{m.kind == Kind::Down ? PointerInput::Kind::Down : PointerInput::Kind::Up,
-                                          client.view, m.x, m.y, client.id()}))
+                                          client.view, m.x, m.y, client.id(), m.reach}))
                 hurry();
             return;
         case Kind::Hover: {

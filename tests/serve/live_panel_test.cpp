@@ -41,6 +41,12 @@ TEST(ClientMessage, ReadsEachFormAndRefusesEverythingElse) {
         {"down 10 -3", true, Kind::Down},
         {"  down   10 20 ", true, Kind::Down},
         {"up", true, Kind::Up},
+        {"touch 10 20 24", true, Kind::Down},
+        {"touch 10 20", false, Kind::Down},
+        {"touch 10 20 0", false, Kind::Down},
+        {"touch 10 20 513", false, Kind::Down},
+        {"touch 10 20 2.5", false, Kind::Down},
+        {"touch 10 20 24 1", false, Kind::Down},
         {"hover 0 0", true, Kind::Hover},
         {"hold 61 120.5", true, Kind::Hold},
         {"release 61", true, Kind::Release},
@@ -109,6 +115,11 @@ TEST(ClientMessage, ReadsEachFormAndRefusesEverythingElse) {
     ParsedMessage point = parse_client_message("down 10 -3");
     EXPECT_EQ(point.message.x, 10);
     EXPECT_EQ(point.message.y, -3);
+    EXPECT_EQ(point.message.reach, 0);
+    ParsedMessage touch = parse_client_message("touch 7 -2 24");
+    EXPECT_EQ(touch.message.x, 7);
+    EXPECT_EQ(touch.message.y, -2);
+    EXPECT_EQ(touch.message.reach, 24);
     // One byte over the limit is refused before anything else is read.
     EXPECT_FALSE(parse_client_message(std::string(kMaxClientMessage + 1, ' ')).ok());
     EXPECT_TRUE(parse_client_message("step" + std::string(kMaxClientMessage - 4, ' ')).ok());
@@ -286,6 +297,67 @@ TEST_F(LiveFixture, EveryCursorTheControlsShowIsNamedInTheHello) {
     for (int cursor : shown) EXPECT_NE(table.find(entry(cursor, "")), std::string::npos) << table;
     EXPECT_NE(table.find(entry(CursorUpArrow, "n-resize")), std::string::npos) << table;
     EXPECT_NE(table.find(entry(CursorHand, "pointer")), std::string::npos) << table;
+}
+
+// A finger is wider than the small areas of the levers on a phone: its
+// press reaches the nearest clickable area within its reach when it lands
+// in none, and a point within an area stays that area's.
+TEST_F(LiveFixture, AFingerReachesTheNearestClickableAreaWithinItsReach) {
+    const ViewKey view = live->panel_view();
+    // The levers' key events one press and release gave, without their
+    // update numbers (the other gauges send theirs as they run).
+    auto events_of = [&](int x, int y, int reach) {
+        log();
+        EXPECT_TRUE(live->queue(PointerInput{PointerInput::Kind::Down, view, x, y, 1, reach}));
+        live->tick();
+        release();
+        live->tick();
+        std::string keys;
+        for (const auto& line : live->take_log())
+            if (line.find("_thr_100 key ") != std::string::npos || line.find("_Mix_100 key ") != std::string::npos)
+                keys += line.substr(line.find(": ") + 2) + "\n";
+        return keys;
+    };
+    auto clicked = [&](const std::string& module, int x, int y) {
+        auto [px, py] = panel_point(*live, module, x, y);
+        return events_of(px, py, 0);
+    };
+    const std::string throttle_up = clicked("Kesk_Ravik_thr_100", 50, 10);
+    const std::string throttle_down = clicked("Kesk_Ravik_thr_100", 50, 80);
+    const std::string mixture_up = clicked("Kesk_Ravik_Mix_100", 50, 10);
+    ASSERT_FALSE(throttle_up.empty());
+    ASSERT_NE(throttle_up, throttle_down);
+    ASSERT_NE(throttle_up, mixture_up);
+
+    // The throttle's box in the view, and the mixture's to its right.
+    auto box_of = [&](const std::string& module) {
+        for (std::size_t i = 0; i < live->placed().size(); ++i)
+            if (live->placed()[i].line.module == module) return live->placements()[i];
+        ADD_FAILURE() << "no gauge " << module;
+        return Placement{};
+    };
+    const Placement thr = box_of("Kesk_Ravik_thr_100"), mix = box_of("Kesk_Ravik_Mix_100");
+    const int gap = mix.x - (thr.x + thr.width);
+    ASSERT_GE(gap, 4) << "the levers stand apart";
+    const int upper = thr.y + thr.height / 6;
+    const int lower_row = panel_point(*live, "Kesk_Ravik_thr_100", 50, 60).second;
+    // The rows below both areas, still in the throttle's box.
+    const int below = panel_point(*live, "Kesk_Ravik_thr_100", 50, 102).second;
+    struct Case {
+        const char* what;
+        int x, y, reach;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"left of the throttle, within reach", thr.x - 15, upper, 20, throttle_up},
+        {"left of the throttle, beyond reach", thr.x - 15, upper, 10, ""},
+        {"left of the throttle, a pointer", thr.x - 15, upper, 0, ""},
+        {"just right of the throttle: it is nearer", thr.x + thr.width, upper, 20, throttle_up},
+        {"just left of the mixture: it is nearer", mix.x - 1, upper, 20, mixture_up},
+        {"in the throttle's lower area near the upper", thr.x + thr.width / 2, lower_row, 20, throttle_down},
+        {"below both areas, the lower nearer", thr.x + thr.width / 2, below, 20, throttle_down},
+    };
+    for (const Case& c : cases) EXPECT_EQ(events_of(c.x, c.y, c.reach), c.expected) << c.what;
 }
 
 TEST_F(LiveFixture, AHeldPressRepeatsUntilItsOwnClientLetsGo) {

@@ -20,6 +20,16 @@
   const fixedSize = gaugeMatch && sizeMatch && /^\d+x\d+$/.test(sizeMatch) ? sizeMatch : null;
   const hello = gaugeMatch ? "hello gauge " + gaugeMatch[1] + (fixedSize ? " " + fixedSize : "") : "hello";
   if (fixedSize) document.body.classList.add("fixed");
+  // A gauge's page without a size asks for its picture at the size it shows
+  // it, in device pixels, so that the renderer draws it crisp rather than the
+  // page stretching its panel-size picture. `natural` is the gauge's size on
+  // the panel (its first hello's), `askedSize` the size last asked for.
+  const fitsWindow = Boolean(gaugeMatch) && !fixedSize;
+  let natural = null, askedSize = "";
+  // How far a finger's press reaches to a clickable area when it lands in
+  // none, in CSS pixels: with it the smallest controls take a touch on a
+  // phone over at least 40 pixels.
+  const kTouchReach = 20;
 
   // For tests and the benchmark: what the page has seen. `laidOut` is the
   // window size ("WxH") the picture was last fitted to; `hoversAsked` and
@@ -52,12 +62,24 @@
       canvas.style.height = height + "px";
       return;
     }
-    const scale = Math.min(window.innerWidth / width, window.innerHeight / height);
-    const w = Math.floor(width * scale), h = Math.floor(height * scale);
+    const shape = natural || [width, height];
+    const scale = Math.min(window.innerWidth / shape[0], window.innerHeight / shape[1]);
+    const w = Math.max(1, Math.floor(shape[0] * scale)), h = Math.max(1, Math.floor(shape[1] * scale));
     canvas.style.width = w + "px";
     canvas.style.height = h + "px";
     canvas.style.left = Math.floor((window.innerWidth - w) / 2) + "px";
     canvas.style.top = Math.floor((window.innerHeight - h) / 2) + "px";
+    if (fitsWindow && natural) askSize(w, h);
+  }
+
+  // The gauge's picture at w x h CSS pixels, in device pixels (at most the
+  // renderer's side).
+  function askSize(w, h) {
+    const ratio = window.devicePixelRatio || 1;
+    const side = (v) => Math.min(4096, Math.max(1, Math.round(v * ratio)));
+    const size = side(w) + "x" + side(h);
+    if (size === askedSize) return;
+    if (send("hello gauge " + gaugeMatch[1] + " " + size)) askedSize = size;
   }
   window.addEventListener("resize", layout);
 
@@ -146,6 +168,7 @@
 
   function onText(message) {
     if (message.t === "hello") {
+      if (fitsWindow && !natural) natural = [message.width, message.height];
       live.log = [];
       live.gauges = message.gauges;
       cursors = message.cursors;
@@ -185,6 +208,10 @@
       live.connected = true;
       status.textContent = "connected";
       hoverBusy = false;
+      // The gauge's size on the panel may have changed meanwhile (a module
+      // loaded again): it is asked for again.
+      natural = null;
+      askedSize = "";
       send(hello);
     };
     socket.onmessage = (event) => {
@@ -224,7 +251,12 @@
     held = event.pointerId;
     const [x, y] = pixelOf(event);
     live.pendingDown = { at: performance.now(), box: gaugeBoxAt(x, y) };
-    send("down " + x + " " + y);
+    if (event.pointerType === "touch") {
+      const reach = Math.min(512, Math.ceil((kTouchReach * width) / canvas.getBoundingClientRect().width));
+      send("touch " + x + " " + y + " " + reach);
+    } else {
+      send("down " + x + " " + y);
+    }
   });
   function letGo(event) {
     if (held !== event.pointerId) return;

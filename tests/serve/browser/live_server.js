@@ -92,7 +92,8 @@ function onPath(name) {
 // The browser's window, as the pilot's screen of 1024 x 768.
 export const kWindow = { width: 1024, height: 768 };
 
-// The system's chromium, headless, on a new empty profile.
+// The system's chromium, headless, on a new empty profile; a phone's or a
+// tablet's screen with `viewport`, `deviceScaleFactor`, `hasTouch` and `isMobile`.
 export async function startBrowser(options = {}) {
   const profile = await mkdtemp(join(tmpdir(), "live-panel-chromium-"));
   const context = await chromium.launchPersistentContext(profile, {
@@ -103,9 +104,10 @@ export async function startBrowser(options = {}) {
     args: ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
            "--disable-component-update", "--disable-sync", "--disable-dev-shm-usage",
            "--force-color-profile=srgb", "--autoplay-policy=no-user-gesture-required"],
-    viewport: kWindow,
-    deviceScaleFactor: 1,
+    viewport: options.viewport || kWindow,
+    deviceScaleFactor: options.deviceScaleFactor || 1,
     hasTouch: options.hasTouch || false,
+    isMobile: options.isMobile || false,
   });
   // Playwright's own waits (a page's function, a click's target) as ours.
   context.setDefaultTimeout(kWaitBoundMs);
