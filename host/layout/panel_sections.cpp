@@ -263,9 +263,13 @@ class Reader {
                                 std::to_string(window.width) + "x" + std::to_string(window.height) +
                                 (size_mm.both ? " (in size_mm's proportions)" : " (as high as wide)"));
         } else if (size.line != 0 && !size.both && !has_picture) {
-            fail_at(section.line, "[" + window.section +
-                                      "]: size_mm gives the width alone, and without a picture (file=) nothing gives "
-                                      "the height");
+            // The height would come from the picture: with none, the
+            // simulator's window has none either.
+            window.drawn = false;
+            window.width = window.height = 0;
+            note(size.line, "[" + window.section +
+                                "]: size_mm gives the width alone, and without a picture (file=) nothing gives the "
+                                "height: it is of size 0, its gauges run and nothing of it is drawn");
         }
         read_gauges(window, gauges);
         check_inside(window, notes_);

@@ -29,7 +29,6 @@ TEST(PanelFile, ErrorsNameTheFileTheLineAndWhatIsWrong) {
     };
     const Case cases[] = {
         {"[Window Titles]\nWindow00=Main\n", "p.cfg:2: the panel has no [WindowNN] or [VcockpitNN] section"},
-        {"[Window00]\nsize_mm=400\n", "p.cfg:1: [Window00]: size_mm gives the width alone, and without a picture"},
         {kHeader + "gauge00=Kesk_Ravik_spd_100!speed, 10, x, 100\n", "p.cfg:5: bad number 'x' for y"},
         {kHeader + "gauge00=Kesk_Ravik_spd_100!speed, 10, -9000\n", "p.cfg:5: y is -8192 to 8192, not -9000"},
         {kHeader + "gauge00=Radios\\..\\..\\evil!speed, 10, 10\n",
@@ -389,6 +388,15 @@ TEST(PanelFile, LinesTheSimulatorTakesLoadWithTheRestOfThePanel) {
          std::nullopt,
          {0, 2, 1},
          ""},
+        {"size_mm of one number and no picture to give the height",
+         "[Window01]\nsize_mm=300\ngauge00=a!b, 10, 10, 80\n",
+         0,
+         0,
+         false,
+         Gauge{"a", 10, 10, 80, 0, false},
+         {0},
+         "p.cfg:4: [Window01]: size_mm gives the width alone, and without a picture (file=) nothing gives the "
+         "height: it is of size 0, its gauges run and nothing of it is drawn"},
         {"a window holding only visible and an ident",
          "[Window01]\nvisible=1\nident=RADIO\n",
          0,
