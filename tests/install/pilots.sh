@@ -140,7 +140,10 @@ install_step() {
     local panel_file=$sim/$panel_dir/panel.cfg
     cp "$panel_file" "$work/panel_before.cfg"
     run "${install[@]}" --sim "$prefix$sim" --aircraft "$name" "$@"
-    expect_status "$what" "$want" || return 1
+    if ! expect_status "$what" "$want"; then
+        [ "$status" != 0 ] || run "${install[@]}" --sim "$prefix$sim" --undo
+        return 1
+    fi
     if [ "$want" = 2 ]; then
         same_bytes "$what refused" "$pristine"
         return
