@@ -5,7 +5,7 @@
 # Window00, a board with a see-through windshield, every lenient line, XML
 # gauges and a cabinet, modules that are missing), each aircraft as a pilot
 # runs them: gauge-host draws its panel, gauge-doctor checks it and draws
-# its windows, gauge-install's dry run changes nothing, the install (a
+# its windows, gauge-install's dry runs change nothing, the install (a
 # pop-up, then --main) either installs or refuses changing nothing, the
 # doctor again, and --undo puts back every byte. What each must give is in
 # pilots/expected.txt.
@@ -192,11 +192,11 @@ draw() {
 lay_out || { echo "FAIL: the simulator's folder could not be laid out" >&2; exit 1; }
 rm -rf "$pictures" && mkdir -p "$pictures"
 rows=0
-while IFS='|' read -r name panel_dir doctor_want install_want after_want main_want onto keep names; do
+while IFS='|' read -r name panel_dir doctor_want install_want after_want main_want onto keep shared names; do
     name=$(echo "$name" | sed 's/^[[:space:]]*//; s/[[:space:]]*$//')
     [[ -z $name || $name == \#* ]] && continue
     read -r panel_dir <<<"$panel_dir"; read -r doctor_want <<<"$doctor_want"; read -r install_want <<<"$install_want"
-    read -r after_want <<<"$after_want"; read -r main_want <<<"$main_want"; read -r onto <<<"$onto"; keep=$(echo $keep); read -r names <<<"$names"
+    read -r after_want <<<"$after_want"; read -r main_want <<<"$main_want"; read -r onto <<<"$onto"; keep=$(echo $keep); shared=$(echo $shared); read -r names <<<"$names"
     rows=$((rows + 1))
     problems=()
     : >"$work/$name.log"
@@ -213,6 +213,15 @@ while IFS='|' read -r name panel_dir doctor_want install_want after_want main_wa
     run "${install[@]}" --sim "$prefix$sim" --aircraft "$name" --dry-run
     expect_status "--dry-run" "$install_want"
     same_bytes "--dry-run" "$pristine"
+    if [ "$shared" != - ]; then
+        IFS=, read -r -a words <<<"$shared"
+        for word in "${words[@]}"; do
+            grep -qF -- "$word" <<<"$output" || fail "--dry-run: does not name $word, who flies with this panel too"
+        done
+    fi
+    run "${install[@]}" --sim "$prefix$sim" --aircraft "$name" --main --dry-run
+    expect_status "--main --dry-run" "$main_want"
+    same_bytes "--main --dry-run" "$pristine"
     install_step "install" "$install_want" popup "$after_want" "$pristine"
     install_step "--main" "$main_want" "$onto" "$after_want" "$pristine" --main
     if [ ${#problems[@]} -eq 0 ]; then
