@@ -408,6 +408,45 @@ void add_pop_up(Lines& file, const PanelLayout& layout, const OurLayout& ours, c
     merge.text = file.text();
 }
 
+// The merged panel read again: a module that must come first, listed only
+// after where an added one that needs it went in panel order (the fuel
+// switch kept in a later window or a virtual cockpit's texture, our
+// selector added before it), refuses the merge.
+void check_order(const PanelLayout& layout, const OurLayout& ours, const std::vector<OurGauge>& adding,
+                 PanelMerge& merge) {
+    PanelRead merged = parse_panel(merge.text, layout.file);
+    if (!merged.ok()) return;
+    struct Listing {
+        int order = -1;
+        const PanelGauge* gauge = nullptr;
+        const PanelWindow* window = nullptr;
+    };
+    auto first_listing = [](const PanelLayout& panel, const std::string& module) {
+        int order = 0;
+        for (const auto& window : panel.windows)
+            for (const auto& gauge : window.gauges) {
+                if (lower(gauge.module) == lower(module)) return Listing{order, &gauge, &window};
+                ++order;
+            }
+        return Listing{};
+    };
+    for (const auto& [first, second] : ours.first_before) {
+        bool adds_second = std::any_of(adding.begin(), adding.end(),
+                                       [&](const OurGauge& g) { return lower(g.module) == lower(second); });
+        if (!adds_second) continue;
+        Listing kept = first_listing(layout, first);
+        Listing first_now = first_listing(merged.layout, first), second_now = first_listing(merged.layout, second);
+        if (kept.gauge == nullptr || first_now.order < 0 || second_now.order < 0 || first_now.order < second_now.order)
+            continue;
+        merge.error = layout.file + ":" + std::to_string(kept.gauge->line) + ": the panel lists " + first + " in [" +
+                      kept.window->section + "], which comes after [" + second_now.window->section +
+                      "], where the added " + second + " would go, in panel order, and " + second + " binds what " +
+                      first + " publishes as it starts; list " + first + " in a window before it first";
+        merge.text.clear();
+        return;
+    }
+}
+
 }  // namespace
 
 PanelMerge merge_panel(const std::string& text, const PanelLayout& layout, const OurLayout& ours, bool main_window,
@@ -433,6 +472,7 @@ PanelMerge merge_panel(const std::string& text, const PanelLayout& layout, const
         add_to_main_window(file, layout, ours, adding, shape, merge);
     else
         add_pop_up(file, layout, ours, adding, merge);
+    if (merge.ok()) check_order(layout, ours, adding, merge);
     return merge;
 }
 

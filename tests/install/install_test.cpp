@@ -862,6 +862,27 @@ TEST(Install, RefusesWhatItCannotUseAndChangesNothing) {
          },
          "panel/panel.cfg:28: the panel lists Kesk_Ravik_ts_100 without Kesk_Ravik_fs_100 before it",
          false},
+        // The fuel switch kept where it runs later than the selector added.
+        {"the fuel switch only in a texture, after our pop-up",
+         {"--aircraft", "Kesk Ravik Trainer"},
+         [](const Simulator& s) {
+             write(s.panel(),
+                   "[Window Titles]\nWindow00=Main Panel\n\n[Window00]\nsize_mm=800,400\n\n[Vcockpit01]\n"
+                   "size_mm=0,0\ntexture=$LOGIC\ngauge00=Kesk_Ravik_fs_100!switch, 0, 0, 0, 0\n");
+         },
+         "panel/panel.cfg:10: the panel lists Kesk_Ravik_fs_100 in \\[Vcockpit01\\], which comes after "
+         "\\[Window01\\], where the added Kesk_Ravik_ts_100 would go, in panel order",
+         false},
+        {"--main with the fuel switch in a later window",
+         {"--aircraft", "Kesk Ravik Trainer", "--main"},
+         [](const Simulator& s) {
+             write(s.panel(),
+                   "[Window Titles]\nWindow00=Main Panel\nWindow01=Fuel\n\n[Window00]\nsize_mm=800,400\n\n"
+                   "[Window01]\nsize_mm=200,200\ngauge00=Kesk_Ravik_fs_100!switch, 0, 0, 160\n");
+         },
+         "panel/panel.cfg:10: the panel lists Kesk_Ravik_fs_100 in \\[Window01\\], which comes after "
+         "\\[Window00\\], where the added Kesk_Ravik_ts_100 would go",
+         false},
         {"no window number left",
          {"--aircraft", "Kesk Ravik Trainer"},
          [](const Simulator& s) {
