@@ -20,8 +20,11 @@
   function keyName(w) {
     return w.key ? "Shift+" + w.key : "";
   }
+  // Shown at once as asked, so that a second press of the key toggles
+  // again; the server's next state says how it stands.
   function toggle(w, open) {
-    live.send("window " + w.index + " " + (open ? 1 : 0));
+    if (!live.send("window " + w.index + " " + (open ? 1 : 0))) return;
+    show(open ? [...live.open.filter((i) => i !== w.index), w.index] : live.open.filter((i) => i !== w.index));
   }
 
   function build(windows) {
