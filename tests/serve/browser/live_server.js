@@ -70,8 +70,10 @@ export async function startServer(args = [], { port: asked = 0 } = {}) {
     port,
     pid: child.pid,
     output: () => output,
+    // Ended: with a status, or by a signal (under Wine a SIGTERM ends the
+    // program as a signal, with no status).
     async stop() {
-      if (child.exitCode !== null) return;
+      if (child.exitCode !== null || child.signalCode !== null) return;
       const exited = new Promise((r) => child.once("exit", r));
       child.kill("SIGTERM");
       const timer = setTimeout(() => child.kill("SIGKILL"), 30000);
@@ -79,7 +81,7 @@ export async function startServer(args = [], { port: asked = 0 } = {}) {
       clearTimeout(timer);
     },
     get alive() {
-      return child.exitCode === null;
+      return child.exitCode === null && child.signalCode === null;
     },
   };
 }
