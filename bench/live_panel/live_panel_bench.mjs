@@ -52,6 +52,10 @@ const browser = await startBrowser();
 const rows = [];
 try {
   const page = await openPanel(browser.context, server);
+  // The engine instruments' pop-up open (it starts closed): the screen the
+  // figures have always been taken on.
+  await page.evaluate(() => window.live.send("window 1 1"));
+  await until("the engine pop-up open", async () => (await state(server)).windows.includes(1), 30000);
   await page.waitForTimeout(1000);
   const rest = await windowFigures(page, server);
   await page.evaluate(() => window.live.send("pause 1"));

@@ -45,6 +45,7 @@ struct RunWork {
 struct ParseContext {
     std::set<std::string> aliases;  // gauges of `load` and `panel` lines
     std::string folder;             // of the scenario file
+    PanelLayout layout;             // of the `panel` line: the windows `window` lines name
     RunWork work;
 };
 

@@ -51,6 +51,7 @@ PanelLayout parse_panel(Line& line) {
                 stop_with(where + "a gauge is named '" + gauge.name + "' already");
             line.context.aliases.insert(gauge.name);
         }
+    line.context.layout = read.layout;
     return read.layout;
 }
 

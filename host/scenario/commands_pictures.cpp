@@ -64,6 +64,32 @@ void run_screen(RunState& r, const std::pair<int, int>& size) {
     r.screen_height = size.second;
 }
 
+// window open|close NAME: a window of the panel file shown on the screen
+// from here on, or hidden, as the pilot opens and closes a pop-up; NAME as
+// --window takes it (its number, ident or section).
+struct WindowArgs {
+    int window = -1;
+    bool open = false;
+};
+
+WindowArgs parse_window(Line& line) {
+    line.count(3);
+    if (line.word(1) != "open" && line.word(1) != "close") line.wrong();
+    const PanelLayout& layout = line.context.layout;
+    if (layout.windows.empty()) stop_with("window opens a panel file's window: a `panel` line first");
+    int window = find_window(layout, line.word(2));
+    if (window < 0) stop_with("the panel file has no window '" + line.word(2) + "'");
+    const PanelWindow& w = layout.windows[static_cast<std::size_t>(window)];
+    if (w.virtual_cockpit || !w.drawn)
+        stop_with("[" + w.section + "] is no window of the screen: " +
+                  (w.virtual_cockpit ? "a texture of the virtual cockpit" : "a window of size 0"));
+    return WindowArgs{window, line.word(1) == "open"};
+}
+
+void run_window(RunState& r, const WindowArgs& set) {
+    r.layout.windows[static_cast<std::size_t>(set.window)].visible = set.open;
+}
+
 // render FILE.png [NAME ...] [--night] [--overlay]
 FrameArgs parse_render(Line& line) { return read_frame_words(line, 1); }
 
@@ -195,6 +221,7 @@ std::span<const Command> picture_commands() {
     static const Command rows[] = {
         command("place", "place NAME X Y [WIDTH [HEIGHT]]", parse_place, run_place),
         command("screen", "screen WIDTH HEIGHT", parse_screen, run_screen),
+        command("window", "window open|close NAME", parse_window, run_window),
         command("render", "render FILE.png " + frame_words_usage(), parse_render, run_render),
         command("frames", "frames FOLDER EVERY", parse_frames, run_frames),
         command("snapshot", "snapshot LABEL", parse_word, run_snapshot),

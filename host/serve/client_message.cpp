@@ -153,10 +153,17 @@ ParsedMessage parse_client_message(std::string_view text) {
         m.kind = ClientMessage::Kind::Rate;
         usage = "rate UPDATES_PER_SECOND (1 to 60)";
         ok = words.size() == 2 && real(words[1], m.value) && m.value >= kMinRate && m.value <= kMaxRate;
+    } else if (command == "window") {
+        m.kind = ClientMessage::Kind::Window;
+        usage = "window INDEX 0|1";
+        long long index = 0;
+        ok = words.size() == 3 && integer(words[1], 0, kMaxWindowIndex - 1, index) &&
+             switch_word({words[0], words[2]}, m);
+        m.window = static_cast<int>(index);
     } else {
         parsed.error =
             "unknown command (known: hello, down, touch, up, hover, hold, release, night, pause, step, rate, save, "
-            "fly)";
+            "fly, window)";
         return parsed;
     }
     if (!ok) parsed.error = std::string("expected: ") + usage;

@@ -10,6 +10,7 @@
 //   hold TOKEN VALUE           a slider set by hand; release TOKEN lets the model have it back
 //   night 0|1, pause 0|1, step, rate UPDATES_PER_SECOND, save
 //   fly                        the aircraft model's flight profile begins
+//   window INDEX 0|1           a window of the panel file (its index in the file) closed or opened
 #pragma once
 
 #include <string>
@@ -28,9 +29,11 @@ inline constexpr int kMaxTouchReach = 512;
 // The update rate a page may ask for.
 inline constexpr double kMinRate = 1.0;
 inline constexpr double kMaxRate = 60.0;
+// A window's index is below this (the panel file's bound on its windows).
+inline constexpr int kMaxWindowIndex = 64;
 
 struct ClientMessage {
-    enum class Kind { Hello, Down, Up, Hover, Hold, Release, Night, Pause, Step, Rate, Save, Fly };
+    enum class Kind { Hello, Down, Up, Hover, Hold, Release, Night, Pause, Step, Rate, Save, Fly, Window };
     Kind kind = Kind::Hello;
     std::string gauge;  // hello gauge: the module's name
     int width = 0;      // hello gauge WxH; 0: its size on the panel
@@ -40,7 +43,8 @@ struct ClientMessage {
     int reach = 0;  // touch: 1 to kMaxTouchReach; 0 for down
     SINT32 token = 0;
     double value = 0.0;  // hold; rate
-    bool on = false;     // night, pause
+    bool on = false;     // night, pause, window
+    int window = 0;      // window: its index among the panel file's windows
 };
 
 struct ParsedMessage {

@@ -76,6 +76,29 @@ std::string hello_message(const LivePanel& panel, int client, const ViewKey& vie
     json.key("cursors").begin_object();
     for (const CursorName& c : cursor_names()) json.key(std::to_string(c.cursor)).string(c.css);
     json.end();
+    json.key("session").string(panel.session());
+    // The windows of the screen, in the panel file's order: each with the
+    // key that opens it where the simulator has one (Shift and the
+    // window's number plus one, for Window00 to Window08).
+    json.key("windows").begin_array();
+    const auto& windows = panel.layout().windows;
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        if (!panel.screen_window(static_cast<int>(i))) continue;
+        const PanelWindow& w = windows[i];
+        json.begin_object();
+        json.key("index").integer(static_cast<long long>(i));
+        json.key("section").string(w.section);
+        json.key("title").string(w.title);
+        json.key("ident").string(w.ident);
+        json.key("key").integer(w.number < 9 ? w.number + 1 : 0);
+        const PixelBox& box = panel.window_boxes()[i];
+        json.key("x").integer(box.x);
+        json.key("y").integer(box.y);
+        json.key("width").integer(box.width);
+        json.key("height").integer(box.height);
+        json.end();
+    }
+    json.end();
     json.key("log").strings(panel.backlog());
     json.key("recording").boolean(recording);
     json.end();
@@ -95,6 +118,12 @@ std::string state_message(const LivePanel& panel, const ServerCounts& counts) {
     json.key("refused").integer(counts.refused);
     json.key("malformed").integer(counts.malformed);
     json.key("running").boolean(panel.aircraft().state().running);
+    json.key("session").string(panel.session());
+    json.key("phase").string(panel.phase());
+    json.key("windows").begin_array();
+    for (std::size_t i = 0; i < panel.layout().windows.size(); ++i)
+        if (panel.window_open(static_cast<int>(i))) json.integer(static_cast<long long>(i));
+    json.end();
     std::map<SINT32, double> tokens = panel.aircraft().tokens();
     for (const auto& slider : sliders()) tokens[slider.token] = panel.host().token(slider.token);
     tokens[sim_token::PanelLight] = panel.host().token(sim_token::PanelLight);

@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <random>
 #include <utility>
 
 #include "common/scenario_words.h"
@@ -24,6 +26,18 @@ std::string absolute(const std::string& path) {
     std::error_code error;
     auto full = std::filesystem::absolute(path, error);
     return error ? path : full.generic_string();
+}
+
+// A word no other start of the server gives: the page tells a server
+// started again by it. Not a secret, only different each time.
+std::string session_word() {
+    std::random_device device;
+    std::uint64_t bits = (std::uint64_t(device()) << 32) ^ device() ^
+                         static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    static const char digits[] = "0123456789abcdef";
+    std::string word;
+    for (int i = 0; i < 16; ++i, bits >>= 4) word += digits[bits & 15];
+    return word;
 }
 
 }  // namespace
@@ -79,6 +93,7 @@ LivePanelOpen LivePanel::open(const LiveSetup& setup) {
     p.aircraft_ = std::make_unique<AircraftModel>(*p.host_, options);
     p.record_.line("aircraft " + number_text(setup.updates_per_second));
     p.opened_at_ = std::chrono::steady_clock::now();
+    p.session_ = session_word();
     if (setup.feed) {
         FeedLinkOpen opened = FeedLink::open(*setup.feed);
         if (!opened.ok()) return LivePanelOpen{nullptr, opened.error};
@@ -188,6 +203,18 @@ void LivePanel::set_night(bool night) {
     host_->set_token(sim_token::PanelLight, value);
     record_.line("token " + std::to_string(sim_token::PanelLight) + " " + number_text(value));
     ++revision_;
+}
+
+std::string LivePanel::phase() const {
+    const AircraftState& s = aircraft_->state();
+    switch (s.phase) {
+        case FlightPhase::Waiting: return "take-off armed";
+        case FlightPhase::Roll: return "rolling";
+        case FlightPhase::Climb:
+        case FlightPhase::Cruise: return "flying";
+        case FlightPhase::None: break;
+    }
+    return s.flight.on_ground ? "on the ground" : "flying";
 }
 
 bool LivePanel::night() const { return host_->token(sim_token::PanelLight) == 1.0; }

@@ -159,6 +159,25 @@ class LivePanel {
 
     HoverAnswer hover(const ViewKey& view, int x, int y) const;
 
+    // The windows of the screen (not a virtual cockpit's textures, not one
+    // of size 0) opened and closed as the pilot does: one the panel file
+    // hides (visible=0) starts closed. False for a window that is none of
+    // the screen's.
+    bool set_window(int window, bool open);
+    bool window_open(int window) const;
+    bool screen_window(int window) const;
+    // Where each window of the layout stands on the whole panel's picture.
+    const std::vector<PixelBox>& window_boxes() const { return boxes_; }
+
+    // The session's word: a page that connects again compares it with the
+    // one it had, to tell a server started again (a new session) from the
+    // same one.
+    const std::string& session() const { return session_; }
+    // Where the model's flight stands: "on the ground", "take-off armed"
+    // (fly pressed; it waits for the engine and the throttle), "rolling",
+    // "flying".
+    std::string phase() const;
+
     // The view's current picture, drawn once per update (its renderer keeps
     // what does not change); the image stays the view's until the next
     // update draws it again or the view is let go.
@@ -270,6 +289,7 @@ class LivePanel {
     std::map<int, int> moved_;  // old gauge index -> new, of the gauges loaded again
     void reload(std::size_t placed);
 
+    std::string session_;
     bool paused_ = false;
     int updates_ = 0;
     int revision_ = 0;  // counts what changes a picture: updates, day and night

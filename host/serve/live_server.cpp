@@ -233,6 +233,14 @@ void Server::on_message(WsClient& client, const std::string& text, bool binary) 
             return;
         case Kind::Save: save_record(); return;
         case Kind::Fly: panel_.fly(); return;
+        case Kind::Window:
+            if (!panel_.set_window(m.window, m.on))
+                return refuse("the panel file has no window " + std::to_string(m.window) + " of the screen");
+            // Its picture at once, not at the next update.
+            last_state_ = state_json();
+            broadcast_text(last_state_);
+            send_frames();
+            return;
     }
 }
 

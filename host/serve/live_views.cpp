@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "layout/panel_screen.h"
 #include "render/panel_pictures.h"
 #include "serve/live_panel.h"
 
@@ -32,6 +33,32 @@ void LivePanel::place_gauges(std::size_t from) {
             Placement{placed.gauge, on_screen.x + x, on_screen.y + y, std::max(1, scaled(box.x + box.width, sx) - x),
                       std::max(1, scaled(box.y + box.height, sy) - y)};
     }
+}
+
+bool LivePanel::screen_window(int window) const {
+    if (window < 0 || static_cast<std::size_t>(window) >= layout_.windows.size()) return false;
+    const PanelWindow& w = layout_.windows[static_cast<std::size_t>(window)];
+    return w.drawn && !w.virtual_cockpit;
+}
+
+bool LivePanel::window_open(int window) const {
+    return screen_window(window) && layout_.windows[static_cast<std::size_t>(window)].visible;
+}
+
+bool LivePanel::set_window(int window, bool open) {
+    if (!screen_window(window)) return false;
+    PanelWindow& w = layout_.windows[static_cast<std::size_t>(window)];
+    if (w.visible == open) return true;
+    w.visible = open;
+    shown_ = screen_windows(layout_);
+    place_gauges(0);
+    // The screen is composed again though no gauge may have changed: the
+    // picture of each view of the whole panel is drawn anew.
+    for (auto& [key, view] : views_)
+        if (key.gauge < 0) view.picture = Image();
+    ++revision_;
+    record_.line(std::string("window ") + (open ? "open " : "close ") + w.section);
+    return true;
 }
 
 std::optional<ViewKey> LivePanel::gauge_view(const std::string& name, int width, int height) const {

@@ -1,7 +1,7 @@
 // The live session kept as a scenario while it runs: the scene, then the
-// lines each update took (press, release, token, fly), the updates between
-// them counted into one `update N` line; and what a feed brought, one line
-// an update, as a recorded feed the scenario replays.
+// lines each update took (press, release, token, fly, window), the updates
+// between them counted into one `update N` line; and what a feed brought,
+// one line an update, as a recorded feed the scenario replays.
 #pragma once
 
 #include <cstddef>

@@ -80,6 +80,9 @@ TEST(Scenario, ErrorsNameTheFileTheLineAndWhatIsWrong) {
         {"load d host_dials\nscreen 1024 768",
          "panel.scn:2: screen draws a panel file's windows: a `panel` line first"},
         {"screen 1024 0", "panel.scn:1: a screen is 1 to 4096 pixels a side"},
+        {"window open MAIN", "panel.scn:1: window opens a panel file's window: a `panel` line first"},
+        {"window show MAIN", "panel.scn:1: expected: window open|close NAME"},
+        {"window open", "panel.scn:1: expected: window open|close NAME"},
         {"snapshot day", "panel.scn:1: snapshot draws the panel's gauges: a `panel` line first"},
         {"sheet gauges.png", "panel.scn:1: no snapshot to put on a sheet"},
         {"sheet gauges.gif", "panel.scn:1: a picture file ends in .png"},
@@ -456,6 +459,55 @@ TEST(Scenario, APanelsSecondListingAndEmptyWindowAreDrawn) {
     const std::string empty = dials_panel(folder, "");
     auto nothing = run("panel " + quoted(empty) + "\nstart\nrender nothing.png\n");
     EXPECT_EQ(nothing.exit_code(), 0) << nothing.error;
+}
+
+// A window the panel file hides opens on the screen with a `window` line,
+// named as --window names it, and closes again; a name that is no window
+// of the screen is refused before anything runs.
+TEST(Scenario, AWindowLineOpensAndClosesAWindowOfTheScreen) {
+    const std::string folder = fresh_folder("windows");
+    const std::string panel = folder + "/popup.cfg";
+    std::ofstream(panel, std::ios::binary)
+        << "[Window Titles]\nWindow00=Main\nWindow01=Pop-up\n\n"
+           "[Window00]\nsize_mm=300,200\nbackground_color=10,20,30\nposition=7\ngauge00=host_dials!dials, 0, 0\n\n"
+           "[Window01]\nsize_mm=100,50\nbackground_color=200,0,0\nwindow_pos=0.5,0.0\nvisible=0\nident=POPUP\n\n"
+           "[Window02]\nsize_mm=0,0\n\n"
+           "[Vcockpit01]\npixel_size=64,64\ntexture=$VC01\n";
+    const std::string head = "panel " + quoted(panel) + "\nscreen 400 300\n";
+    struct Case {
+        std::string line;
+        std::string error;
+    };
+    const std::vector<Case> refused = {
+        {"window open NOPE", "panel.scn:3: the panel file has no window 'NOPE'"},
+        {"window open Vcockpit01", "panel.scn:3: [Vcockpit01] is no window of the screen: a texture of the virtual"},
+        {"window open Window02", "panel.scn:3: [Window02] is no window of the screen: a window of size 0"},
+        {"window open POPUP now", "panel.scn:3: expected: window open|close NAME"},
+    };
+    for (const auto& c : refused) {
+        auto result = run(head + c.line + "\n");
+        EXPECT_EQ(result.exit_code(), 2) << c.line;
+        EXPECT_EQ(result.error.rfind(c.error, 0), 0u) << c.line << "\n -> " << result.error;
+    }
+    panel_host::ScenarioOptions options;
+    options.module_dir = GAUGE_MODULE_DIR;
+    options.output_dir = folder;
+    std::ostringstream out;
+    auto result = panel_host::run_scenario(head +
+                                               "start\nupdate\nrender closed.png\nwindow open POPUP\nrender open.png\n"
+                                               "window close 1\nrender again.png\nwindow open window01\n"
+                                               "render reopened.png\n",
+                                           "panel.scn", options, out);
+    ASSERT_EQ(result.exit_code(), 0) << out.str() << result.error;
+    auto closed = panel_host::read_png(folder + "/closed.png"), open = panel_host::read_png(folder + "/open.png");
+    auto again = panel_host::read_png(folder + "/again.png"), reopened = panel_host::read_png(folder + "/reopened.png");
+    ASSERT_TRUE(closed.ok() && open.ok() && again.ok() && reopened.ok());
+    // The pop-up at its own 100 x 50 pixels, its corner at the middle of
+    // the screen's top edge, over the sky.
+    EXPECT_EQ(open.image.pixel(210, 10) & 0xFFFFFF, 0xC80000u);
+    EXPECT_NE(closed.image.pixel(210, 10) & 0xFFFFFF, 0xC80000u) << "the sky";
+    EXPECT_EQ(panel_host::compare_pictures(again.image, closed.image).pixels_off, 0);
+    EXPECT_EQ(panel_host::compare_pictures(reopened.image, open.image).pixels_off, 0);
 }
 
 }  // namespace

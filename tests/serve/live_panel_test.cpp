@@ -57,6 +57,14 @@ TEST(ClientMessage, ReadsEachFormAndRefusesEverythingElse) {
         {"save", true, Kind::Save},
         {"fly", true, Kind::Fly},
         {"fly now", false, Kind::Fly},
+        {"window 1 1", true, Kind::Window},
+        {"window 63 0", true, Kind::Window},
+        {"window 64 1", false, Kind::Window},
+        {"window -1 1", false, Kind::Window},
+        {"window 1", false, Kind::Window},
+        {"window 1 2", false, Kind::Window},
+        {"window ENGINE_PANEL 1", false, Kind::Window},
+        {"window 1 1 1", false, Kind::Window},
         {"", false, Kind::Hello},
         {"hello panel", false, Kind::Hello},
         {"hello gauge ../etc", false, Kind::Hello},
@@ -112,6 +120,9 @@ TEST(ClientMessage, ReadsEachFormAndRefusesEverythingElse) {
     EXPECT_EQ(sized.message.gauge, "Kesk_Ravik_rpm_100");
     EXPECT_EQ(sized.message.width, 300);
     EXPECT_EQ(sized.message.height, 200);
+    ParsedMessage opened = parse_client_message("window 1 1");
+    EXPECT_EQ(opened.message.window, 1);
+    EXPECT_TRUE(opened.message.on);
     ParsedMessage point = parse_client_message("down 10 -3");
     EXPECT_EQ(point.message.x, 10);
     EXPECT_EQ(point.message.y, -3);
@@ -416,8 +427,8 @@ TEST_F(LiveFixture, ViewsAreTheRenderersPicturesWithinBounds) {
     const Image& drawn = shown.image;
     ASSERT_FALSE(drawn.empty()) << shown.error;
     // The pilot's screen, 1024 x 768 unless told otherwise: the main
-    // window (1024 x 640) at the bottom, the engine instruments' pop-up at
-    // the top right over the sky.
+    // window (1024 x 640) at the bottom under the sky (the engine
+    // instruments' pop-up starts closed).
     EXPECT_EQ(drawn.width(), 1024);
     EXPECT_EQ(drawn.height(), 768);
     EXPECT_EQ(pixels_differing(drawn, live->full_picture(live->panel_view()).image), 0);
@@ -447,6 +458,60 @@ TEST_F(LiveFixture, ViewsAreTheRenderersPicturesWithinBounds) {
     std::uint32_t night = live->picture(live->panel_view()).image.pixel(1, 768 - 640 + 2);
     EXPECT_EQ(day & 0xFFFFFF, 0x2E2822u);  // background_color=46,40,34
     EXPECT_EQ(night & 0xFFFFFF, (46u * 96 / 255) << 16 | (40u * 96 / 255) << 8 | (34u * 96 / 255));
+}
+
+// The engine instruments' pop-up starts closed, as the panel file says
+// (visible=0), and opens and closes from the page: its picture over the
+// screen and its gauges under the pointer while open, the screen as it was
+// once closed again.
+TEST_F(LiveFixture, APopUpThePanelFileHidesOpensAndClosesFromThePage) {
+    const int engine = find_window(live->layout(), "ENGINE_PANEL");
+    ASSERT_EQ(engine, 1);
+    EXPECT_TRUE(live->window_open(0));
+    EXPECT_FALSE(live->window_open(engine));
+    ticks(2);
+    std::string hello = hello_message(*live, 1, live->panel_view(), false);
+    EXPECT_NE(hello.find(R"({"index":1,"section":"Window01","title":"Engine Instruments","ident":"ENGINE_PANEL",)"
+                         R"("key":2,"x":614,"y":0,"width":410,"height":178})"),
+              std::string::npos)
+        << hello;
+    auto windows_of = [&] {
+        std::string state = state_message(*live, ServerCounts{});
+        auto at = state.find("\"windows\":");
+        return at == std::string::npos ? state : state.substr(at, state.find(']', at) - at + 1);
+    };
+    EXPECT_EQ(windows_of(), R"("windows":[0])");
+    // A point of the pop-up's tachometer (its top-left corner at 0.60 of
+    // the screen's width, 0.40 of it wide): the sky while it is closed.
+    const int px = 1024 * 60 / 100 + 60, py = 60;
+    EXPECT_EQ(live->hover(live->panel_view(), px, py).cursor, -1);
+    Image closed = live->picture(live->panel_view()).image.copy();
+    ASSERT_TRUE(live->set_window(engine, true));
+    EXPECT_EQ(windows_of(), R"("windows":[0,1])");
+    const Image& open = live->picture(live->panel_view()).image;
+    EXPECT_GT(pixels_differing(closed, open), 1000);
+    EXPECT_EQ(pixels_differing(open, live->full_picture(live->panel_view()).image), 0);
+    EXPECT_NE(closed.pixel(px, py), open.pixel(px, py));
+    ASSERT_TRUE(live->set_window(engine, false));
+    EXPECT_EQ(pixels_differing(closed, live->picture(live->panel_view()).image), 0) << "the screen as it was";
+    EXPECT_FALSE(live->set_window(7, true)) << "no such window";
+    EXPECT_FALSE(live->set_window(-1, true));
+}
+
+// The model's phase as the page shows it, and the session's word, which
+// another start of the server does not give.
+TEST_F(LiveFixture, ThePhaseAndTheSessionAreInTheState) {
+    EXPECT_EQ(live->phase(), "on the ground");
+    live->fly();
+    ticks(1);
+    EXPECT_EQ(live->phase(), "take-off armed") << "the engine stands: the take-off waits for it";
+    std::string state = state_message(*live, ServerCounts{});
+    EXPECT_NE(state.find(R"("phase":"take-off armed")"), std::string::npos) << state;
+    EXPECT_EQ(live->session().size(), 16u);
+    EXPECT_NE(state.find("\"session\":\"" + live->session() + "\""), std::string::npos) << state;
+    LivePanelOpen again = LivePanel::open(panel_setup());
+    ASSERT_TRUE(again.ok()) << again.error;
+    EXPECT_NE(again.panel->session(), live->session());
 }
 
 TEST(LiveWatch, ARebuiltModuleIsLoadedAgainAndTheModelCarriesOn) {
@@ -543,6 +608,9 @@ TEST(LiveRecord, ASessionReplaysAsAScenarioToTheSamePicture) {
         live->hold_value(sim_token::Heading, 45.0);
         for (int i = 0; i < 4; ++i) live->tick();
         live->release_value(sim_token::Heading);
+        // The engine instruments' pop-up opened from the page, and left open.
+        ASSERT_TRUE(live->set_window(1, true));
+        live->tick();
         live->set_night(true);
         live->set_paused(true);
         live->tick();
@@ -553,6 +621,7 @@ TEST(LiveRecord, ASessionReplaysAsAScenarioToTheSamePicture) {
         ASSERT_TRUE(picture.ok()) << picture.error;
         ASSERT_EQ(write_png(picture.image, work + "/session.png"), "");
         std::ofstream(scenario_path) << live->scenario("session.png");
+        EXPECT_NE(live->scenario("session.png").find("\nwindow open Window01\n"), std::string::npos);
     }
     std::ostringstream out;
     ScenarioOptions options;

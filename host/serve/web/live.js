@@ -45,6 +45,12 @@
   let width = 0, height = 0;
   let hoverBusy = false, hoverNext = null;
 
+  // What the page's other scripts (notices.js, windows.js) follow: the
+  // connection opened or lost, and every text message once handled.
+  function emit(type, detail) {
+    window.dispatchEvent(new CustomEvent("live-" + type, { detail }));
+  }
+
   function send(text) {
     if (!socket || socket.readyState !== WebSocket.OPEN) return false;
     socket.send(text);
@@ -199,6 +205,7 @@
     } else if (message.t === "error") {
       live.errors.push(message.what);
     }
+    emit("message", message);
   }
 
   function connect() {
@@ -212,6 +219,7 @@
       // loaded again): it is asked for again.
       natural = null;
       askedSize = "";
+      emit("open");
       send(hello);
     };
     socket.onmessage = (event) => {
@@ -228,6 +236,7 @@
       // What that connection was asked is answered no more.
       live.hoversAsked = live.hoversAnswered;
       status.textContent = "disconnected: trying again";
+      emit("close");
       setTimeout(connect, 1000);
     };
   }
@@ -313,6 +322,13 @@
   });
 
   const sliderViews = new Map();
+  // A slider just moved shows it held until the server agrees (or a
+  // second has passed), as the boxes above do.
+  const heldUntil = new Map();
+  function showHeld(row, hand, held) {
+    hand.hidden = !held;
+    row.classList.toggle("held", held);
+  }
   function buildSliders(sliders) {
     const box = document.getElementById("sliders");
     box.textContent = "";
@@ -321,9 +337,15 @@
       const row = document.createElement("div");
       row.className = "slider";
       const label = document.createElement("label");
-      const hand = document.createElement("input");
-      hand.type = "checkbox";
-      hand.title = "set by hand";
+      // Moving the slider holds its value; only this button lets it go,
+      // and it shows only while the value is held (no key press on a
+      // focused box can hold a value by accident).
+      const hand = document.createElement("button");
+      hand.type = "button";
+      hand.className = "release";
+      hand.textContent = "release";
+      hand.title = "let the model have " + s.label + " back";
+      hand.hidden = true;
       const value = document.createElement("span");
       value.className = "value";
       const range = document.createElement("input");
@@ -332,19 +354,20 @@
       range.max = s.max;
       range.step = s.step;
       range.dataset.token = s.token;
-      label.append(hand, " " + s.label, value);
-      row.append(label, range);
+      label.append(s.label, value);
+      row.append(label, hand, range);
       box.append(row);
       range.addEventListener("input", () => {
-        hand.checked = true;
-        changedByUser(hand);
+        showHeld(row, hand, true);
+        heldUntil.set(hand, performance.now() + 1000);
         send("hold " + s.token + " " + range.value);
       });
-      hand.addEventListener("change", () => {
-        changedByUser(hand);
-        send(hand.checked ? "hold " + s.token + " " + range.value : "release " + s.token);
+      hand.addEventListener("click", () => {
+        showHeld(row, hand, false);
+        heldUntil.delete(hand);
+        send("release " + s.token);
       });
-      sliderViews.set(String(s.token), { range, hand, value });
+      sliderViews.set(String(s.token), { range, hand, value, row });
     }
   }
 
@@ -377,7 +400,11 @@
     for (const [token, view] of sliderViews) {
       const value = state.tokens[token];
       const heldValue = state.held[token];
-      showBox(view.hand, heldValue !== undefined);
+      const until = heldUntil.get(view.hand);
+      if (heldValue !== undefined || !until || performance.now() >= until) {
+        heldUntil.delete(view.hand);
+        showHeld(view.row, view.hand, heldValue !== undefined);
+      }
       if (value !== undefined) {
         view.value.textContent = " " + (Math.round(value * 100) / 100);
         if (document.activeElement !== view.range) view.range.value = heldValue !== undefined ? heldValue : value;

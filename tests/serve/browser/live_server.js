@@ -39,11 +39,12 @@ export function hostPath(path) {
 // generous for a busy two-core machine running the server under Wine.
 export const kWaitBoundMs = 120000;
 
-// Starts `gauge-host serve --port 0 ARGS...` and waits for the line naming
-// its address (three minutes at most: a first Wine start on a busy machine
-// is slow).
-export async function startServer(args = []) {
-  const command = hostCommand(["serve", "--port", "0", ...args]);
+// Starts `gauge-host serve --port 0 ARGS...` (or on `port`: a server
+// started again where the last one was) and waits for the line naming its
+// address (three minutes at most: a first Wine start on a busy machine is
+// slow).
+export async function startServer(args = [], { port: asked = 0 } = {}) {
+  const command = hostCommand(["serve", "--port", String(asked), ...args]);
   const child = spawn(command.file, command.args, { env: command.env, stdio: ["ignore", "pipe", "pipe"] });
   let output = "";
   const url = await new Promise((resolvePromise, reject) => {
@@ -69,8 +70,10 @@ export async function startServer(args = []) {
     port,
     pid: child.pid,
     output: () => output,
+    // Ended: with a status, or by a signal (under Wine a SIGTERM ends the
+    // program as a signal, with no status).
     async stop() {
-      if (child.exitCode !== null) return;
+      if (child.exitCode !== null || child.signalCode !== null) return;
       const exited = new Promise((r) => child.once("exit", r));
       child.kill("SIGTERM");
       const timer = setTimeout(() => child.kill("SIGKILL"), 30000);
@@ -78,7 +81,7 @@ export async function startServer(args = []) {
       clearTimeout(timer);
     },
     get alive() {
-      return child.exitCode === null;
+      return child.exitCode === null && child.signalCode === null;
     },
   };
 }
@@ -249,12 +252,17 @@ export async function openPanel(context, server, path = "/") {
   return page;
 }
 
-// A screenshot of the picture alone, without the controls' button over its
-// corner (hidden through the DOM: the page's policy allows no injected style).
+// A screenshot of the picture alone, without what lies over it (the
+// controls' button, the notices, a window's close button), hidden through
+// the DOM: the page's policy allows no injected style.
 export async function canvasShot(page, selector = "#view") {
-  await page.evaluate(() => (document.getElementById("menu").style.visibility = "hidden"));
+  const overlays = (visibility) => {
+    for (const element of document.body.children)
+      if (element.id !== "view" && element.tagName !== "SCRIPT") element.style.visibility = visibility;
+  };
+  await page.evaluate(overlays, "hidden");
   const shot = await page.locator(selector).screenshot();
-  await page.evaluate(() => (document.getElementById("menu").style.visibility = ""));
+  await page.evaluate(overlays, "");
   return decodePng(shot);
 }
 

@@ -162,7 +162,8 @@ test("a slider set by hand wins over the model until released", async () => {
   const later = await updatesPass(server, kQuietUpdates);
   assert.equal(later.tokens["61"], 150);
   assert.equal(later.held["61"], 150);
-  await airspeed.locator("xpath=..").locator("input[type=checkbox]").uncheck();
+  // Its row's release button, shown while the value is held, lets it go.
+  await airspeed.locator("xpath=..").locator("button.release").click();
   await until("the model owns the airspeed again", async () => (await state(server)).held["61"] === undefined);
   await page.click("#menu");
 });
