@@ -105,6 +105,12 @@ int PanelHost::cursor_at(int gauge, int x, int y) const {
     return state_->gauges[static_cast<std::size_t>(gauge)].record.child_rows[static_cast<std::size_t>(row)].cursor;
 }
 
+int PanelHost::click_row_at(int gauge, int x, int y) const {
+    const Gauge* g = state_->gauge_at(gauge);
+    if (g == nullptr || !g->loaded()) return -1;
+    return state_->hit_row(gauge, x, y, true);
+}
+
 std::optional<SINT32> PanelHost::mouse_result(int gauge) const {
     const Gauge* g = state_->gauge_at(gauge);
     return g != nullptr ? g->mouse_result : std::nullopt;

@@ -190,6 +190,9 @@ class PanelHost {
     // row takes the click, of the first row holding the point; CursorNone
     // outside every box.
     int cursor_at(int gauge, int x, int y) const;
+    // The child row (in table order, from 0) a left click at the point would
+    // reach; -1 where none takes the click.
+    int click_row_at(int gauge, int x, int y) const;
     // What the gauge's last mouse routine returned, if one has run.
     std::optional<SINT32> mouse_result(int gauge) const;
     UINT32 tooltip(int gauge) const;  // the parent row's help id
