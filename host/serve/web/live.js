@@ -29,6 +29,7 @@
   const live = (window.live = {
     connected: false, update: -1, frames: 0, bytes: 0, log: [], errors: [], sounds: [], state: null,
     hover: null, latencies: [], arrivals: [], pendingDown: null, laidOut: "", hoversAsked: 0, hoversAnswered: 0,
+    onHello: [],
   });
 
   let socket = null;
@@ -52,14 +53,17 @@
       canvas.style.height = height + "px";
       return;
     }
-    const scale = Math.min(window.innerWidth / width, window.innerHeight / height);
+    // A column at the right (the help) keeps the picture out of its way.
+    const room = Math.max(1, window.innerWidth - (live.reservedRight || 0));
+    const scale = Math.min(room / width, window.innerHeight / height);
     const w = Math.floor(width * scale), h = Math.floor(height * scale);
     canvas.style.width = w + "px";
     canvas.style.height = h + "px";
-    canvas.style.left = Math.floor((window.innerWidth - w) / 2) + "px";
+    canvas.style.left = Math.floor((room - w) / 2) + "px";
     canvas.style.top = Math.floor((window.innerHeight - h) / 2) + "px";
   }
   window.addEventListener("resize", layout);
+  live.layout = layout;
 
   // A point of the page as a pixel of the picture.
   function pixelOf(event) {
@@ -133,9 +137,11 @@
     return [x, y, 1, 1];
   }
 
-  function addLog(lines) {
+  // `fresh`: the lines a new connection's hello brings, from the start.
+  function addLog(lines, fresh) {
     for (const line of lines) live.log.push(line);
     if (live.log.length > kLogLines) live.log.splice(0, live.log.length - kLogLines);
+    if (live.onLog) return live.onLog(lines, fresh);
     logView.textContent = live.log.slice(-200).join("\n");
     logView.scrollTop = logView.scrollHeight;
   }
@@ -149,7 +155,8 @@
       live.log = [];
       live.gauges = message.gauges;
       cursors = message.cursors;
-      addLog(message.log);
+      for (const hook of live.onHello) hook(message);
+      addLog(message.log, true);
       buildSliders(message.sliders);
       document.getElementById("save").hidden = !message.recording;
     } else if (message.t === "state") {
@@ -166,7 +173,8 @@
       live.hoversAnswered += 1;
       live.hover = message;
       canvas.style.cursor = cursors[message.cursor] || "default";
-      canvas.title = message.tooltip;
+      canvas.title = live.tooltipOf ? live.tooltipOf(message) : message.tooltip;
+      if (live.onHover) live.onHover(message);
       hoverBusy = false;
       if (hoverNext) {
         const next = hoverNext;
@@ -225,11 +233,13 @@
     const [x, y] = pixelOf(event);
     live.pendingDown = { at: performance.now(), box: gaugeBoxAt(x, y) };
     send("down " + x + " " + y);
+    if (live.onPress) live.onPress(x, y);
   });
   function letGo(event) {
     if (held !== event.pointerId) return;
     held = null;
     send("up");
+    if (live.onRelease) live.onRelease();
   }
   canvas.addEventListener("pointerup", letGo);
   canvas.addEventListener("pointercancel", letGo);
@@ -286,6 +296,10 @@
     box.textContent = "";
     sliderViews.clear();
     for (const s of sliders) {
+      // The value as the panel shows it (units.js); the server's own unit
+      // where no other is known.
+      const unit = (live.sliderUnit && live.sliderUnit(s)) ||
+        { label: s.label, min: s.min, max: s.max, step: s.step, toSim: (v) => v, fromSim: (v) => v, text: (v) => String(Math.round(v * 100) / 100) };
       const row = document.createElement("div");
       row.className = "slider";
       const label = document.createElement("label");
@@ -296,23 +310,23 @@
       value.className = "value";
       const range = document.createElement("input");
       range.type = "range";
-      range.min = s.min;
-      range.max = s.max;
-      range.step = s.step;
+      range.min = unit.min;
+      range.max = unit.max;
+      range.step = unit.step;
       range.dataset.token = s.token;
-      label.append(hand, " " + s.label, value);
+      label.append(hand, " " + unit.label, value);
       row.append(label, range);
       box.append(row);
       range.addEventListener("input", () => {
         hand.checked = true;
         changedByUser(hand);
-        send("hold " + s.token + " " + range.value);
+        send("hold " + s.token + " " + unit.toSim(Number(range.value)));
       });
       hand.addEventListener("change", () => {
         changedByUser(hand);
-        send(hand.checked ? "hold " + s.token + " " + range.value : "release " + s.token);
+        send(hand.checked ? "hold " + s.token + " " + unit.toSim(Number(range.value)) : "release " + s.token);
       });
-      sliderViews.set(String(s.token), { range, hand, value });
+      sliderViews.set(String(s.token), { range, hand, value, unit });
     }
   }
 
@@ -347,11 +361,14 @@
       const heldValue = state.held[token];
       showBox(view.hand, heldValue !== undefined);
       if (value !== undefined) {
-        view.value.textContent = " " + (Math.round(value * 100) / 100);
-        if (document.activeElement !== view.range) view.range.value = heldValue !== undefined ? heldValue : value;
+        view.value.textContent = " " + view.unit.text(view.unit.fromSim(value));
+        if (document.activeElement !== view.range)
+          view.range.value = view.unit.fromSim(heldValue !== undefined ? heldValue : value);
       }
     }
   }
 
-  connect();
+  // The page's other scripts hook in first (help, event log, keys).
+  if (document.readyState === "loading") document.addEventListener("DOMContentLoaded", connect);
+  else connect();
 })();
