@@ -158,16 +158,18 @@
   // The pilot's own press: its gauge and area by name. Events the gauge
   // sends from now until shortly after the release are marked as the
   // press's; a run of events from before the press is not continued.
-  function notePress(module, row, how) {
+  // `entry`: the press's line, already in the log, named now.
+  function notePress(module, row, how, entry) {
     const control = controls[module];
     const area = control && row >= 0 ? control.areas[row] : null;
-    pressing.set(module, Infinity);
-    runs.delete(module);
-    addEntry({
-      kind: "click", module, row, first: Math.max(live.update, 0),
-      text: "you " + (how || "pressed") + ": " + (control ? control.name : module || "the panel") +
-        (area ? ", " + area.where + " (" + area.does + ")" : module ? "" : " outside every gauge"),
-    });
+    if (module) {
+      pressing.set(module, Infinity);
+      runs.delete(module);
+    }
+    const text = "you " + (how || "pressed") + ": " + (control ? control.name : module || "the panel") +
+      (area ? ", " + area.where + " (" + area.does + ")" : module ? "" : " outside every gauge");
+    if (entry) Object.assign(entry, { module, row, text });
+    else addEntry({ kind: "click", module, row, first: Math.max(live.update, 0), text });
     render();
   }
 
@@ -178,17 +180,18 @@
 
   // A press of the pointer: its gauge and area come with the answer to a
   // hover asked for its point (answers come in the order asked).
+  // The press has its line at once, in the order of the pilot's presses.
   const pressHovers = [];
   live.onPress = (x, y) => {
-    if (live.send("hover " + x + " " + y)) pressHovers.push(live.hoversAsked);
+    if (!live.send("hover " + x + " " + y)) return;
+    const entry = addEntry({ kind: "click", first: Math.max(live.update, 0), text: "you pressed the panel" });
+    pressHovers.push({ asked: live.hoversAsked, entry });
   };
   live.onRelease = noteRelease;
   live.onHover = (answer) => {
-    while (pressHovers.length && pressHovers[0] < live.hoversAnswered) pressHovers.shift();
-    if (pressHovers.length && pressHovers[0] === live.hoversAnswered) {
-      pressHovers.shift();
-      notePress(answer.module, answer.row, "pressed");
-    }
+    while (pressHovers.length && pressHovers[0].asked < live.hoversAnswered) pressHovers.shift();
+    if (pressHovers.length && pressHovers[0].asked === live.hoversAnswered)
+      notePress(answer.module, answer.row, "pressed", pressHovers.shift().entry);
   };
   live.notePress = notePress;
   live.noteRelease = noteRelease;
