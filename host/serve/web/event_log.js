@@ -138,9 +138,18 @@
     addEntry({ kind: "sound", text: what, first: update, file, line: call });
   }
 
+  // While a press waits for its name, the lines after it wait too: the
+  // host may log the press's events before it answers the hover.
+  const heldBack = [];
+
   function take(line) {
     raw.push(line);
     if (raw.length > kRawLines) raw.splice(0, raw.length - kRawLines);
+    if (pressHovers.length) heldBack.push(line);
+    else read(line);
+  }
+
+  function read(line) {
     let m = line.match(/^update (\d+): (\S+) key (\d+):(\d+)$/);
     if (m) {
       keyEvent(Number(m[1]), m[2], Number(m[3]), Number(m[4]), line);
@@ -192,6 +201,7 @@
     while (pressHovers.length && pressHovers[0].asked < live.hoversAnswered) pressHovers.shift();
     if (pressHovers.length && pressHovers[0].asked === live.hoversAnswered)
       notePress(answer.module, answer.row, "pressed", pressHovers.shift().entry);
+    if (!pressHovers.length) for (const line of heldBack.splice(0)) read(line);
   };
   live.notePress = notePress;
   live.noteRelease = noteRelease;
@@ -230,8 +240,11 @@
 
   live.onLog = (lines, fresh) => {
     if (fresh) {
+      // A new connection: what the last one was asked is answered no more.
       entries.length = 0;
       runs.clear();
+      pressHovers.length = 0;
+      heldBack.length = 0;
     }
     for (const line of lines) take(line);
     render();

@@ -37,10 +37,14 @@ test("the fuel cock's event of every update is one line with its count", async (
   // Two seconds of updates, each with the cock's event.
   await until("36 fuel events", async () => (await rawCount("Kesk_Ravik_fs_100 key 65957:0")) >= 36);
   await caughtUp(page);
-  const cock = await entries("Kesk_Ravik_fs_100");
+  // The lines and the raw log at one moment: a line comes every update.
+  const [cock, raw] = await page.evaluate(() => [
+    window.live.events.filter((e) => e.module === "Kesk_Ravik_fs_100").map((e) => ({ text: e.text, count: e.count })),
+    window.live.rawLog().split("\n").filter((l) => l.includes("Kesk_Ravik_fs_100 key 65957:0")).length,
+  ]);
   assert.equal(cock.length, 1, `the fuel cock's lines: ${JSON.stringify(cock)}`);
   assert.equal(cock[0].text, "fuel cock: fuel left tank (value 0)");
-  assert.equal(cock[0].count, await rawCount("Kesk_Ravik_fs_100 key 65957:0"), "every raw line counted");
+  assert.equal(cock[0].count, raw, "every raw line counted");
   await page.click("#menu");
   await page.waitForFunction(() => [...document.querySelectorAll("#event-list li")].some((li) =>
     /^fuel cock: fuel left tank \(value 0\) × \d+ /.test(li.textContent)));
