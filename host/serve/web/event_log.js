@@ -212,12 +212,15 @@
     return e.text + (e.count > 1 ? " \u00d7 " + e.count : "") + "  \u00b7 " + updates;
   }
 
+  // Drawn at most once a frame, and only while the side panel shows it.
+  const side = document.getElementById("side");
   let pending = false;
   function render() {
-    if (pending) return;
+    if (pending || side.hidden) return;
     pending = true;
     requestAnimationFrame(draw);
   }
+  new MutationObserver(render).observe(side, { attributes: true, attributeFilter: ["hidden"] });
   live.renderEvents = draw;
 
   function draw() {
