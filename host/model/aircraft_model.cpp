@@ -148,7 +148,9 @@ void AircraftModel::key_event(const KeyEvent& event) {
         }
         default: break;  // the crank's spark and anything else change nothing here
     }
-    write_tokens();
+    // A reading set from outside (a value held by hand, a scenario's token
+    // line) stands until the next step: an event within the update leaves it.
+    write_tokens(true);
 }
 
 void AircraftModel::fly() {
@@ -336,7 +338,7 @@ void AircraftModel::advance_phase(double dt) {
     r.last_rpm = s.engine.rpm;
 }
 
-void AircraftModel::write_tokens() {
+void AircraftModel::write_tokens(bool keep_outside_readings) {
     const AircraftState& s = state_;
     Air outside = air();
     double day = std::floor(s.time_of_day_s);
@@ -360,9 +362,21 @@ void AircraftModel::write_tokens() {
         {sim_token::FuelPressure, s.fuel_pressure_kg_cm2 * 10.0 / kPressureFactor},
     };
     for (const auto& [token, value] : values) {
+        if (keep_outside_readings && set_from_outside(token) && !takes_from_outside(token)) continue;
         host_.set_token(token, value);
         written_[token] = value;
     }
+}
+
+bool AircraftModel::set_from_outside(SINT32 token) const {
+    auto last = written_.find(token);
+    return last != written_.end() && host_.token(token) != last->second;
+}
+
+bool AircraftModel::takes_from_outside(SINT32 token) {
+    // The pressures are the model's readings alone: it works them out on
+    // each step and never carries on from a value set from outside.
+    return token != sim_token::OilPressure && token != sim_token::FuelPressure;
 }
 
 std::map<SINT32, double> AircraftModel::tokens() const { return written_; }

@@ -163,7 +163,12 @@ class AircraftModel {
     void advance_fuel(double dt);
     void advance_phase(double dt);
     void weigh_fuel();
-    void write_tokens();
+    // Every token from the state; `keep_outside_readings`: a reading the
+    // model never takes from outside is left where it was set from outside
+    // since the model last wrote it.
+    void write_tokens(bool keep_outside_readings = false);
+    bool set_from_outside(SINT32 token) const;
+    static bool takes_from_outside(SINT32 token);
 
     PanelHost& host_;
     AircraftOptions options_;

@@ -105,10 +105,7 @@ int PanelHost::cursor_at(int gauge, int x, int y) const {
     return state_->gauges[static_cast<std::size_t>(gauge)].record.child_rows[static_cast<std::size_t>(row)].cursor;
 }
 
-bool PanelHost::clickable_at(int gauge, int x, int y) const {
-    const Gauge* g = state_->gauge_at(gauge);
-    return g != nullptr && g->loaded() && state_->hit_row(gauge, x, y, true) >= 0;
-}
+bool PanelHost::clickable_at(int gauge, int x, int y) const { return click_row_at(gauge, x, y) >= 0; }
 
 std::vector<MOUSE_BOX> PanelHost::click_boxes(int gauge) const {
     std::vector<MOUSE_BOX> boxes;
@@ -117,6 +114,12 @@ std::vector<MOUSE_BOX> PanelHost::click_boxes(int gauge) const {
     for (const MouseRow& row : g->record.child_rows)
         if ((row.flags & MouseLeftClick) != 0 && row.box.width > 0 && row.box.height > 0) boxes.push_back(row.box);
     return boxes;
+}
+
+int PanelHost::click_row_at(int gauge, int x, int y) const {
+    const Gauge* g = state_->gauge_at(gauge);
+    if (g == nullptr || !g->loaded()) return -1;
+    return state_->hit_row(gauge, x, y, true);
 }
 
 std::optional<SINT32> PanelHost::mouse_result(int gauge) const {

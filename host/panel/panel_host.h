@@ -194,6 +194,9 @@ class PanelHost {
     bool clickable_at(int gauge, int x, int y) const;
     // The boxes of the rows that take a left click, in table order.
     std::vector<MOUSE_BOX> click_boxes(int gauge) const;
+    // The child row (in table order, from 0) a left click at the point would
+    // reach; -1 where none takes the click.
+    int click_row_at(int gauge, int x, int y) const;
     // What the gauge's last mouse routine returned, if one has run.
     std::optional<SINT32> mouse_result(int gauge) const;
     UINT32 tooltip(int gauge) const;  // the parent row's help id

@@ -129,6 +129,8 @@ HoverAnswer LivePanel::hover(const ViewKey& view, int x, int y) const {
     if (!at) return answer;
     answer.cursor = host_->cursor_at(at->first, at->second.x, at->second.y);
     answer.tooltip = tooltip_text(host_->tooltip(at->first));
+    answer.module = host_->module_name(at->first);
+    answer.row = host_->click_row_at(at->first, at->second.x, at->second.y);
     return answer;
 }
 

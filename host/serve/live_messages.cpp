@@ -99,6 +99,16 @@ std::string hello_message(const LivePanel& panel, int client, const ViewKey& vie
         json.end();
     }
     json.end();
+    // The key events by number, so that the event log names each.
+    json.key("events").begin_array();
+    for (const SimEvent& e : sim_events()) {
+        json.begin_object();
+        json.key("number").integer(e.number);
+        json.key("name").string(e.name);
+        json.key("meaning").string(e.meaning);
+        json.end();
+    }
+    json.end();
     json.key("log").strings(panel.backlog());
     json.key("recording").boolean(recording);
     json.end();
@@ -152,7 +162,8 @@ std::string sound_message(const std::vector<std::string>& files) {
 std::string hover_message(const HoverAnswer& answer) {
     JsonWriter json;
     json.begin_object().key("t").string("hover").key("cursor").integer(answer.cursor);
-    json.key("tooltip").string(answer.tooltip).end();
+    json.key("tooltip").string(answer.tooltip);
+    json.key("module").string(answer.module).key("row").integer(answer.row).end();
     return json.take();
 }
 

@@ -146,7 +146,9 @@ void LivePanel::note_line(const std::string& line) {
 
 void LivePanel::take_sounds_and_events() {
     for (const auto& call : sounds_.read()) {
-        note_line("update " + std::to_string(updates_) + ": sound " + call.line);
+        // A play names its file, so that the log says which sound it was.
+        note_line("update " + std::to_string(updates_) + ": sound " + call.line +
+                  (call.wav.empty() ? std::string() : " (" + call.wav + ")"));
         if (feed_) feed_->sound_call(call.line);
         if (!call.wav.empty()) new_sounds_.push_back(call.wav);
     }

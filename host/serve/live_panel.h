@@ -79,6 +79,8 @@ struct ViewKey {
 struct HoverAnswer {
     int cursor = -1;  // the row's Cursor... value; CursorNone outside every box
     std::string tooltip;
+    std::string module;  // the gauge's module under the point; empty outside every gauge
+    int row = -1;        // the child row a click there reaches, from 0; -1 for none
 };
 
 // A pointer event on a view, in the view's pixels.

@@ -731,6 +731,22 @@ TEST(AircraftKeyEvents, EachEventMovesItsOwnControlByItsOwnStep) {
     }
 }
 
+TEST(AircraftKeyEvents, AnEventLeavesAPressureSetFromOutsideUntilTheNextStep) {
+    // A value held by hand is set before the update; the fuel cock's event
+    // within it must not put the model's reading back over it.
+    Model m;
+    m.set(token::OilPressure, 6144.0);
+    m.set(token::FuelPressure, 5120.0);
+    m.send(event::FuelLeftTank);
+    m.send(event::ThrottleUp);
+    EXPECT_EQ(m.token(token::OilPressure), 6144.0);
+    EXPECT_EQ(m.token(token::FuelPressure), 5120.0);
+    EXPECT_NEAR(m.token(token::Throttle), 0.05, 1e-12) << "the event's own control still moves";
+    // The step works the readings out again: the engine stands, no oil pressure.
+    m.run(m.model->seconds_per_update());
+    EXPECT_EQ(m.token(token::OilPressure), 0.0);
+}
+
 TEST(AircraftKeyEvents, TheClockKeysWrapTheMinuteWithinTheHourAndTheHourWithinTheDay) {
     struct Time {
         double hour, minute, second;

@@ -274,6 +274,7 @@ TEST_F(LiveFixture, APressReachesTheGaugeOnceLoggedWithItsSound) {
     EXPECT_NE(lines.find("Kesk_Ravik_magsw_100 key 65635:"), std::string::npos) << lines;
     EXPECT_EQ(lines.find("key 65635", lines.find("key 65635") + 1), std::string::npos) << "one press, one event";
     EXPECT_NE(lines.find("sound FSSound SoundPlay"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("-> 1 (Kesk_Ravik_sw1.wav)\n"), std::string::npos) << "the play names its file: " << lines;
     EXPECT_EQ(live->take_sounds(), std::vector<std::string>{"Kesk_Ravik_sw1.wav"});
     EXPECT_EQ(live->host().token(sim_token::MagnetoM1), 1.0);
     EXPECT_EQ(live->host().token(sim_token::MagnetoM2), 0.0);
@@ -283,7 +284,32 @@ TEST_F(LiveFixture, APressReachesTheGaugeOnceLoggedWithItsSound) {
     }();
     EXPECT_EQ(over.cursor, CursorUpArrow);
     EXPECT_EQ(over.tooltip, "Magneto switch");
-    EXPECT_EQ(live->hover(live->panel_view(), 1, 1).cursor, CursorNone);  // the window's own background
+    // The right half is the table's first child row, the left half its second.
+    EXPECT_EQ(over.module, "Kesk_Ravik_magsw_100");
+    EXPECT_EQ(over.row, 0);
+    auto [lx, ly] = panel_point(*live, "Kesk_Ravik_magsw_100", 70, 150);
+    EXPECT_EQ(live->hover(live->panel_view(), lx, ly).row, 1);
+    // The magneto's face outside both halves: the gauge, but no row.
+    auto [ex, ey] = panel_point(*live, "Kesk_Ravik_magsw_100", 2, 2);
+    HoverAnswer edge = live->hover(live->panel_view(), ex, ey);
+    EXPECT_EQ(edge.module, "Kesk_Ravik_magsw_100");
+    EXPECT_EQ(edge.row, -1);
+    HoverAnswer outside = live->hover(live->panel_view(), 1, 1);
+    EXPECT_EQ(outside.cursor, CursorNone);  // the window's own background
+    EXPECT_EQ(outside.module, "");
+    EXPECT_EQ(outside.row, -1);
+    EXPECT_EQ(
+        hover_message(over),
+        "{\"t\":\"hover\",\"cursor\":1,\"tooltip\":\"Magneto switch\",\"module\":\"Kesk_Ravik_magsw_100\",\"row\":0}");
+}
+
+TEST_F(LiveFixture, TheHelloNamesEveryKeyEventTheGaugesSend) {
+    // The page's event log names each event by the hello's table.
+    const std::string hello = hello_message(*live, 1, live->panel_view(), false);
+    for (const auto& [number, name] : std::vector<std::pair<int, std::string>>{
+             {65598, "throttle up"}, {65634, "magneto down"}, {65931, "crank turns engine"}, {65957, "fuel left tank"}})
+        EXPECT_NE(hello.find("{\"number\":" + std::to_string(number) + ",\"name\":\"" + name + "\""), std::string::npos)
+            << number << " in " << hello.substr(0, 400);
 }
 
 TEST_F(LiveFixture, EveryCursorTheControlsShowIsNamedInTheHello) {

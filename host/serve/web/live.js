@@ -39,6 +39,7 @@
   const live = (window.live = {
     connected: false, update: -1, frames: 0, bytes: 0, log: [], errors: [], sounds: [], state: null,
     hover: null, latencies: [], arrivals: [], pendingDown: null, laidOut: "", hoversAsked: 0, hoversAnswered: 0,
+    onHello: [],
   });
 
   let socket = null;
@@ -69,11 +70,13 @@
       return;
     }
     const shape = natural || [width, height];
-    const scale = Math.min(window.innerWidth / shape[0], window.innerHeight / shape[1]);
+    // A column at the right (the help) keeps the picture out of its way.
+    const room = Math.max(1, window.innerWidth - (live.reservedRight || 0));
+    const scale = Math.min(room / shape[0], window.innerHeight / shape[1]);
     const w = Math.max(1, Math.floor(shape[0] * scale)), h = Math.max(1, Math.floor(shape[1] * scale));
     canvas.style.width = w + "px";
     canvas.style.height = h + "px";
-    canvas.style.left = Math.floor((window.innerWidth - w) / 2) + "px";
+    canvas.style.left = Math.floor((room - w) / 2) + "px";
     canvas.style.top = Math.floor((window.innerHeight - h) / 2) + "px";
     if (fitsWindow && natural) askSize(w, h);
   }
@@ -88,6 +91,7 @@
     if (send("hello gauge " + gaugeMatch[1] + " " + size)) askedSize = size;
   }
   window.addEventListener("resize", layout);
+  live.layout = layout;
 
   // A point of the page as a pixel of the picture.
   function pixelOf(event) {
@@ -161,9 +165,11 @@
     return [x, y, 1, 1];
   }
 
-  function addLog(lines) {
+  // `fresh`: the lines a new connection's hello brings, from the start.
+  function addLog(lines, fresh) {
     for (const line of lines) live.log.push(line);
     if (live.log.length > kLogLines) live.log.splice(0, live.log.length - kLogLines);
+    if (live.onLog) return live.onLog(lines, fresh);
     logView.textContent = live.log.slice(-200).join("\n");
     logView.scrollTop = logView.scrollHeight;
   }
@@ -178,7 +184,8 @@
       live.log = [];
       live.gauges = message.gauges;
       cursors = message.cursors;
-      addLog(message.log);
+      for (const hook of live.onHello) hook(message);
+      addLog(message.log, true);
       buildSliders(message.sliders);
       document.getElementById("save").hidden = !message.recording;
     } else if (message.t === "state") {
@@ -195,7 +202,8 @@
       live.hoversAnswered += 1;
       live.hover = message;
       canvas.style.cursor = cursors[message.cursor] || "default";
-      canvas.title = message.tooltip;
+      canvas.title = live.tooltipOf ? live.tooltipOf(message) : message.tooltip;
+      if (live.onHover) live.onHover(message);
       hoverBusy = false;
       if (hoverNext) {
         const next = hoverNext;
@@ -266,11 +274,13 @@
     } else {
       send("down " + x + " " + y);
     }
+    if (live.onPress) live.onPress(x, y);
   });
   function letGo(event) {
     if (held !== event.pointerId) return;
     held = null;
     send("up");
+    if (live.onRelease) live.onRelease();
   }
   canvas.addEventListener("pointerup", letGo);
   canvas.addEventListener("pointercancel", letGo);
@@ -334,6 +344,10 @@
     box.textContent = "";
     sliderViews.clear();
     for (const s of sliders) {
+      // The value as the panel shows it (units.js); the server's own unit
+      // where no other is known.
+      const unit = (live.sliderUnit && live.sliderUnit(s)) ||
+        { label: s.label, min: s.min, max: s.max, step: s.step, toSim: (v) => v, fromSim: (v) => v, text: (v) => String(Math.round(v * 100) / 100) };
       const row = document.createElement("div");
       row.className = "slider";
       const label = document.createElement("label");
@@ -350,24 +364,24 @@
       value.className = "value";
       const range = document.createElement("input");
       range.type = "range";
-      range.min = s.min;
-      range.max = s.max;
-      range.step = s.step;
+      range.min = unit.min;
+      range.max = unit.max;
+      range.step = unit.step;
       range.dataset.token = s.token;
-      label.append(s.label, value);
+      label.append(unit.label, value);
       row.append(label, hand, range);
       box.append(row);
       range.addEventListener("input", () => {
         showHeld(row, hand, true);
         heldUntil.set(hand, performance.now() + 1000);
-        send("hold " + s.token + " " + range.value);
+        send("hold " + s.token + " " + unit.toSim(Number(range.value)));
       });
       hand.addEventListener("click", () => {
         showHeld(row, hand, false);
         heldUntil.delete(hand);
         send("release " + s.token);
       });
-      sliderViews.set(String(s.token), { range, hand, value, row });
+      sliderViews.set(String(s.token), { range, hand, value, row, unit });
     }
   }
 
@@ -406,11 +420,14 @@
         showHeld(view.row, view.hand, heldValue !== undefined);
       }
       if (value !== undefined) {
-        view.value.textContent = " " + (Math.round(value * 100) / 100);
-        if (document.activeElement !== view.range) view.range.value = heldValue !== undefined ? heldValue : value;
+        view.value.textContent = " " + view.unit.text(view.unit.fromSim(value));
+        if (document.activeElement !== view.range)
+          view.range.value = view.unit.fromSim(heldValue !== undefined ? heldValue : value);
       }
     }
   }
 
-  connect();
+  // The page's other scripts hook in first (help, event log, keys).
+  if (document.readyState === "loading") document.addEventListener("DOMContentLoaded", connect);
+  else connect();
 })();

@@ -58,7 +58,9 @@ test("the cursor and tooltip over a control are its mouse row's", async () => {
   await page.mouse.move(up.x, up.y);
   await page.waitForFunction(() => window.live.hover && window.live.hover.cursor === 1);
   assert.equal(await page.locator("#view").evaluate((c) => c.style.cursor), "n-resize");
-  assert.equal(await page.locator("#view").getAttribute("title"), "Magneto switch");
+  // The host's name for the gauge, and the page's words for the area.
+  assert.equal(await page.evaluate(() => window.live.hover.tooltip), "Magneto switch");
+  assert.match(await page.locator("#view").getAttribute("title"), /^Magneto switch: right of the key: /);
   const crank = await pagePoint(page, "Kesk_Ravik_stupmag_100", 200, 200);
   await page.mouse.move(crank.x, crank.y);
   await page.waitForFunction(() => window.live.hover && window.live.hover.cursor === 5);
@@ -155,13 +157,16 @@ test("night from the side panel darkens the panel as the renderer does", async (
 
 test("a slider set by hand wins over the model until released", async () => {
   await page.click("#menu");
+  // The slider is in the airspeed indicator's km/h; the simulator's value in knots.
   const airspeed = page.locator('input[type=range][data-token="61"]');
   await airspeed.fill("150");
-  await tokenBecomes("61", (v) => v === 150, "airspeed 150 by hand");
+  const knots = 150 / 1.852;
+  const near = (v) => Math.abs(v - knots) < 1e-5;
+  await tokenBecomes("61", near, "airspeed 150 km/h by hand");
   // The model runs on meanwhile, and the hand-set value stays.
   const later = await updatesPass(server, kQuietUpdates);
-  assert.equal(later.tokens["61"], 150);
-  assert.equal(later.held["61"], 150);
+  assert.ok(near(later.tokens["61"]), `airspeed ${later.tokens["61"]} kt`);
+  assert.equal(later.held["61"], later.tokens["61"]);
   // Its row's release button, shown while the value is held, lets it go.
   await airspeed.locator("xpath=..").locator("button.release").click();
   await until("the model owns the airspeed again", async () => (await state(server)).held["61"] === undefined);
