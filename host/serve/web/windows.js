@@ -21,9 +21,24 @@
     return w.key ? "Shift+" + w.key : "";
   }
   // Shown at once as asked, so that a second press of the key toggles
-  // again; the server's next state says how it stands.
+  // again. A state the server sent before it had the change must not undo
+  // it: what was asked stands until the server agrees (or a second has
+  // passed), as the side panel's boxes do.
+  const asked = new Map();  // window index -> { open, until }
+  function withAsked(open) {
+    let result = open;
+    for (const [index, wish] of asked) {
+      if (open.includes(index) === wish.open || performance.now() >= wish.until) {
+        asked.delete(index);
+        continue;
+      }
+      result = wish.open ? [...result, index] : result.filter((i) => i !== index);
+    }
+    return result;
+  }
   function toggle(w, open) {
     if (!live.send("window " + w.index + " " + (open ? 1 : 0))) return;
+    asked.set(w.index, { open, until: performance.now() + 1000 });
     show(open ? [...live.open.filter((i) => i !== w.index), w.index] : live.open.filter((i) => i !== w.index));
   }
 
@@ -87,8 +102,10 @@
 
   window.addEventListener("live-message", (event) => {
     const m = event.detail;
-    if (m.t === "hello") build(m.windows || []);
-    else if (m.t === "state" && m.windows) show(m.windows);
+    if (m.t === "hello") {
+      asked.clear();
+      build(m.windows || []);
+    } else if (m.t === "state" && m.windows) show(withAsked(m.windows));
   });
   window.addEventListener("resize", place);
   // The picture's first frame sets its size: the buttons follow it.
