@@ -206,8 +206,16 @@ test("the server answers at the address it prints, a v4-mapped loopback as the l
 test("a record that cannot be written at the end is said, and the exit status says so", async () => {
   const folder = await mkdtemp(join(tmpdir(), "live-record-"));
   const own = await startServer(["--record", hostPath(join(folder, "session.scn"))]);
-  await rm(folder, { recursive: true, force: true });
-  await own.stop();
-  assert.notEqual(own.exitCode, 0);
-  assert.match(own.output(), /cannot write the record .*session\.scn/);
+  try {
+    await rm(folder, { recursive: true, force: true });
+    // Saved from a page, as its button saves.
+    const client = await connect(own.port);
+    await sendAll(client, [textFrame("hello"), textFrame("save")]);
+    await until("the failure said", async () => /cannot write the record .*session\.scn/.test(own.output()));
+    client.socket.destroy();
+  } finally {
+    await own.stop();
+  }
+  // Under Wine the signal ends the program without its own end.
+  if (target === "native") assert.equal(own.exitCode, 1, own.output());
 });
