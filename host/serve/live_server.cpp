@@ -103,9 +103,12 @@ void Server::accept() {
 }
 
 void Server::accept_later(const beast::error_code& error) {
-    // The connection stays in the listen queue: accepting it again at once
-    // fails again at once. The connections that only wait for a request
-    // make room for it (a browser opens them again when it needs them).
+    // A connection given up by its client on the way is nothing to wait for.
+    if (error == asio::error::connection_aborted) return accept();
+    // Out of descriptors or memory, the connection stays in the listen
+    // queue: accepting it again at once fails again at once. The
+    // connections that only wait for a request make room for it (a browser
+    // opens them again when it needs them).
     if (accept_pauses_++ == 0 || accept_pauses_ % 100 == 0) {
         std::string line = "cannot accept a connection (" + error.message() + "), " + std::to_string(accept_pauses_) +
                            " times so far: connections waiting for a request closed, accepting again in " +

@@ -295,6 +295,9 @@ Response Server::draw_picture(const Request& request, const ViewKey& view) {
     if (picture_cache_.revision != panel_.revision()) picture_cache_ = PictureCache{panel_.revision(), {}, 0};
     if (auto cached = picture_cache_.png.find(view); cached != picture_cache_.png.end())
         return picture_reply(reply(http::status::ok, "image/png", cached->second));
+    // A gauge whose module was loaded again while its picture waited.
+    if (view.gauge >= 0 && !panel_.host().loaded(view.gauge))
+        return reply(http::status::not_found, "text/plain", "no such gauge or size\n");
     auto started = Clock::now();
     ImageResult picture = panel_.full_picture(view);
     std::string body;
