@@ -31,6 +31,9 @@ namespace websocket = beast::websocket;
 
 // A page that has not finished its request within this is let go.
 constexpr auto kRequestTimeout = std::chrono::seconds(30);
+// Pictures kept for the current update, of at most twice the pixels the
+// gauge views may hold.
+constexpr std::size_t kKeptPictures = 8;
 
 // One HTTP connection: requests answered in turn until it closes or asks
 // for the WebSocket.
@@ -307,8 +310,7 @@ Response Server::draw_picture(const Request& request, const ViewKey& view) {
     picture_tick_ = ticks_;
     if (!failure.empty()) return reply(http::status::internal_server_error, "text/plain", failure + "\n");
     // The pictures of a few sizes kept for this update, the panel's among them.
-    if (picture_cache_.png.size() < kMaxWaitingPictures &&
-        picture_cache_.pixels + view_pixels(view) <= 2 * kMaxViewPixels) {
+    if (picture_cache_.png.size() < kKeptPictures && picture_cache_.pixels + view_pixels(view) <= 2 * kMaxViewPixels) {
         picture_cache_.png[view] = body;
         picture_cache_.pixels += view_pixels(view);
     }
