@@ -3,10 +3,13 @@
 #include "cli/serve_options.h"
 
 #include <ctime>
+#include <filesystem>
 #include <optional>
 
 #include "cli/options.h"
 #include "common/file_checks.h"
+#include "common/output_file.h"
+#include "common/printable.h"
 #include "feed/feed_link.h"
 #include "serve/live_panel.h"
 #include "serve/web_server.h"
@@ -28,6 +31,27 @@ const char* const kUsage =
     "                        [--feed udp:PORT|tcp:PORT|ADDRESS|replay:FILE --map FILE [--send ADDRESS]]\n";
 
 bool is_folder(const std::string& path) { return file_status(path).kind == FileKind::folder; }
+
+// Why the session cannot be recorded at `record` (with its picture, and its
+// feed with one), or empty: looked at before the panel runs, so that a
+// session is never run to be lost at its end.
+std::string unrecordable(const std::string& record, bool feed) {
+    std::vector<std::string> files = {record, record_picture_file(record)};
+    if (feed) files.push_back(record_feed_file(record));
+    for (std::size_t i = 1; i < files.size(); ++i)
+        if (std::filesystem::path(files[i]).lexically_normal() == std::filesystem::path(record).lexically_normal())
+            return "the record's own " + std::string(i == 1 ? "picture" : "feed") +
+                   " would be written over it: name the record FILE.scn";
+    for (const auto& file : files) {
+        // The folder is written in as the record will be: through a
+        // temporary file beside it, removed again.
+        OutputFile probe(file);
+        std::string why = probe.error();
+        if (file == record && why.rfind(record + ": ", 0) == 0) why.erase(0, record.size() + 2);
+        if (!why.empty()) return why;
+    }
+    return {};
+}
 
 }  // namespace
 
@@ -86,6 +110,9 @@ int gauge_serve_main(std::span<const std::string> args, std::ostream& out, std::
     if (feed.empty() != map.empty())
         return line.refuse(err, feed.empty() ? "--map goes with --feed" : "--feed needs --map");
     if (!send.empty() && feed.empty()) return line.refuse(err, "--send goes with --feed");
+    if (!server.record_file.empty())
+        if (auto why = unrecordable(server.record_file, !feed.empty()); !why.empty())
+            return line.fail(err, "--record " + server.record_file + ": " + why);
     if (!feed.empty()) {
         FeedSetupRead fed = read_feed_setup(feed, map, send);
         if (!fed.ok()) return line.fail(err, "--feed: " + fed.error);
@@ -97,13 +124,13 @@ int gauge_serve_main(std::span<const std::string> args, std::ostream& out, std::
     }
     LivePanelOpen opened = LivePanel::open(setup);
     if (!opened.ok()) {
-        out << opened.error << "\n";
+        out << printable_message(opened.error) << "\n";
         return 2;
     }
     LivePanel& live = *opened.panel;
     // The panel file's gauges that did not load; the panel runs without them.
     for (const auto& entry : live.backlog())
-        if (entry.rfind("not loaded: ", 0) == 0) out << entry << "\n";
+        if (entry.rfind("not loaded: ", 0) == 0) out << printable_message(entry) << "\n";
     return run_server(live, server, out);
 }
 

@@ -98,7 +98,7 @@ struct PointerInput {
 // Bounds of what the clients may queue between two updates.
 inline constexpr std::size_t kMaxQueuedInputs = 256;
 inline constexpr std::size_t kInputsPerUpdate = 32;
-// Views at once (panel and gauge pages of distinct sizes).
+// Gauge views at once (gauge pages of distinct sizes; the whole panel is one more).
 inline constexpr std::size_t kMaxViews = 16;
 // How often --watch looks at the module files: twice a second.
 inline constexpr int kWatchEveryUpdates = 9;

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "common/output_file.h"
+#include "common/printable.h"
 #include "render/png_file.h"
 #include "serve/client_message.h"
 #include "serve/frame_stream.h"
@@ -21,6 +22,17 @@ namespace {
 // The state message (values, rate, pause) at most this often.
 constexpr int kStateEveryUpdates = 6;
 
+// Out of file descriptors, the acceptor waits this long before it tries
+// again, rather than failing on the same connection in a busy loop.
+constexpr auto kAcceptPause = std::chrono::milliseconds(100);
+
+// An IPv4 address written as IPv6 (::ffff:127.0.0.1) is that IPv4 address.
+asio::ip::address unmapped(const asio::ip::address& address) {
+    if (address.is_v6() && address.to_v6().is_v4_mapped())
+        return asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6());
+    return address;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -28,7 +40,14 @@ constexpr int kStateEveryUpdates = 6;
 // ---------------------------------------------------------------------------
 
 Server::Server(LivePanel& panel, const ServerOptions& options, std::ostream& out)
-    : panel_(panel), options_(options), out_(out), acceptor_(io_), timer_(io_), signals_(io_) {
+    : panel_(panel),
+      options_(options),
+      out_(out),
+      acceptor_(io_),
+      timer_(io_),
+      signals_(io_),
+      picture_timer_(io_),
+      accept_timer_(io_) {
     period_ =
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / options.updates_per_second));
 }
@@ -37,7 +56,7 @@ int Server::run() {
     beast::error_code error;
     auto address = asio::ip::make_address(options_.address, error);
     if (error) {
-        out_ << "gauge-host serve: --listen " << options_.address << ": not an IP address\n";
+        out_ << "gauge-host serve: --listen " << printable_message(options_.address) << ": not an IP address\n";
         return 2;
     }
     tcp::endpoint endpoint(address, static_cast<unsigned short>(options_.port));
@@ -46,16 +65,17 @@ int Server::run() {
     if (!error) acceptor_.bind(endpoint, error);
     if (!error) acceptor_.listen(asio::socket_base::max_listen_connections, error);
     if (error) {
-        out_ << "gauge-host serve: cannot listen on " << options_.address << " port " << options_.port << ": "
-             << error.message() << "\n";
+        out_ << "gauge-host serve: cannot listen on " << printable_message(options_.address) << " port "
+             << options_.port << ": " << printable_message(error.message()) << "\n";
         return 2;
     }
     port_ = acceptor_.local_endpoint().port();
-    loopback_ = address.is_loopback();
+    listening_ = address;
+    loopback_ = unmapped(address).is_loopback();
     std::string shown = address.is_v6() ? "[" + options_.address + "]" : options_.address;
-    out_ << "gauge-host serve: the panel is at http://" << shown << ":" << port_ << "/" << std::endl;
+    out_ << "gauge-host serve: the panel is at http://" << printable_message(shown) << ":" << port_ << "/" << std::endl;
     if (!loopback_)
-        out_ << "gauge-host serve: warning: listening on " << options_.address
+        out_ << "gauge-host serve: warning: listening on " << printable_message(options_.address)
              << ", not only the loopback: anyone who reaches this address can operate the panel" << std::endl;
     signals_.add(SIGINT);
     signals_.add(SIGTERM);
@@ -64,21 +84,44 @@ int Server::run() {
     next_tick_ = Clock::now() + period_;
     schedule();
     io_.run();
-    save_record();
-    return 0;
+    // A record that cannot be written at the end is a session lost: said,
+    // and the exit status says so too.
+    return save_record() ? 0 : 1;
 }
 
 void Server::accept() {
     acceptor_.async_accept([this](beast::error_code error, tcp::socket socket) {
         if (!acceptor_.is_open()) return;
-        if (!error) {
-            // Small frames and answers go out at once, not held back
-            // for the acknowledgement of the one before.
-            beast::error_code ignored;
-            socket.set_option(tcp::no_delay(true), ignored);
-            serve_http(std::move(socket), *this);
-        }
+        if (error) return accept_later(error);
+        // Small frames and answers go out at once, not held back
+        // for the acknowledgement of the one before.
+        beast::error_code ignored;
+        socket.set_option(tcp::no_delay(true), ignored);
+        serve_http(std::move(socket), *this);
         accept();
+    });
+}
+
+void Server::accept_later(const beast::error_code& error) {
+    // A connection given up by its client on the way is nothing to wait for.
+    if (error == asio::error::connection_aborted) return accept();
+    // Out of descriptors or memory, the connection stays in the listen
+    // queue: accepting it again at once fails again at once. The
+    // connections that only wait for a request make room for it (a browser
+    // opens them again when it needs them).
+    if (accept_pauses_++ == 0 || accept_pauses_ % 100 == 0) {
+        std::string line = "cannot accept a connection (" + error.message() + "), " + std::to_string(accept_pauses_) +
+                           " times so far: connections waiting for a request closed, accepting again in " +
+                           std::to_string(kAcceptPause.count()) + " ms";
+        out_ << "gauge-host serve: " << printable_message(line) << std::endl;
+        note(line);
+    }
+    for (const auto& [connection, held] : std::map<IdleConnection*, std::weak_ptr<IdleConnection>>(idle_))
+        if (auto alive = held.lock()) alive->close_idle();
+    idle_.clear();
+    accept_timer_.expires_after(kAcceptPause);
+    accept_timer_.async_wait([this](beast::error_code error) {
+        if (!error && !stopped_) accept();
     });
 }
 
@@ -87,6 +130,8 @@ void Server::schedule() {
     timer_.async_wait([this](beast::error_code error) {
         if (error || stopped_) return;
         tick();
+        ++ticks_;
+        if (!waiting_pictures_.empty()) draw_waiting_pictures();
         last_tick_ = Clock::now();
         next_tick_ += period_;
         // After a stall (a slow disk, a suspended machine) the panel
@@ -111,6 +156,8 @@ void Server::stop() {
     beast::error_code ignored;
     acceptor_.close(ignored);
     timer_.cancel();
+    accept_timer_.cancel();
+    picture_timer_.cancel();
     for (const auto& client : std::vector<std::shared_ptr<WsClient>>(clients_.begin(), clients_.end()))
         client->close_now();
     clients_.clear();
@@ -122,23 +169,36 @@ void Server::stop() {
 // ---------------------------------------------------------------------------
 
 bool Server::host_allowed(std::string_view host) const {
-    std::string port = ":" + std::to_string(port_);
-    if (loopback_) {
-        for (const char* name : {"127.0.0.1", "localhost", "[::1]"})
-            if (host == std::string(name) + port) return true;
+    // NAME:PORT, with this server's port.
+    auto colon = host.rfind(':');
+    if (colon == std::string_view::npos || host.substr(colon + 1) != std::to_string(port_)) return false;
+    std::string_view name = host.substr(0, colon);
+    if (listening_.is_unspecified()) return true;
+    if (loopback_ && name == "localhost") return true;
+    // An address: an IPv6 one in brackets, as a URL writes it.
+    std::string literal(name);
+    if (literal.size() >= 2 && literal.front() == '[' && literal.back() == ']')
+        literal = literal.substr(1, literal.size() - 2);
+    else if (literal.find(':') != std::string::npos)
         return false;
-    }
-    auto any = asio::ip::make_address(options_.address);
-    if (any.is_unspecified()) return true;
-    std::string own = any.is_v6() ? "[" + options_.address + "]" : options_.address;
-    return host == own + port;
+    beast::error_code error;
+    auto address = asio::ip::make_address(literal, error);
+    if (error) return false;
+    address = unmapped(address);
+    // Its own address in any of its forms; on the loopback also the
+    // loopback's usual names, which reach no other machine.
+    if (address == unmapped(listening_)) return true;
+    return loopback_ && (address == asio::ip::address(asio::ip::address_v4::loopback()) ||
+                         address == asio::ip::address(asio::ip::address_v6::loopback()));
 }
 
 bool Server::origin_allowed(const Request& request) const {
     auto host = request[http::field::host];
     if (!host_allowed(host)) return false;
+    // A browser's page always names its origin: a client that names none
+    // is no page of this server's.
     auto origin = request.find(http::field::origin);
-    if (origin == request.end()) return true;
+    if (origin == request.end()) return false;
     return origin->value() == "http://" + std::string(host);
 }
 
@@ -185,13 +245,7 @@ void Server::on_message(WsClient& client, const std::string& text, bool binary) 
             std::optional<ViewKey> view = m.gauge.empty() ? std::optional<ViewKey>(panel_.panel_view())
                                                           : panel_.gauge_view(m.gauge, m.width, m.height);
             if (!view) return refuse("no gauge " + m.gauge + " at that size");
-            // Each view has a renderer of its own: a page at yet another
-            // size waits until one of the others is let go.
-            std::set<ViewKey> views;
-            for (const auto& other : clients_)
-                if (other->greeted && other.get() != &client) views.insert(other->view);
-            if (views.count(*view) == 0 && views.size() >= kMaxViews)
-                return refuse("already " + std::to_string(kMaxViews) + " views at once: a page of one of their sizes");
+            if (std::string why = view_refused(*view, client); !why.empty()) return refuse(why);
             client.view = *view;
             client.greeted = true;
             client.needs_full = true;
@@ -242,6 +296,27 @@ void Server::on_message(WsClient& client, const std::string& text, bool binary) 
             send_frames();
             return;
     }
+}
+
+std::string Server::view_refused(const ViewKey& view, const WsClient& client) const {
+    // The whole panel's page is always served: its view is one, whatever
+    // the gauge pages hold.
+    if (view == panel_.panel_view()) return {};
+    // Each gauge view has a renderer and pictures of its own: a page at yet
+    // another size waits until one of the others is let go.
+    std::set<ViewKey> views;
+    for (const auto& other : clients_)
+        if (other->greeted && other.get() != &client && !(other->view == panel_.panel_view()))
+            views.insert(other->view);
+    if (views.count(view) != 0) return {};
+    if (views.size() >= kMaxViews)
+        return "already " + std::to_string(kMaxViews) + " gauge views at once: a page of one of their sizes, or later";
+    std::size_t pixels = view_pixels(view);
+    for (const ViewKey& other : views) pixels += view_pixels(other);
+    if (pixels > kMaxViewPixels)
+        return "the gauge views at once would hold " + std::to_string(pixels) + " pixels, more than " +
+               std::to_string(kMaxViewPixels) + ": a smaller size, or later";
+    return {};
 }
 
 void Server::tick() {
@@ -320,22 +395,40 @@ void Server::send_frames() {
         s = std::find(views.begin(), views.end(), s->first) == views.end() ? sent_.erase(s) : std::next(s);
 }
 
-void Server::save_record() {
-    if (options_.record_file.empty()) return;
+bool Server::save_record() {
+    if (options_.record_file.empty()) return true;
     std::filesystem::path scenario(options_.record_file);
-    std::string picture_name = scenario.stem().string() + ".png";
-    std::string picture_path = (scenario.parent_path() / picture_name).string();
+    std::string picture_path = record_picture_file(options_.record_file);
+    std::string picture_name = std::filesystem::path(picture_path).filename().string();
     ImageResult picture = panel_.full_picture(panel_.panel_view());
     // Each whole or not at all: an old record stays as it was on a failure.
     std::string failure = picture.image.empty() ? picture.error : write_png(picture.image, picture_path);
-    std::string feed_name = scenario.stem().string() + ".feed";
-    if (failure.empty() && panel_.feed())
-        failure = write_file((scenario.parent_path() / feed_name).string(), panel_.feed_record());
+    std::string feed_path = record_feed_file(options_.record_file);
+    std::string feed_name = std::filesystem::path(feed_path).filename().string();
+    if (failure.empty() && panel_.feed()) failure = write_file(feed_path, panel_.feed_record());
     if (failure.empty()) failure = write_file(options_.record_file, panel_.scenario(picture_name, feed_name));
-    if (!failure.empty())
-        out_ << "gauge-host serve: cannot write the record " << options_.record_file << ": " << failure << std::endl;
-    else
-        out_ << "gauge-host serve: recorded " << options_.record_file << " and " << picture_path << std::endl;
+    if (!failure.empty()) {
+        out_ << "gauge-host serve: cannot write the record " << printable_message(options_.record_file) << ": "
+             << printable_message(failure) << std::endl;
+        return false;
+    }
+    out_ << "gauge-host serve: recorded " << printable_message(options_.record_file) << " and "
+         << printable_message(picture_path) << std::endl;
+    return true;
 }
 
 }  // namespace panel_host::serving
+
+namespace panel_host {
+
+std::string record_picture_file(const std::string& record_file) {
+    std::filesystem::path scenario(record_file);
+    return (scenario.parent_path() / (scenario.stem().string() + ".png")).string();
+}
+
+std::string record_feed_file(const std::string& record_file) {
+    std::filesystem::path scenario(record_file);
+    return (scenario.parent_path() / (scenario.stem().string() + ".feed")).string();
+}
+
+}  // namespace panel_host

@@ -18,8 +18,11 @@
 #include <boost/beast/http.hpp>
 
 #include <chrono>
+#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
@@ -46,6 +49,16 @@ class WsClient;
 // Reads and answers one HTTP connection's requests in turn (web_server.cpp).
 void serve_http(tcp::socket socket, Server& server);
 
+// An HTTP connection while it waits for a request: the first to go when the
+// server runs out of file descriptors.
+class IdleConnection {
+  public:
+    virtual void close_idle() = 0;
+
+  protected:
+    ~IdleConnection() = default;
+};
+
 class Server {
   public:
     Server(LivePanel& panel, const ServerOptions& options, std::ostream& out);
@@ -63,6 +76,10 @@ class Server {
     // unless there are already kMaxClients.
     void upgrade(tcp::socket socket, Request request);
 
+    // Connections waiting for a request, closed when the descriptors run out.
+    void waiting(IdleConnection* connection, std::weak_ptr<IdleConnection> held) { idle_[connection] = held; }
+    void not_waiting(IdleConnection* connection) { idle_.erase(connection); }
+
     void add(const std::shared_ptr<WsClient>& client) { clients_.insert(client); }
     void remove(const std::shared_ptr<WsClient>& client);
     void on_message(WsClient& client, const std::string& text, bool binary);
@@ -70,11 +87,32 @@ class Server {
     // Adds to what each client reads in the event log.
     void note(const std::string& line) { server_lines_.push_back("server: " + line); }
 
-    // The answer to an HTTP request other than the WebSocket's (web_server.cpp).
-    Response handle(const Request& request);
+    // The answer to an HTTP request other than the WebSocket's
+    // (web_server.cpp), given to `done` now or, for a picture that waits its
+    // turn, after an update.
+    void handle(const Request& request, std::function<void(Response)> done);
 
   private:
+    // The answer to a request no path may have (another host, another
+    // site's page, a method but GET and HEAD), or nothing.
+    std::optional<Response> refusal(const Request& request) const;
+    Response answer(const Request& request);
+    // /picture.png: at once when cached; else drawn when the pictures before
+    // it have had their time (the panel gets as much again), or refused when
+    // too many wait.
+    void picture(const Request& request, std::function<void(Response)> done);
+    Response draw_picture(const Request& request, const ViewKey& view);
+    void draw_waiting_pictures();
+    Response picture_reply(Response response) const;
+    bool picture_turn() const { return ticks_ > picture_tick_ && Clock::now() >= next_picture_; }
+    // Why a page may not look at `view` beside the views the other clients
+    // look at, or empty.
+    std::string view_refused(const ViewKey& view, const WsClient& client) const;
+
     void accept();
+    // Out of file descriptors: the connections waiting for a request are
+    // closed, and accepting starts again after a pause.
+    void accept_later(const beast::error_code& error);
     void schedule();
     void hurry();
     void stop();
@@ -85,7 +123,8 @@ class Server {
     std::string state_json() const {
         return state_message(panel_, ServerCounts{options_.updates_per_second, clients_.size(), refused_, malformed_});
     }
-    void save_record();
+    // False, said on `out`, when it could not be written.
+    bool save_record();
 
     LivePanel& panel_;
     ServerOptions options_;
@@ -100,6 +139,7 @@ class Server {
     bool stopped_ = false;
     unsigned short port_ = 0;
     bool loopback_ = true;
+    asio::ip::address listening_;
 
     std::set<std::shared_ptr<WsClient>> clients_;
     int last_client_ = 0;
@@ -115,12 +155,29 @@ class Server {
     long long dropped_reported_ = 0;
     std::string last_state_;
     std::set<ViewKey> undrawable_;
+    // The pictures drawn for this revision, by view.
     struct PictureCache {
-        ViewKey view;
         long long revision = -1;
-        std::string png;
+        std::map<ViewKey, std::string> png;
+        std::size_t pixels = 0;
     };
     PictureCache picture_cache_;
+    // Requests for a picture waiting their turn, and when the next may be drawn.
+    struct WaitingPicture {
+        Request request;
+        ViewKey view;
+        std::function<void(Response)> done;
+    };
+    std::deque<WaitingPicture> waiting_pictures_;
+    Clock::time_point next_picture_{};
+    long long ticks_ = 0;  // updates run by the timer, paused or not
+    long long picture_tick_ = -1;
+    asio::steady_timer picture_timer_;
+    bool picture_timer_set_ = false;
+
+    std::map<IdleConnection*, std::weak_ptr<IdleConnection>> idle_;
+    asio::steady_timer accept_timer_;
+    long long accept_pauses_ = 0;
 };
 
 }  // namespace panel_host::serving

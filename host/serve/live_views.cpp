@@ -78,8 +78,11 @@ LivePicture LivePanel::picture(const ViewKey& view) {
     static const Image kNone;
     auto found = views_.find(view);
     if (found == views_.end()) {
-        if (views_.size() >= kMaxViews)
-            return LivePicture{kNone, 0, "too many views at once (" + std::to_string(kMaxViews) + ")"};
+        // The whole panel's view is always drawn; the gauges' are bounded.
+        auto gauge_views =
+            std::count_if(views_.begin(), views_.end(), [](const auto& v) { return v.first.gauge >= 0; });
+        if (view.gauge >= 0 && static_cast<std::size_t>(gauge_views) >= kMaxViews)
+            return LivePicture{kNone, 0, "too many gauge views at once (" + std::to_string(kMaxViews) + ")"};
         // Only the panel's renderers run a gauge's generate on a new size:
         // the pages of single gauges would otherwise run it on every frame.
         ViewPicture fresh;

@@ -31,16 +31,24 @@ namespace websocket = beast::websocket;
 
 // A page that has not finished its request within this is let go.
 constexpr auto kRequestTimeout = std::chrono::seconds(30);
+// Pictures kept for the current update, of at most twice the pixels the
+// gauge views may hold.
+constexpr std::size_t kKeptPictures = 8;
 
 // One HTTP connection: requests answered in turn until it closes or asks
 // for the WebSocket.
-class HttpSession : public std::enable_shared_from_this<HttpSession> {
+class HttpSession : public std::enable_shared_from_this<HttpSession>, public IdleConnection {
   public:
     HttpSession(tcp::socket socket, Server& server) : stream_(std::move(socket)), server_(server) {}
     void read();
+    void close_idle() override {
+        beast::error_code ignored;
+        stream_.socket().close(ignored);
+    }
 
   private:
     void answer(Request& request);
+    void write(Response response);
 
     beast::tcp_stream stream_;
     beast::flat_buffer buffer_;
@@ -54,14 +62,17 @@ void HttpSession::read() {
     parser_->header_limit(kMaxRequestHeaderBytes);
     parser_->body_limit(kMaxRequestBodyBytes);
     stream_.expires_after(kRequestTimeout);
+    server_.waiting(this, std::weak_ptr<IdleConnection>(shared_from_this()));
     http::async_read(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code error, std::size_t) {
+        self->server_.not_waiting(self.get());
         if (error) {
             beast::error_code ignored;
             self->stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
             return;
         }
         Request request = self->parser_->release();
-        if (websocket::is_upgrade(request) && request.target() == "/live") {
+        // Two Host headers are answered 400 as any request with them is.
+        if (websocket::is_upgrade(request) && request.target() == "/live" && request.count(http::field::host) == 1) {
             if (!self->server_.origin_allowed(request)) {
                 self->server_.on_accept_refused("origin " + std::string(request[http::field::origin]) + " for host " +
                                                 std::string(request[http::field::host]));
@@ -86,8 +97,14 @@ void HttpSession::read() {
 }
 
 void HttpSession::answer(Request& request) {
-    response_ = std::make_shared<Response>(server_.handle(request));
+    server_.handle(request, [self = shared_from_this()](Response response) { self->write(std::move(response)); });
+}
+
+void HttpSession::write(Response response) {
+    response_ = std::make_shared<Response>(std::move(response));
     bool keep = response_->keep_alive();
+    // A picture may have waited its turn: the answer has its own time.
+    stream_.expires_after(kRequestTimeout);
     http::async_write(stream_, *response_, [self = shared_from_this(), keep](beast::error_code error, std::size_t) {
         if (error || !keep) {
             beast::error_code ignored;
@@ -120,28 +137,43 @@ std::optional<std::pair<int, int>> parse_size(const std::string& text) {
     return std::make_pair(size->width, size->height);
 }
 
+Response make_reply(const Request& request, http::status status, std::string_view type, std::string body) {
+    Response response(status, request.version());
+    response.set(http::field::server, "gauge-host");
+    response.set(http::field::content_type, type);
+    response.set(http::field::cache_control, "no-store");
+    response.set("X-Content-Type-Options", "nosniff");
+    response.set("Content-Security-Policy",
+                 "default-src 'self'; img-src 'self' data: blob:; media-src 'self'; connect-src 'self'; "
+                 "frame-ancestors 'none'");
+    response.keep_alive(request.keep_alive());
+    response.body() = request.method() == http::verb::head ? std::string() : std::move(body);
+    response.prepare_payload();
+    return response;
+}
+
+std::string too_large(const ViewKey& view) {
+    return "a gauge of " + std::to_string(view.width) + "x" + std::to_string(view.height) +
+           " pixels is more than the " + std::to_string(kMaxViewPixels) + " pixels the gauge views may hold together";
+}
+
 }  // namespace
 
 void serve_http(tcp::socket socket, Server& server) {
     std::make_shared<HttpSession>(std::move(socket), server)->read();
 }
 
-Response Server::handle(const Request& request) {
-    auto reply = [&](http::status status, std::string_view type, std::string body) {
-        Response response(status, request.version());
-        response.set(http::field::server, "gauge-host");
-        response.set(http::field::content_type, type);
-        response.set(http::field::cache_control, "no-store");
-        response.set("X-Content-Type-Options", "nosniff");
-        response.set("Content-Security-Policy",
-                     "default-src 'self'; img-src 'self' data: blob:; media-src 'self'; connect-src 'self'; "
-                     "frame-ancestors 'none'");
-        response.keep_alive(request.keep_alive());
-        response.body() = request.method() == http::verb::head ? std::string() : std::move(body);
-        response.prepare_payload();
-        return response;
+void Server::handle(const Request& request, std::function<void(Response)> done) {
+    std::string_view target = request.target();
+    if (target.substr(0, target.find('?')) == "/picture.png") return picture(request, std::move(done));
+    done(answer(request));
+}
+
+std::optional<Response> Server::refusal(const Request& request) const {
+    auto text = [&](http::status status, const std::string& why) {
+        return make_reply(request, status, "text/plain", why + "\n");
     };
-    auto text = [&](http::status status, const std::string& why) { return reply(status, "text/plain", why + "\n"); };
+    if (request.count(http::field::host) > 1) return text(http::status::bad_request, "more than one Host header");
     if (!host_allowed(request[http::field::host])) return text(http::status::misdirected_request, "not this host");
     if (request.method() != http::verb::get && request.method() != http::verb::head)
         return text(http::status::method_not_allowed, "only GET and HEAD");
@@ -152,6 +184,15 @@ Response Server::handle(const Request& request) {
     if (site != request.end() && site->value() != "same-origin" && site->value() != "none" &&
         (mode == request.end() || mode->value() != "navigate"))
         return text(http::status::forbidden, "only this server's own pages may load this");
+    return std::nullopt;
+}
+
+Response Server::answer(const Request& request) {
+    auto reply = [&](http::status status, std::string_view type, std::string body) {
+        return make_reply(request, status, type, std::move(body));
+    };
+    auto text = [&](http::status status, const std::string& why) { return reply(status, "text/plain", why + "\n"); };
+    if (auto refused = refusal(request)) return std::move(*refused);
     std::string_view target = request.target();
     auto question = target.find('?');
     std::string_view path = target.substr(0, question);
@@ -170,7 +211,9 @@ Response Server::handle(const Request& request) {
         auto size = parse_size(query_value(query, "size"));
         std::string name(path.substr(7));
         if (!plain_name(name) || !size) return text(http::status::bad_request, "expected /gauge/MODULE[?size=WxH]");
-        if (!panel_.gauge_view(name, size->first, size->second)) return text(http::status::not_found, "no such gauge");
+        auto view = panel_.gauge_view(name, size->first, size->second);
+        if (!view) return text(http::status::not_found, "no such gauge");
+        if (view_pixels(*view) > kMaxViewPixels) return text(http::status::payload_too_large, too_large(*view));
         return page("panel.html");
     }
     if (path.rfind("/sound/", 0) == 0) {
@@ -188,27 +231,90 @@ Response Server::handle(const Request& request) {
         return reply(http::status::ok, "audio/wav", std::move(body));
     }
     if (path == "/state") return reply(http::status::ok, "application/json", state_json());
-    if (path == "/picture.png") {
-        ViewKey view = panel_.panel_view();
-        std::string gauge = query_value(query, "gauge");
-        if (!gauge.empty()) {
-            auto size = parse_size(query_value(query, "size"));
-            auto found = plain_name(gauge) && size ? panel_.gauge_view(gauge, size->first, size->second) : std::nullopt;
-            if (!found) return text(http::status::not_found, "no such gauge or size");
-            view = *found;
-        }
-        // Drawn at most once an update for a view, however often asked.
-        if (picture_cache_.view == view && picture_cache_.revision == panel_.revision())
-            return reply(http::status::ok, "image/png", picture_cache_.png);
-        ImageResult picture = panel_.full_picture(view);
-        if (picture.image.empty()) return text(http::status::internal_server_error, picture.error);
-        std::string body;
-        std::string failure = encode_png(picture.image, body);
-        if (!failure.empty()) return text(http::status::internal_server_error, failure);
-        picture_cache_ = PictureCache{view, panel_.revision(), body};
-        return reply(http::status::ok, "image/png", std::move(body));
-    }
     return text(http::status::not_found, "no such page");
+}
+
+void Server::picture(const Request& request, std::function<void(Response)> done) {
+    auto text = [&](http::status status, const std::string& why) {
+        return make_reply(request, status, "text/plain", why + "\n");
+    };
+    if (auto refused = refusal(request)) return done(std::move(*refused));
+    std::string_view target = request.target();
+    auto question = target.find('?');
+    std::string_view query = question == std::string_view::npos ? std::string_view() : target.substr(question + 1);
+    ViewKey view = panel_.panel_view();
+    std::string gauge = query_value(query, "gauge");
+    if (!gauge.empty()) {
+        auto size = parse_size(query_value(query, "size"));
+        auto found = plain_name(gauge) && size ? panel_.gauge_view(gauge, size->first, size->second) : std::nullopt;
+        if (!found) return done(text(http::status::not_found, "no such gauge or size"));
+        if (view_pixels(*found) > kMaxViewPixels) return done(text(http::status::payload_too_large, too_large(*found)));
+        view = *found;
+    }
+    if (picture_cache_.revision == panel_.revision() && picture_cache_.png.count(view) != 0)
+        return done(draw_picture(request, view));
+    // Drawn from nothing, a picture takes the one thread the panel runs
+    // on: one at a time, each after an update of the panel and after twice
+    // as long as the one before took.
+    if (picture_turn() && waiting_pictures_.empty()) return done(draw_picture(request, view));
+    if (waiting_pictures_.size() >= kMaxWaitingPictures)
+        return done(
+            text(http::status::service_unavailable, "already " + std::to_string(kMaxWaitingPictures) +
+                                                        " pictures wait to be drawn: ask again once they have been"));
+    waiting_pictures_.push_back(WaitingPicture{request, view, std::move(done)});
+    draw_waiting_pictures();
+}
+
+void Server::draw_waiting_pictures() {
+    while (!waiting_pictures_.empty()) {
+        WaitingPicture& next = waiting_pictures_.front();
+        bool cached = picture_cache_.revision == panel_.revision() && picture_cache_.png.count(next.view) != 0;
+        if (!cached && !picture_turn()) break;
+        WaitingPicture taken = std::move(next);
+        waiting_pictures_.pop_front();
+        taken.done(draw_picture(taken.request, taken.view));
+    }
+    // The update's timer brings the next turn when it is the update that is due.
+    if (waiting_pictures_.empty() || picture_timer_set_ || Clock::now() >= next_picture_) return;
+    picture_timer_set_ = true;
+    picture_timer_.expires_at(next_picture_);
+    picture_timer_.async_wait([this](beast::error_code error) {
+        picture_timer_set_ = false;
+        if (!error && !stopped_) draw_waiting_pictures();
+    });
+}
+
+Response Server::picture_reply(Response response) const {
+    // The update the picture shows.
+    response.set("X-Panel-Update", std::to_string(panel_.update_number()));
+    return response;
+}
+
+Response Server::draw_picture(const Request& request, const ViewKey& view) {
+    auto reply = [&](http::status status, std::string_view type, std::string body) {
+        return make_reply(request, status, type, std::move(body));
+    };
+    // Drawn at most once an update for a view, however often asked.
+    if (picture_cache_.revision != panel_.revision()) picture_cache_ = PictureCache{panel_.revision(), {}, 0};
+    if (auto cached = picture_cache_.png.find(view); cached != picture_cache_.png.end())
+        return picture_reply(reply(http::status::ok, "image/png", cached->second));
+    // A gauge whose module was loaded again while its picture waited.
+    if (view.gauge >= 0 && !panel_.host().loaded(view.gauge))
+        return reply(http::status::not_found, "text/plain", "no such gauge or size\n");
+    auto started = Clock::now();
+    ImageResult picture = panel_.full_picture(view);
+    std::string body;
+    std::string failure = picture.image.empty() ? picture.error : encode_png(picture.image, body);
+    auto now = Clock::now();
+    next_picture_ = now + 2 * (now - started);
+    picture_tick_ = ticks_;
+    if (!failure.empty()) return reply(http::status::internal_server_error, "text/plain", failure + "\n");
+    // The pictures of a few sizes kept for this update, the panel's among them.
+    if (picture_cache_.png.size() < kKeptPictures && picture_cache_.pixels + view_pixels(view) <= 2 * kMaxViewPixels) {
+        picture_cache_.png[view] = body;
+        picture_cache_.pixels += view_pixels(view);
+    }
+    return picture_reply(reply(http::status::ok, "image/png", std::move(body)));
 }
 
 }  // namespace serving

@@ -50,20 +50,36 @@ void WsClient::read() {
             return;
         }
         self->server_.on_message(*self, text, self->ws_.got_binary());
-        if (!self->gone_) self->read();
+        if (self->gone_)
+            self->server_.remove(self);
+        else
+            self->read();
     });
 }
 
 void WsClient::send(std::shared_ptr<const std::string> message, bool binary, bool frame) {
     if (gone_) return;
-    if (frame && queued_bytes_ + message->size() > kMaxQueuedBytes) {
+    const std::size_t frames = queued_bytes_ - queued_text_;
+    if (frame && frames > 0 && frames + message->size() > kMaxQueuedBytes) {
         // A client that cannot keep up skips frames; it is sent a full one
         // once its queue has drained.
         needs_full = true;
         return;
     }
+    if (!frame && queued_text_ + message->size() > kMaxQueuedBytes) {
+        // Replies, log lines and states it never reads: a page that stopped
+        // reading, or a client that only asks. Either way it is let go
+        // before what it is owed costs the server more.
+        server_.note("client " + std::to_string(id_) + " left more than " + std::to_string(kMaxQueuedBytes >> 20) +
+                     " MiB of messages unread and was let go");
+        // Closed here, let go by the read or write that the close ends (this
+        // runs while the server goes through its clients).
+        close_now();
+        return;
+    }
     queued_bytes_ += message->size();
-    queue_.push_back(Out{std::move(message), binary});
+    if (!frame) queued_text_ += message->size();
+    queue_.push_back(Out{std::move(message), binary, frame});
     if (!writing_) write_next();
 }
 
@@ -76,7 +92,9 @@ void WsClient::write_next() {
     ws_.binary(queue_.front().binary);
     ws_.async_write(asio::buffer(*queue_.front().bytes),
                     [self = shared_from_this()](beast::error_code error, std::size_t) {
-                        self->queued_bytes_ -= self->queue_.front().bytes->size();
+                        const Out& sent = self->queue_.front();
+                        self->queued_bytes_ -= sent.bytes->size();
+                        if (!sent.frame) self->queued_text_ -= sent.bytes->size();
                         self->queue_.pop_front();
                         if (error) {
                             self->gone_ = true;

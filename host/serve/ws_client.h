@@ -1,6 +1,7 @@
 // One page's WebSocket: the view it looks at, its messages read whole and
-// bounded, and what waits to be sent to it, with frames skipped for a
-// client that cannot keep up (it gets a full one once it has caught up).
+// bounded, and what waits to be sent to it, held to a budget: frames are
+// skipped for a client that cannot keep up (it gets a full one once it has
+// caught up), and a client that reads none of its text is let go.
 #pragma once
 
 #include <boost/beast/websocket.hpp>
@@ -20,8 +21,10 @@ class WsClient : public std::enable_shared_from_this<WsClient> {
   public:
     WsClient(tcp::socket socket, Server& server, int id) : ws_(std::move(socket)), server_(server), id_(id) {}
     void accept(Request request);
-    // Queues a message; a frame (`frame`) is skipped while more than
-    // kMaxQueuedBytes wait.
+    // Queues a message. A frame (`frame`) is skipped when it would take the
+    // frames waiting past kMaxQueuedBytes (one goes into an empty queue,
+    // whatever its size); a text that would take the text waiting past it
+    // lets the client go, with a line in the event log.
     void send(std::shared_ptr<const std::string> message, bool binary, bool frame);
     void close_now();
 
@@ -41,9 +44,11 @@ class WsClient : public std::enable_shared_from_this<WsClient> {
     struct Out {
         std::shared_ptr<const std::string> bytes;
         bool binary = false;
+        bool frame = false;
     };
     std::deque<Out> queue_;
-    std::size_t queued_bytes_ = 0;
+    std::size_t queued_bytes_ = 0;  // every message waiting
+    std::size_t queued_text_ = 0;   // the text among them
     bool writing_ = false;
     bool gone_ = false;
 };

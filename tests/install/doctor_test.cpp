@@ -111,7 +111,8 @@ TEST(DoctorModules, AreFoundBelowTheGaugesFolderNeverAboveIt) {
         std::string says;
     };
     const Case cases[] = {
-        {"in a folder below", "Gauges/Radios/Stack.gau", "Radios\\Stack", 0, "  gauge00 Radios\\Stack!speed: Gauges/Radios/Stack.gau\n"},
+        {"in a folder below", "Gauges/Radios/Stack.gau", "Radios\\Stack", 0,
+         "  gauge00 Radios\\Stack!speed: Gauges/Radios/Stack.gau\n"},
         {"in another letter case", "Gauges/RADIOS/stack.GAU", "radios/Stack", 0,
          "  gauge00 radios/Stack!speed: Gauges/RADIOS/stack.GAU (found whatever its letter case"},
         {"two folders down", "Gauges/Radios/Kesk/Stack.gau", "Radios\\Kesk\\Stack", 0,
@@ -141,15 +142,25 @@ TEST(DoctorModules, GaugesOfAnotherKindAreNamedAndLeftAlone) {
         std::string says;  // after "gauge00 LINE!Comm1: "
     };
     const Case cases[] = {
-        {"XML gauges in Gauges", {"Gauges/Radio/comm.xml", "Gauges/Radio/COMM_2.XML"}, "Radio",
+        {"XML gauges in Gauges",
+         {"Gauges/Radio/comm.xml", "Gauges/Radio/COMM_2.XML"},
+         "Radio",
          "Gauges/Radio is a folder of XML gauges (2 .xml files), not a module this tool runs"},
-        {"a cabinet in Gauges", {"Gauges/Radio.CAB"}, "Radio",
+        {"a cabinet in Gauges",
+         {"Gauges/Radio.CAB"},
+         "Radio",
          "Gauges/Radio.CAB is a cabinet (.cab) of gauges, not a module this tool runs"},
-        {"XML gauges beside the panel", {"Aircraft/A/panel/Radio/comm.xml"}, "radio",
+        {"XML gauges beside the panel",
+         {"Aircraft/A/panel/Radio/comm.xml"},
+         "radio",
          "Aircraft/A/panel/Radio is a folder of XML gauges (1 .xml file), not a module this tool runs"},
-        {"a cabinet beside the panel", {"Aircraft/A/panel/radio.cab"}, "Radio",
+        {"a cabinet beside the panel",
+         {"Aircraft/A/panel/radio.cab"},
+         "Radio",
          "Aircraft/A/panel/radio.cab is a cabinet (.cab) of gauges, not a module this tool runs"},
-        {"XML gauges in a folder below Gauges", {"Gauges/Stack/Radio/comm.xml"}, "Stack\\Radio",
+        {"XML gauges in a folder below Gauges",
+         {"Gauges/Stack/Radio/comm.xml"},
+         "Stack\\Radio",
          "Gauges/Stack/Radio is a folder of XML gauges (1 .xml file), not a module this tool runs"},
     };
     for (const Case& c : cases) {
@@ -200,7 +211,7 @@ std::uint32_t rgb_at(const panel_host::Image& image, int x, int y) {
 TEST(DoctorPicture, AMissingGaugeIsMarkedWithinItsWindowWhereverItsLineIsPut) {
     struct Case {
         std::string name;
-        std::string place;  // the gauge line after the module
+        std::string place;        // the gauge line after the module
         int x, y, width, height;  // the box marked, before it is cut
     };
     const Case cases[] = {
@@ -263,16 +274,17 @@ TEST(DoctorPicture, MarksEachKindOfFindingInItsOwnColours) {
     const std::string pictures = sim.root + "/pictures";
     ToolRun checked = sim.check({"--render", pictures});
     EXPECT_EQ(checked.status, 1) << checked.out << checked.err;
-    EXPECT_EQ(count_of(checked.out, "marked in the pictures: red: left out; blue: a gauge of another kind, which "
-                                    "this tool does not run; orange: reaches past its window's edge, cut off there\n"),
+    EXPECT_EQ(count_of(checked.out,
+                       "marked in the pictures: red: left out; blue: a gauge of another kind, which "
+                       "this tool does not run; orange: reaches past its window's edge, cut off there\n"),
               1)
         << checked.out;
     panel_host::ImageResult picture = panel_host::read_png(pictures + "/Window00.png");
     ASSERT_TRUE(picture.ok()) << picture.error;
-    EXPECT_EQ(rgb_at(picture.image, 10, 10), 0xFF2020u);   // missing
-    EXPECT_EQ(rgb_at(picture.image, 100, 10), 0x3080FFu);  // another kind
-    EXPECT_EQ(rgb_at(picture.image, 250, 100), 0xFFA000u); // over the edge
-    EXPECT_EQ(rgb_at(picture.image, 299, 149), 0xFFA000u); // its edge where the window cuts it
+    EXPECT_EQ(rgb_at(picture.image, 10, 10), 0xFF2020u);    // missing
+    EXPECT_EQ(rgb_at(picture.image, 100, 10), 0x3080FFu);   // another kind
+    EXPECT_EQ(rgb_at(picture.image, 250, 100), 0xFFA000u);  // over the edge
+    EXPECT_EQ(rgb_at(picture.image, 299, 149), 0xFFA000u);  // its edge where the window cuts it
     // Inside the edge over the edge the face shows, not a wash: the dial's
     // dark face, neither the window's colour nor a red or blue wash.
     EXPECT_NE(rgb_at(picture.image, 280, 130), 0x102030u);
@@ -290,11 +302,12 @@ TEST(DoctorPicture, TheFolderIsMadeAndCheckedBeforeAnythingElse) {
         {"a new folder", sim.root + "/new", ""},
         {"a new folder, written with a slash after it", sim.root + "/new2/", ""},
         {"a folder there already", sim.root + "/Gauges", ""},
-        {"a missing parent", sim.root + "/no/such", "/no/such: cannot be made: its folder " + slashed(sim.root) +
-                                                         "/no does not exist; --render names a folder for the pictures"},
+        {"a missing parent", sim.root + "/no/such",
+         "/no/such: cannot be made: its folder " + slashed(sim.root) +
+             "/no does not exist; --render names a folder for the pictures"},
         {"a file", sim.root + "/a_file", "/a_file: is not a folder; --render names a folder for the pictures"},
-        {"below a file", sim.root + "/a_file/pictures", "/a_file/pictures: cannot be made: its folder " +
-                                                            slashed(sim.root) + "/a_file is not a folder"},
+        {"below a file", sim.root + "/a_file/pictures",
+         "/a_file/pictures: cannot be made: its folder " + slashed(sim.root) + "/a_file is not a folder"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -321,7 +334,10 @@ TEST(DoctorPicture, TheFolderIsMadeAndCheckedBeforeAnythingElse) {
 // A window whose height its picture gives is judged, named and drawn at
 // the size it is drawn at: 100 wide, its 50 x 40 picture makes it 80 high.
 TEST(DoctorPicture, AWindowIsNamedAtTheSizeItIsDrawn) {
-    Sim sim("drawn_size", "[Window Titles]\nWindow00=Main\n\n[Window00]\nfile=board.bmp\nsize_mm=100\ngauge00=Kesk_Ravik_spd_100!speed, 50, 50, 100\n");
+    Sim sim(
+        "drawn_size",
+        "[Window Titles]\nWindow00=Main\n\n[Window00]\nfile=board.bmp\nsize_mm=100\ngauge00=Kesk_Ravik_spd_100!speed, "
+        "50, 50, 100\n");
     fs::copy_file(kSpeedModule, sim.root + "/Gauges/Kesk_Ravik_spd_100.gau");
     // A 50 x 40 bitmap, 24 bits, bottom up.
     std::string bmp = "BM";

@@ -466,12 +466,18 @@ TEST_F(LiveFixture, ViewsAreTheRenderersPicturesWithinBounds) {
     EXPECT_FALSE(live->gauge_view("Kesk_Ravik_rpm_100", 0, 10));
     EXPECT_FALSE(live->gauge_view("Kesk_Ravik_rpm_100", 5000, 5000));
     EXPECT_FALSE(live->gauge_view("no_such_module", 0, 0));
-    // Views are bounded: the panel and the rpm gauge at 300 are two.
-    for (std::size_t n = 2; n < kMaxViews; ++n)
-        EXPECT_FALSE(live->picture(*live->gauge_view("Kesk_Ravik_rpm_100", 100 + int(n), 100)).image.empty()) << n;
+    // Gauge views are bounded: the rpm gauge at 300 is one. The whole
+    // panel's view is not one of them: it is drawn whatever they hold.
+    std::vector<ViewKey> gauges = {*rpm};
+    for (std::size_t n = 1; n < kMaxViews; ++n) {
+        gauges.push_back(*live->gauge_view("Kesk_Ravik_rpm_100", 100 + int(n), 100));
+        EXPECT_FALSE(live->picture(gauges.back()).image.empty()) << n;
+    }
     LivePicture one_too_many = live->picture(*live->gauge_view("Kesk_Ravik_rpm_100", 99, 99));
     EXPECT_TRUE(one_too_many.image.empty());
-    EXPECT_NE(one_too_many.error.find("too many views"), std::string::npos) << one_too_many.error;
+    EXPECT_NE(one_too_many.error.find("too many gauge views"), std::string::npos) << one_too_many.error;
+    live->forget_views(gauges);
+    EXPECT_FALSE(live->picture(live->panel_view()).image.empty()) << "the panel beside the gauge views";
     live->forget_views({live->panel_view()});
     EXPECT_FALSE(live->picture(*live->gauge_view("Kesk_Ravik_rpm_100", 99, 99)).image.empty()) << "room again";
     auto own = live->gauge_view("Kesk_Ravik_rpm_100", 0, 0);

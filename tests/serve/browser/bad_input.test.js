@@ -119,11 +119,11 @@ test("pages at ever more sizes are bounded: each view has a renderer", async () 
   // Opened one after another, all held open until every one has answered.
   const answers = await page.evaluate(async () => {
     const sockets = [], answers = [];
-    for (let i = 0; i < 17; ++i)
+    for (let i = 0; i < 18; ++i)
       answers.push(await new Promise((resolve) => {
         const socket = new WebSocket("ws://" + location.host + "/live");
         sockets.push(socket);
-        socket.onopen = () => socket.send(`hello gauge Kesk_Ravik_rpm_100 ${100 + i}x100`);
+        socket.onopen = () => socket.send(i < 17 ? `hello gauge Kesk_Ravik_rpm_100 ${100 + i}x100` : "hello");
         socket.onmessage = (e) => {
           if (typeof e.data !== "string") return;
           const message = JSON.parse(e.data);
@@ -133,9 +133,11 @@ test("pages at ever more sizes are bounded: each view has a renderer", async () 
     for (const socket of sockets) socket.close();
     return answers;
   });
-  // The panel's own page is one view: fifteen more sizes, then no more.
-  assert.equal(answers.filter((a) => a === "hello").length, 15, answers.join("; "));
-  assert.equal(answers.filter((a) => /views at once/.test(a)).length, 2);
+  // Sixteen gauge views, then no more; the panel's own page is not one of
+  // them, and a new page of it is served beside them (the seventeenth hello).
+  assert.equal(answers.filter((a) => a === "hello").length, 17, answers.join("; "));
+  assert.equal(answers[17], "hello", "the whole panel's page beside sixteen gauge views");
+  assert.equal(answers.filter((a) => /16 gauge views at once/.test(a)).length, 1);
   await stillRunning();
 });
 

@@ -42,16 +42,21 @@ export const kWaitBoundMs = 120000;
 // Starts `gauge-host serve --port 0 ARGS...` (or on `port`: a server
 // started again where the last one was) and waits for the line naming its
 // address (three minutes at most: a first Wine start on a busy machine is
-// slow).
-export async function startServer(args = [], { port: asked = 0 } = {}) {
+// slow). With `nofile` (native only) it runs with that few file
+// descriptors.
+export async function startServer(args = [], { port: asked = 0, nofile } = {}) {
   const command = hostCommand(["serve", "--port", String(asked), ...args]);
+  if (nofile) {
+    command.args = ["-c", `ulimit -n ${nofile} && exec "$0" "$@"`, command.file, ...command.args];
+    command.file = "sh";
+  }
   const child = spawn(command.file, command.args, { env: command.env, stdio: ["ignore", "pipe", "pipe"] });
   let output = "";
   const url = await new Promise((resolvePromise, reject) => {
     const timer = setTimeout(() => reject(new Error("the server did not start within 180 s:\n" + output)), 180000);
     const onData = (data) => {
       output += data.toString();
-      const match = output.match(/the panel is at (http:\/\/127\.0\.0\.1:\d+)\//);
+      const match = output.match(/the panel is at (http:\/\/\S+:\d+)\//);
       if (match) {
         clearTimeout(timer);
         resolvePromise(match[1]);
@@ -82,6 +87,9 @@ export async function startServer(args = [], { port: asked = 0 } = {}) {
     },
     get alive() {
       return child.exitCode === null && child.signalCode === null;
+    },
+    get exitCode() {
+      return child.exitCode;
     },
   };
 }
@@ -279,7 +287,7 @@ export async function pausedPictureOff(server, page) {
 
 // A server, a browser and the whole panel's page in it; close() ends them.
 export async function startSession(args = [], options = {}) {
-  const server = await startServer(args);
+  const server = await startServer(args, options);
   let browser;
   try {
     browser = await startBrowser(options);
