@@ -15,6 +15,7 @@
 #include "cli/install_options.h"
 #include "panel/panel_host.h"
 #include "render/png_file.h"
+#include "tool_runs.h"
 #include "work_folder.h"
 
 #if defined(_WIN32)
@@ -25,39 +26,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using test_support::contents;
-
-struct ToolRun {
-    int status = 0;
-    std::string out, err;
-};
-
-std::string slashed(std::string text) {
-    std::replace(text.begin(), text.end(), '\\', '/');
-    return text;
-}
-
-ToolRun doctor(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    ToolRun run;
-    run.status = panel_host::gauge_doctor_main(args, out, err);
-    run.out = slashed(out.str());
-    run.err = slashed(err.str());
-    return run;
-}
-
-ToolRun host(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    ToolRun run;
-    run.status = panel_host::gauge_host_main(args, out, err);
-    run.out = slashed(out.str());
-    run.err = slashed(err.str());
-    return run;
-}
-
-void write(const std::string& path, const std::string& bytes) {
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using test_support::doctor;
+using test_support::host;
+using test_support::slashed;
+using test_support::ToolRun;
+using test_support::write;
 
 // How many times `part` stands in `text`.
 int count_of(const std::string& text, const std::string& part) {

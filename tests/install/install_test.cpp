@@ -22,6 +22,7 @@
 #include "install/sim_folder.h"
 #include "layout/panel_file.h"
 #include "render/png_file.h"
+#include "tool_runs.h"
 #include "work_folder.h"
 
 #if defined(_WIN32)
@@ -39,54 +40,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using test_support::contents;
-
-struct ToolRun {
-    int status = 0;
-    std::string out, err;
-};
-
-// Paths in the tools' output as one text whatever the platform writes
-// between parts.
-std::string slashed(std::string text) {
-    std::replace(text.begin(), text.end(), '\\', '/');
-    return text;
-}
-
-ToolRun install(std::vector<std::string> args) {
-    std::ostringstream out, err;
-    args.insert(args.end(), {"--from", GAUGE_DIST});
-    ToolRun run;
-    run.status = panel_host::gauge_install_main(args, "", out, err);
-    run.out = slashed(out.str());
-    run.err = slashed(err.str());
-    return run;
-}
-
-ToolRun doctor(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    ToolRun run;
-    run.status = panel_host::gauge_doctor_main(args, out, err);
-    run.out = slashed(out.str());
-    run.err = slashed(err.str());
-    return run;
-}
-
-void write(const std::string& path, const std::string& bytes) {
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-// Every file below `folder` by its path from there, with its bytes, and
-// every folder (bytes "/") and anything else ("|").
-std::map<std::string, std::string> snapshot(const std::string& folder) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        std::string relative = fs::relative(entry.path(), folder).generic_string();
-        // A pipe is named, never opened: it would wait for its other end.
-        files[relative] = entry.is_directory() ? "/" : entry.is_regular_file() ? contents(entry.path().string()) : "|";
-    }
-    return files;
-}
+using test_support::doctor;
+using test_support::install;
+using test_support::slashed;
+using test_support::snapshot;
+using test_support::ToolRun;
+using test_support::write;
 
 // What differs from one snapshot to the next, a line each; empty when
 // nothing does.

@@ -16,28 +16,16 @@
 #include "install/module_record.h"
 #include "layout/panel_file.h"
 #include "test_bitmaps.h"
+#include "tool_runs.h"
 #include "work_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using test_support::contents;
-
-struct ToolRun {
-    int status = 0;
-    std::string out, err;
-};
-
-ToolRun install(std::vector<std::string> args) {
-    std::ostringstream out, err;
-    args.insert(args.end(), {"--from", GAUGE_DIST});
-    ToolRun run;
-    run.status = panel_host::gauge_install_main(args, "", out, err);
-    run.out = out.str();
-    run.err = err.str();
-    for (std::string* text : {&run.out, &run.err}) std::replace(text->begin(), text->end(), '\\', '/');
-    return run;
-}
+using test_support::install;
+using test_support::snapshot;
+using test_support::ToolRun;
 
 void put(const std::string& path, const std::string& text) {
     fs::create_directories(fs::path(path).parent_path());
@@ -47,15 +35,6 @@ void put(const std::string& path, const std::string& text) {
 void put(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     fs::create_directories(fs::path(path).parent_path());
     write_file(path, bytes);
-}
-
-// Every file below `folder` with its bytes.
-std::map<std::string, std::string> snapshot(const std::string& folder) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        files[fs::relative(entry.path(), folder).generic_string()] =
-            entry.is_directory() ? "/" : contents(entry.path().string());
-    return files;
 }
 
 // A simulator with one aircraft, "Test Trainer", whose panel folder holds
