@@ -47,7 +47,8 @@
   let hoverBusy = false, hoverNext = null;
 
   // What the page's other scripts (notices.js, windows.js) follow: the
-  // connection opened or lost, and every text message once handled.
+  // connection opened or lost, every text message once handled, and the
+  // picture laid out anew.
   function emit(type, detail) {
     window.dispatchEvent(new CustomEvent("live-" + type, { detail }));
   }
@@ -79,6 +80,7 @@
     canvas.style.left = Math.floor((room - w) / 2) + "px";
     canvas.style.top = Math.floor((window.innerHeight - h) / 2) + "px";
     if (fitsWindow && natural) askSize(w, h);
+    emit("layout");
   }
 
   // The gauge's picture at w x h CSS pixels, in device pixels (at most the

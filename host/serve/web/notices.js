@@ -61,6 +61,12 @@
     if (!lasting) fadeTimer = setTimeout(() => (connection.line.hidden = true), 4000);
   }
 
+  // The phase in the page's corner, clear of the help's column.
+  function placePhase() {
+    phase.style.right = 6 + (live.reservedRight || 0) + "px";
+  }
+  window.addEventListener("live-layout", placePhase);
+
   window.addEventListener("live-close", () => {
     clearTimeout(fadeTimer);
     wasLost = true;
@@ -123,7 +129,11 @@
         line.append(text, release);
         heldLines.set(token, line);
       }
-      line.firstChild.textContent = s.label + " held by hand at " + Math.round(value * 100) / 100;
+      // In the panel's units where the page knows them, as the sliders show it.
+      const unit = live.sliderUnit && live.sliderUnit(s);
+      line.firstChild.textContent = unit
+        ? unit.label + " held by hand at " + unit.text(unit.fromSim(value))
+        : s.label + " held by hand at " + Math.round(value * 100) / 100;
       heldBox.append(line);  // in slider order
     }
   }
@@ -138,6 +148,7 @@
       else if (!(state.tokens[kThrottle] >= 0.75)) text += ": waiting for the throttle three quarters open";
     }
     phase.textContent = text;
+    placePhase();
     phase.className = state.phase === "take-off armed" ? "armed" : "";
     phase.hidden = false;
   }
