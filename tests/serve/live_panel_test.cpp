@@ -541,9 +541,13 @@ TEST_F(LiveFixture, ThePhaseAndTheSessionAreInTheState) {
     EXPECT_NE(state.find(R"("phase":"take-off armed")"), std::string::npos) << state;
     EXPECT_EQ(live->session().size(), 16u);
     EXPECT_NE(state.find("\"session\":\"" + live->session() + "\""), std::string::npos) << state;
+    // Another start, once this one has stopped: one process runs one panel
+    // of a module at a time, as the simulator does.
+    const std::string first = live->session();
+    live.reset();
     LivePanelOpen again = LivePanel::open(panel_setup());
     ASSERT_TRUE(again.ok()) << again.error;
-    EXPECT_NE(again.panel->session(), live->session());
+    EXPECT_NE(again.panel->session(), first);
 }
 
 TEST(LiveWatch, ARebuiltModuleIsLoadedAgainAndTheModelCarriesOn) {
