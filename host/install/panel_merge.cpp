@@ -430,7 +430,10 @@ void check_order(const PanelLayout& layout, const OurLayout& ours, const std::ve
             }
         return Listing{};
     };
-    for (const auto& [first, second] : ours.first_before) {
+    for (const auto& pair : ours.first_before) {
+        // Named apart: a lambda may not take a structured binding here.
+        const std::string& first = pair.first;
+        const std::string& second = pair.second;
         bool adds_second = std::any_of(adding.begin(), adding.end(),
                                        [&](const OurGauge& g) { return lower(g.module) == lower(second); });
         if (!adds_second) continue;

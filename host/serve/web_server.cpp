@@ -37,7 +37,7 @@ constexpr std::size_t kKeptPictures = 8;
 
 // One HTTP connection: requests answered in turn until it closes or asks
 // for the WebSocket.
-class HttpSession : public std::enable_shared_from_this<HttpSession>, public IdleConnection {
+class HttpSession final : public std::enable_shared_from_this<HttpSession>, public IdleConnection {
   public:
     HttpSession(tcp::socket socket, Server& server) : stream_(std::move(socket)), server_(server) {}
     void read();

@@ -43,9 +43,8 @@ ToolRun run_tool(Main&& main) {
 // gauge-install with our gauges taken from the shipped tree.
 inline ToolRun install(std::vector<std::string> args) {
     args.insert(args.end(), {"--from", GAUGE_DIST});
-    return run_tool([&](std::ostream& out, std::ostream& err) {
-        return panel_host::gauge_install_main(args, "", out, err);
-    });
+    return run_tool(
+        [&](std::ostream& out, std::ostream& err) { return panel_host::gauge_install_main(args, "", out, err); });
 }
 
 inline ToolRun doctor(const std::vector<std::string>& args) {
