@@ -4,6 +4,10 @@
 #include "common/printable.h"
 #include "render/image.h"
 
+#ifndef GAUGE_VERSION
+#define GAUGE_VERSION "unknown"
+#endif
+
 namespace panel_host {
 
 long long read_whole_number(const std::string& text, long long low, long long high) {
@@ -59,6 +63,10 @@ bool CommandLine::read_all(std::span<const std::string> args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") return false;
+        if (arg == "--version") {
+            version_asked_ = true;
+            return false;
+        }
         if (arg.empty() || arg[0] != '-') {
             if (!arguments_) throw UsageError{"unexpected argument '" + arg + "'"};
             if (arg.empty()) throw UsageError{"an empty argument where a file was expected"};
@@ -91,7 +99,10 @@ std::optional<int> CommandLine::read(std::span<const std::string> args, std::ost
     } catch (const UsageError& bad) {
         return refuse(err, bad.why);
     }
-    out << usage_;
+    if (version_asked_)
+        out << program_ << " " << GAUGE_VERSION << "\n";
+    else
+        out << usage_;
     return 0;
 }
 

@@ -10,7 +10,8 @@
 //     "--port '70000': expected a whole number from 0 to 65535";
 //   - an argument that is no option is a file, never an empty one, and only
 //     where the program takes such arguments;
-//   - --help (or -h) prints the usage on standard output, status 0.
+//   - --help (or -h) prints the usage on standard output, status 0;
+//   - --version prints "PROGRAM VERSION" on standard output, status 0.
 //
 // Whatever it refuses is one line, "PROGRAM: why", then the usage, on
 // standard error, exit status 2.
@@ -66,7 +67,7 @@ class CommandLine {
 
     // Reads `args` (without the program's name). Nothing when the program is
     // to go on; else the status it ends with: 0 after --help (the usage on
-    // `out`), 2 after a refusal (on `err`).
+    // `out`) or --version, 2 after a refusal (on `err`).
     std::optional<int> read(std::span<const std::string> args, std::ostream& out, std::ostream& err);
 
     // A command line read, but unusable as a whole (options that go only
@@ -89,13 +90,14 @@ class CommandLine {
     };
 
     Option* find(const std::string& name);
-    // False when --help was asked for.
+    // False when --help or --version was asked for.
     bool read_all(std::span<const std::string> args);
 
     std::string program_;
     std::string usage_;
     std::vector<Option> options_;
     Take arguments_;
+    bool version_asked_ = false;
 };
 
 }  // namespace panel_host

@@ -4,6 +4,7 @@
 // status 2, and nothing on standard output.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <sstream>
@@ -304,6 +305,32 @@ TEST(Programs, PrintTheirUsageOnStandardOutputWhenAsked) {
         Outcome result = run(c.main, c.args);
         EXPECT_EQ(result.status, 0) << shown(c.args);
         EXPECT_EQ(result.out.rfind(c.usage, 0), 0u) << shown(c.args) << "\n" << result.out;
+        EXPECT_EQ(result.err, "") << shown(c.args);
+    }
+}
+
+// The version is the one the VERSION file keeps, whatever else is given.
+TEST(Programs, PrintTheVersionOfTheVersionFile) {
+    std::ifstream file(GAUGE_VERSION_FILE);
+    std::string version;
+    ASSERT_TRUE(std::getline(file, version)) << GAUGE_VERSION_FILE;
+    ASSERT_FALSE(version.empty());
+    struct Case {
+        Program main;
+        Args args;
+        std::string program;
+    };
+    const std::vector<Case> cases = {
+        {gauge_host(), {"--version"}, "gauge-host"},
+        {gauge_host(), {"serve", "--port", "1", "--version"}, "gauge-host serve"},
+        {gauge_install(), {"--version", "--undo"}, "gauge-install"},
+        {gauge_doctor(), {"--version"}, "gauge-doctor"},
+        {gauge_inspect(), {"--version"}, "gauge-inspect"},
+    };
+    for (const auto& c : cases) {
+        Outcome result = run(c.main, c.args);
+        EXPECT_EQ(result.status, 0) << shown(c.args);
+        EXPECT_EQ(result.out, c.program + " " + version + "\n") << shown(c.args);
         EXPECT_EQ(result.err, "") << shown(c.args);
     }
 }
