@@ -19,15 +19,20 @@ export const buildDir = resolve(process.env.GAUGE_BUILD_DIR || join(sourceDir, "
 // The renderer's golden tolerance: each of R, G, B within this.
 export const kPictureTolerance = 2;
 
+// The gauge-host program run: the build's, or another such as an unpacked
+// release's (GAUGE_HOST_PROGRAM).
+export const hostProgram = process.env.GAUGE_HOST_PROGRAM ||
+  join(buildDir, "bin", target === "win32" ? "gauge-host.exe" : "gauge-host");
+
 // The command that runs gauge-host on this target.
 export function hostCommand(args) {
   if (target === "win32")
     return {
       file: join(sourceDir, "cmake", "wine-run"),
-      args: [join(buildDir, "bin", "gauge-host.exe"), ...args],
+      args: [hostProgram, ...args],
       env: { ...process.env, WINE_BUILD_DIR: buildDir },
     };
-  return { file: join(buildDir, "bin", "gauge-host"), args, env: process.env };
+  return { file: hostProgram, args, env: process.env };
 }
 
 // A path as the program of this target takes it (Wine maps / to Z:).
