@@ -179,10 +179,14 @@ macro(_gauge_module_win32 name)
         string(APPEND version_words ",0")
         math(EXPR comma_count "${comma_count} + 1")
     endwhile()
+    # The product's version is the release's (the VERSION file), the file's
+    # the module's own, which the host reads.
+    string(REPLACE "." "," product_words "${PROJECT_VERSION}")
+    string(APPEND product_words ",0")
     string(APPEND rc_text
         "1 VERSIONINFO\n"
         "FILEVERSION ${version_words}\n"
-        "PRODUCTVERSION ${version_words}\n"
+        "PRODUCTVERSION ${product_words}\n"
         "FILEOS 0x4\nFILETYPE 0x2\n"
         "BEGIN\n"
         "  BLOCK \"StringFileInfo\"\n  BEGIN\n    BLOCK \"040904B0\"\n    BEGIN\n"
@@ -193,7 +197,7 @@ macro(_gauge_module_win32 name)
         "      VALUE \"LegalCopyright\", \"Free to use in any panel\"\n"
         "      VALUE \"OriginalFilename\", \"${name}.gau\"\n"
         "      VALUE \"ProductName\", \"Kesk Ravik panel gauges\"\n"
-        "      VALUE \"ProductVersion\", \"${GM_FILE_VERSION}\"\n"
+        "      VALUE \"ProductVersion\", \"${PROJECT_VERSION}\"\n"
         "    END\n  END\n"
         "  BLOCK \"VarFileInfo\"\n  BEGIN\n    VALUE \"Translation\", 0x409, 1200\n  END\n"
         "END\n")

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The release as a pilot gets it: scripts/release.sh run twice gives the
 # same bytes; the zip unpacked into a fresh folder holds every file its
-# SHA256SUMS lists, each with its sum, and nothing else; each program says
-# the VERSION file's version; its gauge-install puts the gauges into a
+# SHA256SUMS lists, each with its sum, and nothing else; each program and
+# each module's version resource says the VERSION file's version; its gauge-install puts the gauges into a
 # simulator's folder, its gauge-doctor finds nothing, --undo leaves every
 # byte as it was (programs.sh); on win32 its serve.cmd serves the panel in
 # a browser and a click is answered (release_panel.mjs).
@@ -54,6 +54,22 @@ for part in Gauges/Kesk_Ravik_spd_100.gau Gauges/Zo_Compass.gau SOUND/Kesk_Ravik
     [ -f "$release/$part" ] || fail "the release holds no $part"
 done
 [ "$(ls "$release/Gauges" | wc -l)" = 17 ] || fail "the release's Gauges holds $(ls "$release/Gauges" | wc -l) files, not the 17 modules"
+
+# Each module's version resource names the release as its product's version.
+python3 - "$version" "$release"/Gauges/*.gau <<'PY' || fail "a module does not carry the release's version"
+import sys
+version, modules = sys.argv[1], sys.argv[2:]
+key = "ProductVersion\0".encode("utf-16-le")
+bad = 0
+for module in modules:
+    data = open(module, "rb").read()
+    at = data.find(key)
+    found = data[at + len(key):at + len(key) + 64].decode("utf-16-le", "replace").lstrip("\0").split("\0")[0] if at >= 0 else None
+    if found != version:
+        print(f"{module}: ProductVersion {found!r}, not {version!r}", file=sys.stderr)
+        bad = 1
+sys.exit(bad)
+PY
 
 if [ "$target" = win32 ]; then
     wine=(env WINE_BUILD_DIR="$build" "$source_dir/cmake/wine-run")
