@@ -3,7 +3,7 @@
 import { test, before, after, afterEach } from "node:test";
 import assert from "node:assert/strict";
 import net from "node:net";
-import { startSession, until, state, rawExchange, updatesPass, restoreSession, kWaitBoundMs } from "./live_server.js";
+import { startSession, until, state, rawExchange, updatesPass, restoreSession, kWaitBoundMs, hellos } from "./live_server.js";
 
 let session, server, browser, page;
 
@@ -117,22 +117,8 @@ test("a client that vanishes mid-message changes nothing", async () => {
 
 test("pages at ever more sizes are bounded: each view has a renderer", async () => {
   // Opened one after another, all held open until every one has answered.
-  const answers = await page.evaluate(async () => {
-    const sockets = [], answers = [];
-    for (let i = 0; i < 18; ++i)
-      answers.push(await new Promise((resolve) => {
-        const socket = new WebSocket("ws://" + location.host + "/live");
-        sockets.push(socket);
-        socket.onopen = () => socket.send(i < 17 ? `hello gauge Kesk_Ravik_rpm_100 ${100 + i}x100` : "hello");
-        socket.onmessage = (e) => {
-          if (typeof e.data !== "string") return;
-          const message = JSON.parse(e.data);
-          if (message.t === "hello" || message.t === "error") resolve(message.t === "error" ? message.what : "hello");
-        };
-      }));
-    for (const socket of sockets) socket.close();
-    return answers;
-  });
+  const answers = await hellos(page, Array.from({ length: 18 },
+    (_, i) => (i < 17 ? `hello gauge Kesk_Ravik_rpm_100 ${100 + i}x100` : "hello")));
   // Sixteen gauge views, then no more; the panel's own page is not one of
   // them, and a new page of it is served beside them (the seventeenth hello).
   assert.equal(answers.filter((a) => a === "hello").length, 17, answers.join("; "));

@@ -351,3 +351,24 @@ export function rawExchange(port, bytes) {
     });
   });
 }
+
+// Opens a WebSocket in the page per hello, all held open until each has
+// been answered; the answers ("hello" or the error's text).
+export function hellos(page, messages) {
+  return page.evaluate(async (messages) => {
+    const sockets = [], answers = [];
+    for (const hello of messages)
+      answers.push(await new Promise((resolve) => {
+        const socket = new WebSocket("ws://" + location.host + "/live");
+        sockets.push(socket);
+        socket.onopen = () => socket.send(hello);
+        socket.onmessage = (e) => {
+          if (typeof e.data !== "string") return;
+          const message = JSON.parse(e.data);
+          if (message.t === "hello" || message.t === "error") resolve(message.t === "error" ? message.what : "hello");
+        };
+      }));
+    for (const socket of sockets) socket.close();
+    return answers;
+  }, messages);
+}

@@ -10,7 +10,7 @@ import { mkdtemp, rm } from "node:fs/promises";
 import { readFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { startSession, startServer, until, state, rawExchange, restoreSession, target, hostPath } from "./live_server.js";
+import { startSession, startServer, until, state, rawExchange, restoreSession, target, hostPath, hellos } from "./live_server.js";
 import { connect, textFrame, sendAll } from "./raw_websocket.js";
 
 // The server's limits, as its README states them.
@@ -55,29 +55,8 @@ test(`a client that never reads is let go past ${kQueuedMiB} MiB of text, and th
   await pageKeepsUpdating();
 });
 
-// Opens a WebSocket in the page per hello, all held open until each has
-// been answered; the answers ("hello" or the error's text).
-function hellos(messages) {
-  return page.evaluate(async (messages) => {
-    const sockets = [], answers = [];
-    for (const hello of messages)
-      answers.push(await new Promise((resolve) => {
-        const socket = new WebSocket("ws://" + location.host + "/live");
-        sockets.push(socket);
-        socket.onopen = () => socket.send(hello);
-        socket.onmessage = (e) => {
-          if (typeof e.data !== "string") return;
-          const message = JSON.parse(e.data);
-          if (message.t === "hello" || message.t === "error") resolve(message.t === "error" ? message.what : "hello");
-        };
-      }));
-    for (const socket of sockets) socket.close();
-    return answers;
-  }, messages);
-}
-
 test(`the gauge views together hold at most ${kViewPixels} pixels; the panel's page is always served`, async () => {
-  const answers = await hellos(["hello gauge Kesk_Ravik_rpm_100 2048x2048", "hello gauge Kesk_Ravik_rpm_100 1x1",
+  const answers = await hellos(page, ["hello gauge Kesk_Ravik_rpm_100 2048x2048", "hello gauge Kesk_Ravik_rpm_100 1x1",
     "hello gauge Kesk_Ravik_rpm_100 2048x2048", "hello"]);
   assert.equal(answers[0], "hello", "one view of the whole budget");
   assert.match(answers[1], new RegExp(`would hold ${kViewPixels + 1} pixels, more than ${kViewPixels}`));
