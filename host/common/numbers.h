@@ -25,4 +25,9 @@ struct PixelSize {
 // Nothing for any other form.
 std::optional<PixelSize> pixel_size(std::string_view text, int most);
 
+// "82" or "82.5": a number from `low` to `high` in decimal digits with at
+// most one point between them (a page's ?mm=). No sign, no exponent, no
+// blanks; nothing for any other form or a value outside the range.
+std::optional<double> decimal_number(std::string_view text, double low, double high);
+
 }  // namespace panel_host

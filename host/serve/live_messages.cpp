@@ -96,6 +96,10 @@ std::string hello_message(const LivePanel& panel, int client, const ViewKey& vie
         json.key("y").integer(box.y);
         json.key("width").integer(box.width);
         json.key("height").integer(box.height);
+        // Its size in the panel file's units (size_mm), which the page at
+        // true size takes as millimetres.
+        json.key("panel_width").integer(w.width);
+        json.key("panel_height").integer(w.height);
         json.end();
     }
     json.end();

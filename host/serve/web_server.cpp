@@ -129,6 +129,22 @@ std::string query_value(std::string_view query, std::string_view key) {
     return {};
 }
 
+// Whether the query names `key`, with a value or without ("mm", "mm=82").
+bool query_has(std::string_view query, std::string_view key) {
+    while (!query.empty()) {
+        auto amp = query.find('&');
+        std::string_view pair = query.substr(0, amp);
+        if (pair.substr(0, pair.find('=')) == key) return true;
+        if (amp == std::string_view::npos) break;
+        query.remove_prefix(amp + 1);
+    }
+    return false;
+}
+
+// A gauge's width on the screen in millimetres, as ?mm= gives it.
+constexpr double kLeastWidthMm = 1.0;
+constexpr double kMostWidthMm = 1000.0;
+
 // WxH within the renderer's side, or nothing; empty is 0x0 (the panel's size).
 std::optional<std::pair<int, int>> parse_size(const std::string& text) {
     if (text.empty()) return std::make_pair(0, 0);
@@ -202,7 +218,15 @@ Response Server::answer(const Request& request) {
         if (found == nullptr) return text(http::status::not_found, "no such page");
         return reply(http::status::ok, found->content_type, std::string(found->body));
     };
-    if (path == "/") return page("panel.html");
+    if (path == "/") {
+        // The whole panel at true size takes its sizes from the panel file.
+        if (query_has(query, "mm") && !query_value(query, "mm").empty())
+            return text(http::status::bad_request,
+                        "the whole panel's ?mm takes no value: each window is drawn at the panel file's size, "
+                        "a panel unit a millimetre");
+        return page("panel.html");
+    }
+    if (path == "/calibrate") return page("calibrate.html");
     // The built-in scripts and style sheets, each by its own plain name.
     if (path.size() > 1 && path.find('/', 1) == std::string_view::npos &&
         (path.ends_with(".js") || path.ends_with(".css")))
@@ -210,7 +234,16 @@ Response Server::answer(const Request& request) {
     if (path.rfind("/gauge/", 0) == 0) {
         auto size = parse_size(query_value(query, "size"));
         std::string name(path.substr(7));
-        if (!plain_name(name) || !size) return text(http::status::bad_request, "expected /gauge/MODULE[?size=WxH]");
+        if (!plain_name(name) || !size)
+            return text(http::status::bad_request, "expected /gauge/MODULE[?size=WxH] or /gauge/MODULE?mm=WIDTH");
+        // At true size: the page works out its pixels from the screen's.
+        if (query_has(query, "mm")) {
+            if (query_has(query, "size"))
+                return text(http::status::bad_request, "a gauge's page takes ?size=WxH or ?mm=WIDTH, not both");
+            if (!decimal_number(query_value(query, "mm"), kLeastWidthMm, kMostWidthMm))
+                return text(http::status::bad_request,
+                            "?mm= is the gauge's width on the screen in millimetres, a decimal number from 1 to 1000");
+        }
         auto view = panel_.gauge_view(name, size->first, size->second);
         if (!view) return text(http::status::not_found, "no such gauge");
         if (view_pixels(*view) > kMaxViewPixels) return text(http::status::payload_too_large, too_large(*view));

@@ -504,7 +504,7 @@ TEST_F(LiveFixture, APopUpThePanelFileHidesOpensAndClosesFromThePage) {
     ticks(2);
     std::string hello = hello_message(*live, 1, live->panel_view(), false);
     EXPECT_NE(hello.find(R"({"index":1,"section":"Window01","title":"Engine Instruments","ident":"ENGINE_PANEL",)"
-                         R"("key":2,"x":614,"y":0,"width":410,"height":178})"),
+                         R"("key":2,"x":614,"y":0,"width":410,"height":178,"panel_width":600,"panel_height":260})"),
               std::string::npos)
         << hello;
     auto windows_of = [&] {

@@ -73,12 +73,16 @@
     const shape = natural || [width, height];
     // A column at the right (the help) keeps the picture out of its way.
     const room = Math.max(1, window.innerWidth - (live.reservedRight || 0));
+    // At a size of its own (true_size.js: millimetres), centred, the page
+    // scrolling where it is larger than the window; else fitted to it.
+    const own = live.sizeFor ? live.sizeFor(shape) : null;
     const scale = Math.min(room / shape[0], window.innerHeight / shape[1]);
-    const w = Math.max(1, Math.floor(shape[0] * scale)), h = Math.max(1, Math.floor(shape[1] * scale));
+    const w = own ? own[0] : Math.max(1, Math.floor(shape[0] * scale));
+    const h = own ? own[1] : Math.max(1, Math.floor(shape[1] * scale));
     canvas.style.width = w + "px";
     canvas.style.height = h + "px";
-    canvas.style.left = Math.floor((room - w) / 2) + "px";
-    canvas.style.top = Math.floor((window.innerHeight - h) / 2) + "px";
+    canvas.style.left = Math.max(0, Math.floor((room - w) / 2)) + "px";
+    canvas.style.top = Math.max(0, Math.floor((window.innerHeight - h) / 2)) + "px";
     if (fitsWindow && natural) askSize(w, h);
     emit("layout");
   }

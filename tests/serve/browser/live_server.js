@@ -109,7 +109,8 @@ function onPath(name) {
 export const kWindow = { width: 1024, height: 768 };
 
 // The system's chromium, headless, on a new empty profile; a phone's or a
-// tablet's screen with `viewport`, `deviceScaleFactor`, `hasTouch` and `isMobile`.
+// tablet's screen with `viewport`, `deviceScaleFactor`, `hasTouch` and
+// `isMobile` (and `screen`, the size the page's screen.width and height say).
 export async function startBrowser(options = {}) {
   const profile = await mkdtemp(join(tmpdir(), "live-panel-chromium-"));
   const context = await chromium.launchPersistentContext(profile, {
@@ -124,6 +125,7 @@ export async function startBrowser(options = {}) {
     deviceScaleFactor: options.deviceScaleFactor || 1,
     hasTouch: options.hasTouch || false,
     isMobile: options.isMobile || false,
+    ...(options.screen ? { screen: options.screen } : {}),
   });
   // Playwright's own waits (a page's function, a click's target) as ours.
   context.setDefaultTimeout(kWaitBoundMs);
