@@ -76,10 +76,27 @@
     if (!main) return null;
     // Screen pixels a panel unit, where the screen draws the main window.
     const unit = main.width / main.panel_width;
-    const w = snapped((shape[0] * perMm) / unit);
-    return [w, snapped((shape[1] * perMm) / unit)];
+    const w = snapped((shape[0] * perMm) / unit), h = snapped((shape[1] * perMm) / unit);
+    // The screen the server would have to draw for a sharp picture, at
+    // most the renderer's side.
+    const ratio = window.devicePixelRatio || 1;
+    const fit = Math.min(1, kMostSide / (w * ratio), kMostSide / (h * ratio));
+    sharpScreen = [Math.round(w * ratio * fit), Math.round(h * ratio * fit)];
+    drawnScreen = [shape[0], shape[1]];
+    mainBox = [(main.x * w) / shape[0], (main.y * h) / shape[1]];
+    return [w, h];
   };
+  const kMostSide = 4096;
+  let sharpScreen = null, drawnScreen = null, mainBox = null, scrolled = false;
   live.onHello.push(() => setTimeout(() => live.layout(), 0));
+  // The panel's page opens on the main window's corner, not on the screen
+  // around it (the sky above the panel).
+  window.addEventListener("live-layout", () => {
+    tell();
+    if (scrolled || !mainBox) return;
+    scrolled = true;
+    window.scrollTo(mainBox[0], mainBox[1]);
+  });
 
   // What the size rests on, with the way to calibrate.
   const note = document.createElement("p");
@@ -87,7 +104,9 @@
   const text = document.createElement("span");
   const link = document.createElement("a");
   link.href = "/calibrate?back=" + encodeURIComponent(location.pathname + location.search);
-  note.append(text, " ", link);
+  const sharp = document.createElement("span");
+  sharp.id = "true-size-sharp";
+  note.append(text, " ", link, sharp);
   document.body.append(note);
   function tell() {
     const kept = read();
@@ -102,6 +121,11 @@
         " px a millimetre), which few screens are.";
       link.textContent = "Calibrate this screen";
     }
+    // The pilot's screen as the server draws it is stretched over more
+    // pixels than it has: a larger --screen draws it sharp.
+    const blurred = sharpScreen && drawnScreen && sharpScreen[0] > 1.25 * drawnScreen[0];
+    sharp.textContent = blurred ? " The server draws a " + drawnScreen.join(" x ") + " screen: gauge-host serve --screen " +
+      sharpScreen.join("x") + " draws it sharp here." : "";
   }
   tell();
   // A calibration made in another tab of this panel.

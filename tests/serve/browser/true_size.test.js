@@ -158,9 +158,13 @@ test("the whole panel at true size takes a panel unit a millimetre: the main win
     // The tachometer as the panel file lists it, 200 units wide.
     const rpm = gauges.find((g) => g.module === "Kesk_Ravik_rpm_100");
     assertMm(mmOf(rpm.width * perScreenPixel), 200, "the tachometer's width");
-    // Larger than the window: the page scrolls to the rest.
-    const scroll = await page.evaluate(() => [document.documentElement.scrollWidth, document.documentElement.scrollHeight]);
+    // Larger than the window, the page scrolls over the whole screen, and
+    // opens on the main window's corner (not on the sky above it).
+    const scroll = await page.evaluate(() => [document.documentElement.scrollWidth, document.documentElement.scrollHeight,
+                                              window.scrollX, window.scrollY]);
     assert.ok(scroll[0] >= Math.floor(drawn.css[0]) && scroll[1] >= Math.floor(drawn.css[1]), `scrolls over ${scroll}`);
+    assert.ok(Math.abs(scroll[3] - main.y * perScreenPixel) <= 1 && scroll[2] === 0, `scrolled to ${scroll.slice(2)}`);
+    assert.match(await page.locator("#true-size-sharp").textContent(), /--screen \d+x\d+ draws it sharp/);
   } finally {
     await page.close();
   }
