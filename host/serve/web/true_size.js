@@ -128,6 +128,17 @@
       sharpScreen.join("x") + " draws it sharp here." : "";
   }
   tell();
+  // What is placed over the picture by its place in the window (an open
+  // pop-up's close button) follows the page as it scrolls, as on a resize.
+  let placing = false;
+  window.addEventListener("scroll", () => {
+    if (placing) return;
+    placing = true;
+    requestAnimationFrame(() => {
+      placing = false;
+      window.dispatchEvent(new Event("resize"));
+    });
+  });
   // A calibration made in another tab of this panel.
   window.addEventListener("storage", (event) => {
     if (event.key !== kKey) return;
