@@ -87,11 +87,15 @@
     emit("layout");
   }
 
-  // The gauge's picture at w x h CSS pixels, in device pixels (at most the
-  // renderer's side).
+  // The gauge's picture at w x h CSS pixels, in device pixels: at most the
+  // renderer's side, and at most the pixels the server's gauge views hold
+  // together (past them it refuses the size), keeping the shape.
+  const kViewPixels = 4194304;
   function askSize(w, h) {
     const ratio = window.devicePixelRatio || 1;
-    const side = (v) => Math.min(4096, Math.max(1, Math.round(v * ratio)));
+    const fit = Math.min(1, 4096 / (w * ratio), 4096 / (h * ratio), Math.sqrt(kViewPixels / (w * ratio * h * ratio)));
+    // Down, within the bounds (less a rounding error of the division).
+    const side = (v) => Math.max(1, fit < 1 ? Math.floor(v * ratio * fit + 1e-6) : Math.round(v * ratio));
     const size = side(w) + "x" + side(h);
     if (size === askedSize) return;
     if (send("hello gauge " + gaugeMatch[1] + " " + size)) askedSize = size;

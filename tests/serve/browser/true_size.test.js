@@ -38,6 +38,13 @@ async function openCalibration() {
   return page;
 }
 
+async function calibrateByDiagonal() {
+  const page = await openCalibration();
+  await page.locator("#diagonal").fill(String(kInches));
+  await page.locator("#use-diagonal").click();
+  await page.close();
+}
+
 // A true-size page once the renderer's picture fills the canvas at the
 // device pixels the canvas covers; what it covers on the screen.
 async function openTrueSize(path) {
@@ -143,11 +150,28 @@ test("calibrated by matching the card's outline, slid and dragged, the gauge is 
   await checkGaugeAt82(false);
 });
 
+test("a gauge wider than the server's gauge views hold is drawn at the most pixels they hold", async () => {
+  await calibrateByDiagonal();
+  const page = await browser.context.newPage();
+  try {
+    await page.goto(server.url + kGauge + "?mm=1000");
+    // 1000 mm of this screen is some 11,800 device pixels a side: the page
+    // asks for 2048 x 2048 (4 Mi pixels) and the browser stretches it.
+    await page.waitForFunction(() => document.getElementById("view").width === 2048);
+    const drawn = await page.evaluate(() => {
+      const canvas = document.getElementById("view");
+      return { css: canvas.getBoundingClientRect().width, pixels: [canvas.width, canvas.height], errors: window.live.errors };
+    });
+    assertMm(mmOf(drawn.css), 1000, "the gauge's width");
+    assert.deepEqual(drawn.pixels, [2048, 2048]);
+    assert.deepEqual(drawn.errors, []);
+  } finally {
+    await page.close();
+  }
+});
+
 test("the whole panel at true size takes a panel unit a millimetre: the main window and each gauge", async () => {
-  const calibration = await openCalibration();
-  await calibration.locator("#diagonal").fill(String(kInches));
-  await calibration.locator("#use-diagonal").click();
-  await calibration.close();
+  await calibrateByDiagonal();
   const { page, drawn } = await openTrueSize("/?mm");
   try {
     const { windows, gauges } = await page.evaluate(() => ({ windows: window.live.windows, gauges: window.live.gauges }));
