@@ -19,8 +19,8 @@ TEST(DecimalNumber, TakesDigitsWithOnePointWithinItsRange) {
         {"1", 1.0},
         {"1000", 1000.0},
         {"0001.50", 1.5},
-        {"0.99", std::nullopt},    // below the range
-        {"1000.01", std::nullopt}, // above it
+        {"0.99", std::nullopt},     // below the range
+        {"1000.01", std::nullopt},  // above it
         {"0", std::nullopt},
         {"", std::nullopt},
         {".5", std::nullopt},  // a point needs digits on both sides
