@@ -71,6 +71,7 @@ int gauge_serve_main(std::span<const std::string> args, std::ostream& out, std::
     line.value("--listen", [&](const std::string& address) {
         if (!listen_address(address)) throw UsageError{"not an IP address"};
         server.address = address;
+        server.paired = true;
     });
     line.size("--screen", screen);
     line.number("--rate", 1, 60, rate);
