@@ -9,8 +9,8 @@
 #if defined(_WIN32)
 #include <winsock2.h>
 // After winsock2.h, which must come first; bcrypt.h uses windows.h's types.
-#include <windows.h>
 #include <bcrypt.h>
+#include <windows.h>
 #else
 #include <arpa/inet.h>
 #include <ifaddrs.h>
@@ -113,7 +113,8 @@ bool same_secret(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     volatile unsigned char differ = 0;
     for (std::size_t i = 0; i < a.size(); ++i)
-        differ = differ | static_cast<unsigned char>(static_cast<unsigned char>(a[i]) ^ static_cast<unsigned char>(b[i]));
+        differ =
+            differ | static_cast<unsigned char>(static_cast<unsigned char>(a[i]) ^ static_cast<unsigned char>(b[i]));
     return differ == 0;
 }
 
@@ -146,8 +147,8 @@ PairingAnswer Pairing::check(std::string_view target, const std::vector<std::str
         if (auto token = query_token(query); token && same_secret(*token, token_)) {
             PairingAnswer answer{PairingAnswer::Verdict::paired, std::string(path), {}};
             if (std::string kept = query_without_token(query); !kept.empty()) answer.location += "?" + kept;
-            answer.set_cookie = cookie_name_ + "=" + token_ + "; Path=/; HttpOnly; SameSite=Strict; Max-Age=" +
-                                std::to_string(kPairingCookieSeconds);
+            answer.set_cookie = cookie_name_ + "=" + token_ +
+                                "; Path=/; HttpOnly; SameSite=Strict; Max-Age=" + std::to_string(kPairingCookieSeconds);
             return answer;
         }
     }
@@ -159,7 +160,7 @@ std::string unpaired_page() {
     return "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
            "<meta name=\"viewport\" content=\"width=device-width\"><title>Paired panel</title></head>\n"
            "<body><p>This panel is paired: open the address <code>gauge-host serve</code> printed, with its "
-           "token.</p></body></html>\n";
+           "token</p></body></html>\n";
 }
 
 std::vector<std::string> pairing_hosts() {
