@@ -4,12 +4,18 @@
 // or a WebSocket without it (or with a wrong token) is refused.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { startServer, startBrowser, until, clickGauge } from "./live_server.js";
+import { mkdtemp, readFile, rm } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { startServer, startBrowser, until, clickGauge, hostPath } from "./live_server.js";
+import { connect } from "./raw_websocket.js";
 
-let server, paired, stranger, token;
+let server, paired, pairedPage, stranger, token, folder;
 
 before(async () => {
-  server = await startServer(["--listen", "127.0.0.1"], { pairing: true });
+  folder = await mkdtemp(join(tmpdir(), "live-pairing-"));
+  server = await startServer(["--listen", "127.0.0.1", "--record", hostPath(join(folder, "session.scn"))],
+    { pairing: true });
   token = new URL(server.pairingUrl).searchParams.get("token");
 });
 
@@ -17,6 +23,7 @@ after(async () => {
   await paired?.close();
   await stranger?.close();
   await server?.stop();
+  await rm(folder, { recursive: true, force: true });
 });
 
 const kRefusal = "This panel is paired: open the address gauge-host serve printed, with its token";
@@ -66,7 +73,7 @@ test("a page without the token is refused, its WebSocket and the state too", asy
 
 test("the token's address sets the cookie, leaves the address bar, and the panel flies", async () => {
   paired = await startBrowser();
-  const page = await paired.context.newPage();
+  const page = pairedPage = await paired.context.newPage();
   const response = await page.goto(server.pairingUrl);
   const redirect = await response.request().redirectedFrom().response();
   assert.equal(redirect.status(), 303);
@@ -108,4 +115,22 @@ test("a wrong token is refused as none, and pairs nothing", async () => {
   assert.equal(response.status(), 200);
   assert.equal(page.url(), server.url + "/gauge/Kesk_Ravik_thr_100?size=200x300");
   await page.waitForFunction(() => window.live && window.live.frames > 0);
+});
+
+test("the token is in no event log, state or record", async () => {
+  const cookies = await cookieOf(paired);
+  const response = await fetch(server.url + "/state", { headers: { cookie: cookies } });
+  assert.equal((await response.text()).includes(token), false, "the state");
+  // A refused WebSocket's line reaches the paired page's event log, without it.
+  const refused = await connect(server.port);
+  assert.match(refused.status, / 403 /);
+  refused.socket.destroy();
+  await until("the refusal in the page's event log", () =>
+    pairedPage.evaluate(() => window.live.log.some((line) => line.includes("refused a WebSocket"))));
+  assert.equal(await pairedPage.evaluate((token) => window.live.log.some((line) => line.includes(token)), token),
+    false, "the event log");
+  await pairedPage.evaluate(() => window.live.send("save"));
+  await until("the record written", async () => /recorded .*session\.scn/.test(server.output()));
+  for (const file of ["session.scn", "session.png"])
+    assert.equal((await readFile(join(folder, file))).includes(token), false, file);
 });
