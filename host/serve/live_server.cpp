@@ -77,7 +77,8 @@ int Server::run() {
     out_ << "gauge-host serve: the panel is at http://" << printable_message(shown) << ":" << port_ << "/" << std::endl;
     if (!loopback_)
         out_ << "gauge-host serve: warning: listening on " << printable_message(options_.address)
-             << ", not only the loopback: anyone who reaches this address can operate the panel" << std::endl;
+             << ", not only the loopback: anyone who reaches this address with the pairing token can operate the panel"
+             << std::endl;
     if (options_.paired && !start_pairing()) return 2;
     signals_.add(SIGINT);
     signals_.add(SIGTERM);
