@@ -101,7 +101,7 @@ test("the token's address sets the cookie, leaves the address bar, and the panel
 });
 
 test("a wrong token is refused as none, and pairs nothing", async () => {
-  const context = await stranger.context;
+  const { context } = stranger;
   const page = await context.newPage();
   const wrong = token.slice(0, -1) + (token.endsWith("A") ? "B" : "A");
   for (const path of ["/?token=" + wrong, "/gauge/Kesk_Ravik_thr_100?size=200x300&token=" + wrong]) {
