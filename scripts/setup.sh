@@ -12,7 +12,7 @@ packages=(
     libcairo2-dev libimagequant-dev fonts-dejavu-core
     libwebp-dev
     clang libclang-rt-dev llvm clang-format
-    libboost-dev chromium
+    libboost-dev libqrencode-dev chromium
 )
 
 sudo=""

@@ -28,7 +28,10 @@ namespace {
 const char* const kUsage =
     "usage: gauge-host serve [--panel FILE|DIR] [--modules DIR] [--sounds DIR] [--port N] [--listen ADDR]\n"
     "                        [--screen WxH] [--rate UPDATES_PER_SECOND] [--record FILE] [--watch]\n"
-    "                        [--feed udp:PORT|tcp:PORT|ADDRESS|replay:FILE --map FILE [--send ADDRESS]]\n";
+    "                        [--feed udp:PORT|tcp:PORT|ADDRESS|replay:FILE --map FILE [--send ADDRESS]]\n"
+    "--listen ADDR serves on ADDR (by default the loopback only), paired: the server prints once an address\n"
+    "holding a token (natively with its QR code) that pairs a device opening it; a request without it is\n"
+    "refused. The token is written nowhere else (not in the event log, the record or the state).\n";
 
 bool is_folder(const std::string& path) { return file_status(path).kind == FileKind::folder; }
 
@@ -71,6 +74,7 @@ int gauge_serve_main(std::span<const std::string> args, std::ostream& out, std::
     line.value("--listen", [&](const std::string& address) {
         if (!listen_address(address)) throw UsageError{"not an IP address"};
         server.address = address;
+        server.paired = true;
     });
     line.size("--screen", screen);
     line.number("--rate", 1, 60, rate);

@@ -13,6 +13,7 @@
 #include "render/png_file.h"
 #include "serve/client_message.h"
 #include "serve/frame_stream.h"
+#include "serve/qr_code.h"
 #include "serve/ws_client.h"
 
 namespace panel_host::serving {
@@ -76,7 +77,9 @@ int Server::run() {
     out_ << "gauge-host serve: the panel is at http://" << printable_message(shown) << ":" << port_ << "/" << std::endl;
     if (!loopback_)
         out_ << "gauge-host serve: warning: listening on " << printable_message(options_.address)
-             << ", not only the loopback: anyone who reaches this address can operate the panel" << std::endl;
+             << ", not only the loopback: anyone who reaches this address with the pairing token can operate the panel"
+             << std::endl;
+    if (options_.paired && !start_pairing()) return 2;
     signals_.add(SIGINT);
     signals_.add(SIGTERM);
     signals_.async_wait([this](beast::error_code, int) { stop(); });
@@ -87,6 +90,32 @@ int Server::run() {
     // A record that cannot be written at the end is a session lost: said,
     // and the exit status says so too.
     return save_record() ? 0 : 1;
+}
+
+bool Server::start_pairing() {
+    std::string why;
+    std::string token = make_pairing_token(why);
+    if (token.empty()) {
+        out_ << "gauge-host serve: cannot make a pairing token: " << printable_message(why) << std::endl;
+        return false;
+    }
+    pairing_.emplace(std::move(token), port_);
+    // Every address of the machine's when it listens on all of them.
+    std::vector<std::string> hosts;
+    if (listening_.is_unspecified())
+        hosts = pairing_hosts();
+    else
+        hosts.push_back(listening_.is_v6() ? "[" + options_.address + "]" : options_.address);
+    std::string first;
+    for (const std::string& host : hosts) {
+        std::string address = pairing_->address("http://" + host + ":" + std::to_string(port_));
+        if (first.empty()) first = address;
+        out_ << "pair a device: " << printable_message(address) << "\n";
+    }
+    // The first address's code: a device's camera opens it.
+    if (!first.empty()) out_ << terminal_qr(first, standard_output_qr_look());
+    out_ << std::flush;
+    return true;
 }
 
 void Server::accept() {
@@ -200,6 +229,14 @@ bool Server::origin_allowed(const Request& request) const {
     auto origin = request.find(http::field::origin);
     if (origin == request.end()) return false;
     return origin->value() == "http://" + std::string(host);
+}
+
+PairingAnswer Server::pairing_answer(const Request& request) const {
+    if (!pairing_) return {};
+    std::vector<std::string_view> cookies;
+    for (auto [field, end] = request.equal_range(http::field::cookie); field != end; ++field)
+        cookies.push_back(field->value());
+    return pairing_->check(request.target(), cookies);
 }
 
 void Server::on_accept_refused(const std::string& why) {

@@ -31,6 +31,7 @@
 
 #include "serve/live_messages.h"
 #include "serve/live_panel.h"
+#include "serve/pairing.h"
 #include "serve/web_server.h"
 
 namespace panel_host::serving {
@@ -71,6 +72,8 @@ class Server {
     // A WebSocket's page must come from this server: its origin is this
     // host. A client that sends no origin is no browser page.
     bool origin_allowed(const Request& request) const;
+    // On a paired server, what becomes of a request by its token or cookie.
+    PairingAnswer pairing_answer(const Request& request) const;
     void on_accept_refused(const std::string& why);
     // A request for the WebSocket whose origin was allowed: a new client,
     // unless there are already kMaxClients.
@@ -94,7 +97,8 @@ class Server {
 
   private:
     // The answer to a request no path may have (another host, another
-    // site's page, a method but GET and HEAD), or nothing.
+    // site's page, a method but GET and HEAD, no pairing token on a paired
+    // server; or the redirect that pairs a browser), or nothing.
     std::optional<Response> refusal(const Request& request) const;
     Response answer(const Request& request);
     // /picture.png: at once when cached; else drawn when the pictures before
@@ -109,6 +113,9 @@ class Server {
     // look at, or empty.
     std::string view_refused(const ViewKey& view, const WsClient& client) const;
 
+    // The pairing token made and the address that pairs a device printed
+    // with its QR code; false, said on `out`, when no token can be made.
+    bool start_pairing();
     void accept();
     // Out of file descriptors: the connections waiting for a request are
     // closed, and accepting starts again after a pause.
@@ -140,6 +147,8 @@ class Server {
     unsigned short port_ = 0;
     bool loopback_ = true;
     asio::ip::address listening_;
+    // With --listen: the token every request must bring.
+    std::optional<Pairing> pairing_;
 
     std::set<std::shared_ptr<WsClient>> clients_;
     int last_client_ = 0;

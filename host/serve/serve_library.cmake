@@ -41,6 +41,8 @@ host_layer(serve BELOW scenario SOURCES
     serve/web_server.cpp
     serve/live_server.cpp
     serve/ws_client.cpp
+    serve/pairing.cpp
+    serve/qr_code.cpp
     ${CMAKE_CURRENT_BINARY_DIR}/web_pages.cpp)
 target_include_directories(host_serve SYSTEM PRIVATE ${serve_boost_include})
 target_compile_definitions(host_serve PRIVATE
@@ -51,8 +53,18 @@ if(GAUGE_TARGET_WIN32)
     # The cross compiler's -O3 inlines Beast's own inflate tables into the
     # server and then misreads their bounds (a known GCC 12 false positive).
     target_compile_options(host_serve PRIVATE -Wno-array-bounds)
-    target_link_libraries(host_serve PUBLIC ws2_32 mswsock)
+    # bcrypt: the pairing token's random bytes.
+    target_link_libraries(host_serve PUBLIC ws2_32 mswsock bcrypt)
 else()
     find_package(Threads REQUIRED)
     target_link_libraries(host_serve PUBLIC Threads::Threads)
+    # The pairing address as a QR code in the terminal (natively only: the
+    # Windows program prints the address alone).
+    find_package(PkgConfig REQUIRED)
+    pkg_check_modules(GAUGE_QRENCODE IMPORTED_TARGET GLOBAL libqrencode)
+    if(NOT GAUGE_QRENCODE_FOUND)
+        message(FATAL_ERROR "libqrencode not found: run scripts/setup.sh (libqrencode-dev)")
+    endif()
+    target_link_libraries(host_serve PRIVATE PkgConfig::GAUGE_QRENCODE)
+    target_compile_definitions(host_serve PRIVATE GAUGE_HAVE_QRENCODE)
 endif()

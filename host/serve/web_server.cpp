@@ -49,6 +49,8 @@ class HttpSession final : public std::enable_shared_from_this<HttpSession>, publ
   private:
     void answer(Request& request);
     void write(Response response);
+    // The WebSocket refused with 403 and `body`; the connection closed.
+    void refuse_upgrade(const Request& request, std::string_view type, std::string body);
 
     beast::tcp_stream stream_;
     beast::flat_buffer buffer_;
@@ -73,19 +75,16 @@ void HttpSession::read() {
         Request request = self->parser_->release();
         // Two Host headers are answered 400 as any request with them is.
         if (websocket::is_upgrade(request) && request.target() == "/live" && request.count(http::field::host) == 1) {
+            // A paired server's WebSocket is a paired page's only.
+            if (self->server_.pairing_answer(request).verdict != PairingAnswer::Verdict::let_through) {
+                self->server_.on_accept_refused("a page without the pairing token");
+                self->refuse_upgrade(request, "text/html; charset=utf-8", unpaired_page());
+                return;
+            }
             if (!self->server_.origin_allowed(request)) {
                 self->server_.on_accept_refused("origin " + std::string(request[http::field::origin]) + " for host " +
                                                 std::string(request[http::field::host]));
-                auto response = std::make_shared<Response>(http::status::forbidden, request.version());
-                response->set(http::field::content_type, "text/plain");
-                response->body() = "a page of another origin may not operate this panel\n";
-                response->keep_alive(false);
-                response->prepare_payload();
-                self->response_ = response;
-                http::async_write(self->stream_, *response, [self](beast::error_code, std::size_t) {
-                    beast::error_code ignored;
-                    self->stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
-                });
+                self->refuse_upgrade(request, "text/plain", "a page of another origin may not operate this panel\n");
                 return;
             }
             self->stream_.expires_never();
@@ -93,6 +92,19 @@ void HttpSession::read() {
             return;
         }
         self->answer(request);
+    });
+}
+
+void HttpSession::refuse_upgrade(const Request& request, std::string_view type, std::string body) {
+    auto response = std::make_shared<Response>(http::status::forbidden, request.version());
+    response->set(http::field::content_type, type);
+    response->body() = std::move(body);
+    response->keep_alive(false);
+    response->prepare_payload();
+    response_ = response;
+    http::async_write(stream_, *response, [self = shared_from_this()](beast::error_code, std::size_t) {
+        beast::error_code ignored;
+        self->stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
     });
 }
 
@@ -200,6 +212,19 @@ std::optional<Response> Server::refusal(const Request& request) const {
     if (site != request.end() && site->value() != "same-origin" && site->value() != "none" &&
         (mode == request.end() || mode->value() != "navigate"))
         return text(http::status::forbidden, "only this server's own pages may load this");
+    // A paired server: the token on a page pairs the browser (the cookie,
+    // and the page again without the token in its address, so that it
+    // leaves the address bar and the history); without it or its cookie,
+    // nothing.
+    PairingAnswer paired = pairing_answer(request);
+    if (paired.verdict == PairingAnswer::Verdict::refused)
+        return make_reply(request, http::status::forbidden, "text/html; charset=utf-8", unpaired_page());
+    if (paired.verdict == PairingAnswer::Verdict::paired) {
+        Response response = make_reply(request, http::status::see_other, "text/plain", "paired\n");
+        response.set(http::field::location, paired.location);
+        response.set(http::field::set_cookie, paired.set_cookie);
+        return response;
+    }
     return std::nullopt;
 }
 

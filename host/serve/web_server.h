@@ -18,6 +18,10 @@ struct ServerOptions {
     // Where `save` and the end of the session write the session as a
     // scenario (and its last picture beside it); empty: not recorded.
     std::string record_file;
+    // Listening as --listen asked (on any address, the loopback's too): a
+    // device pairs with the token printed at the start, and a request
+    // without it is refused.
+    bool paired = false;
 };
 
 // Bounds of what the server accepts and keeps.
@@ -51,9 +55,10 @@ std::string record_feed_file(const std::string& record_file);
 // Whether `address` is an IPv4 or IPv6 address the server can listen on.
 bool listen_address(const std::string& address);
 
-// Serves until interrupted (Ctrl-C, SIGTERM). Prints the address it serves on, then one line per
+// Serves until interrupted (Ctrl-C, SIGTERM). Prints the address it serves on (when paired,
+// the address that pairs a device, with its token, and its QR code), then one line per
 // event worth a user's notice. Returns the exit status: 0, or 2 when the
-// address cannot be bound (`out` says why).
+// address cannot be bound or no token made (`out` says why).
 int run_server(LivePanel& panel, const ServerOptions& options, std::ostream& out);
 
 }  // namespace panel_host

@@ -48,8 +48,9 @@ export const kWaitBoundMs = 120000;
 // started again where the last one was) and waits for the line naming its
 // address (three minutes at most: a first Wine start on a busy machine is
 // slow). With `nofile` (native only) it runs with that few file
-// descriptors.
-export async function startServer(args = [], { port: asked = 0, nofile } = {}) {
+// descriptors. With `pairing` (a server started with --listen) it waits for
+// the line naming the address that pairs a device too: `pairingUrl`.
+export async function startServer(args = [], { port: asked = 0, nofile, pairing = false } = {}) {
   const command = hostCommand(["serve", "--port", String(asked), ...args]);
   if (nofile) {
     command.args = ["-c", `ulimit -n ${nofile} && exec "$0" "$@"`, command.file, ...command.args];
@@ -57,13 +58,16 @@ export async function startServer(args = [], { port: asked = 0, nofile } = {}) {
   }
   const child = spawn(command.file, command.args, { env: command.env, stdio: ["ignore", "pipe", "pipe"] });
   let output = "";
+  let pairingUrl;
   const url = await new Promise((resolvePromise, reject) => {
     const timer = setTimeout(() => reject(new Error("the server did not start within 180 s:\n" + output)), 180000);
     const onData = (data) => {
       output += data.toString();
       const match = output.match(/the panel is at (http:\/\/\S+:\d+)\//);
-      if (match) {
+      const paired = output.match(/^pair a device: (http:\/\/\S+)$/m);
+      if (match && (!pairing || paired)) {
         clearTimeout(timer);
+        pairingUrl = paired?.[1];
         resolvePromise(match[1]);
       }
     };
@@ -78,6 +82,7 @@ export async function startServer(args = [], { port: asked = 0, nofile } = {}) {
   return {
     url,
     port,
+    pairingUrl,
     pid: child.pid,
     output: () => output,
     // Ended: with a status, or by a signal (under Wine a SIGTERM ends the
@@ -153,6 +158,14 @@ export async function until(what, check, timeoutMs = kWaitBoundMs) {
 export async function state(server) {
   const response = await fetch(server.url + "/state");
   return response.json();
+}
+
+// A paired server's cookie, as a Cookie header's value: what its pairing
+// address answers a client that opens it.
+export async function pairingCookie(server) {
+  const response = await fetch(server.pairingUrl, { redirect: "manual" });
+  if (response.status !== 303) throw new Error(`${server.pairingUrl}: ${response.status}, not the redirect that pairs`);
+  return response.headers.getSetCookie().map((cookie) => cookie.split(";")[0]).join("; ");
 }
 
 // Waits until the panel has run `count` more updates, and returns the state

@@ -10,7 +10,8 @@ import { mkdtemp, rm } from "node:fs/promises";
 import { readFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { startSession, startServer, until, state, rawExchange, restoreSession, target, hostPath, hellos } from "./live_server.js";
+import { startSession, startServer, until, state, rawExchange, restoreSession, target, hostPath, hellos, pairingCookie }
+  from "./live_server.js";
 import { connect, textFrame, sendAll } from "./raw_websocket.js";
 
 // The server's limits, as its README states them.
@@ -159,10 +160,10 @@ test("out of file descriptors the server waits, closes idle connections, and acc
 
 test("the server answers at the address it prints, a v4-mapped loopback as the loopback", async () => {
   for (const address of ["127.0.0.2", "::ffff:127.0.0.1"]) {
-    const own = await startServer(["--listen", address]);
+    const own = await startServer(["--listen", address], { pairing: true });
     try {
       assert.doesNotMatch(own.output(), /warning/, address);
-      const response = await fetch(own.url + "/state");
+      const response = await fetch(own.url + "/state", { headers: { cookie: await pairingCookie(own) } });
       assert.equal(response.status, 200, `${address}: ${own.url}`);
       if (address === "127.0.0.2") {
         const socket = net.connect(own.port, address);
