@@ -150,7 +150,7 @@ PairingAnswer Pairing::check(std::string_view target, const std::vector<std::str
             PairingAnswer answer{PairingAnswer::Verdict::paired, std::string(path), {}};
             if (std::string kept = query_without_token(query); !kept.empty()) answer.location += "?" + kept;
             answer.set_cookie = cookie_name_ + "=" + token_ +
-                                "; Path=/; HttpOnly; SameSite=Strict; Max-Age=" + std::to_string(kPairingCookieSeconds);
+                                "; Path=/; HttpOnly; SameSite=Lax; Max-Age=" + std::to_string(kPairingCookieSeconds);
             return answer;
         }
     }

@@ -54,7 +54,7 @@ TEST(Pairing, TheTokenOnAPagePairsAndTheCookieLetsEveryRequestThrough) {
     const std::string token = "Tok3n_of-the-SERVER-0123456789abcdefghijkl";
     const Pairing pairing(token, 8018);
     const std::string cookie = "gauge_pair_8018=" + token;
-    const std::string set_cookie = cookie + "; Path=/; HttpOnly; SameSite=Strict; Max-Age=31536000";
+    const std::string set_cookie = cookie + "; Path=/; HttpOnly; SameSite=Lax; Max-Age=31536000";
     struct Case {
         std::string target;
         std::vector<std::string> cookies;

@@ -84,7 +84,7 @@ test("the token's address sets the cookie, leaves the address bar, and the panel
   assert.equal(cookie.value, token);
   assert.equal(cookie.path, "/");
   assert.equal(cookie.httpOnly, true);
-  assert.equal(cookie.sameSite, "Strict");
+  assert.equal(cookie.sameSite, "Lax");
   const days = (cookie.expires - Date.now() / 1000) / 86400;
   assert.ok(days > 364 && days <= 365, `kept ${days} days`);
   await page.waitForFunction(() => window.live && window.live.frames > 0 && window.live.gauges);
