@@ -208,7 +208,8 @@ void ReadConfigLine(const char* line, int length) {
     }
 }
 
-char LinkConfigPath[600] = {};
+// The module's folder and the file's name; a longer path finds no file.
+char LinkConfigPath[1024] = {};
 char LinkConfigText[LinkConfigBytes] = {};
 
 // The defaults, then every line of the file beside the module that reads.
