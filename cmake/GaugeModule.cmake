@@ -7,6 +7,7 @@
 #       DESCRIPTION "<file description>"             # names the host version
 #       [FILE_VERSION <text>]                         # default 1.0.0
 #       [DEFINITIONS <compile definitions>]           # for shared sources
+#       [IMPORTS <library>(<entry> ...) ...]          # what the .gau imports, exactly
 #       [SOUND]             # imports the click-sound library by ordinal
 #       [LIBRARY_LOADER]    # reaches a library at run time (the compass)
 #       [TEST_ONLY]         # a fixture module, never staged for shipping
@@ -14,7 +15,14 @@
 #       [EXPORTS <names>])  # fixture modules only: other exports than the two
 #
 # Every declared module is recorded in the manifest that the packaging test
-# checks the built files against.
+# checks the built files against, with its imports: each library the .gau
+# imports and every entry it takes from it, by name or as #ordinal, and
+# nothing else (`gauge-inspect --check`). SOUND stands for
+# "FSSound.dll(#1 #7 #11 #14)", LIBRARY_LOADER for the four loader calls of
+# KERNEL32.dll. A library is linked by its name: FSSound.dll the stand-in
+# sound library, KERNEL32.dll kernel32 on win32 and the dynamic linker's
+# library natively, WS2_32.dll ws2_32 on win32 (natively the sockets are
+# the C library's).
 #
 # The bitmaps are drawn by gauge-art (art/) from the module's tables header,
 # the one its code compiles, so a changed table redraws the face. A fixture
@@ -70,15 +78,17 @@ set(GAUGE_CODE_FLAGS -fno-exceptions -fno-rtti -fno-threadsafe-statics
 if(GAUGE_TARGET_WIN32)
     # Doubles in SSE2 registers: IEEE binary64 whatever the x87 precision
     # mode the host leaves behind.
+    # No loop turned into a call of memcpy or memset: a .gau links no C
+    # runtime that would hold them.
     list(APPEND GAUGE_CODE_FLAGS -msse2 -mfpmath=sse -fno-asynchronous-unwind-tables
-         -fno-ident)
+         -fno-ident -fno-tree-loop-distribute-patterns)
 else()
     list(APPEND GAUGE_CODE_FLAGS -fvisibility=hidden -fvisibility-inlines-hidden)
 endif()
 
 function(gauge_module name)
     cmake_parse_arguments(GM "SOUND;LIBRARY_LOADER;TEST_ONLY" "DESCRIPTION;FILE_VERSION;ARTWORK"
-                          "SOURCES;BITMAPS;DEFINITIONS;EXPORTS" ${ARGN})
+                          "SOURCES;BITMAPS;DEFINITIONS;EXPORTS;IMPORTS" ${ARGN})
     if(NOT GM_EXPORTS)
         set(GM_EXPORTS ImportTable Linkage)
     endif()
@@ -91,6 +101,27 @@ function(gauge_module name)
     if(NOT GM_FILE_VERSION)
         set(GM_FILE_VERSION 1.0.0)
     endif()
+    if(GM_SOUND)
+        list(APPEND GM_IMPORTS "FSSound.dll(#1 #7 #11 #14)")
+    endif()
+    if(GM_LIBRARY_LOADER)
+        list(APPEND GM_IMPORTS "KERNEL32.dll(FreeLibrary GetModuleHandleA GetProcAddress LoadLibraryA)")
+    endif()
+    set(import_libraries "")
+    foreach(import IN LISTS GM_IMPORTS)
+        string(REGEX MATCH "^([A-Za-z0-9_]+\\.dll)\\(([^ ()|,]+( [^ ()|,]+)*)\\)$" ok "${import}")
+        if(NOT ok)
+            message(FATAL_ERROR "gauge_module(${name}): bad import '${import}': expected <library>.dll(<entry> ...)")
+        endif()
+        string(TOUPPER "${CMAKE_MATCH_1}" library)
+        if(NOT library MATCHES "^(FSSOUND|KERNEL32|WS2_32)\\.DLL$")
+            message(FATAL_ERROR "gauge_module(${name}): import '${import}': no way to link ${CMAKE_MATCH_1} (FSSound.dll, KERNEL32.dll, WS2_32.dll)")
+        endif()
+        if(library IN_LIST import_libraries)
+            message(FATAL_ERROR "gauge_module(${name}): ${CMAKE_MATCH_1} is imported twice")
+        endif()
+        list(APPEND import_libraries ${library})
+    endforeach()
 
     # Bitmaps, drawn from the tables headers beside the module's sources.
     set(bitmap_dir ${CMAKE_BINARY_DIR}/bitmaps/${name})
@@ -143,13 +174,7 @@ function(gauge_module name)
     endif()
 
     string(REPLACE ";" "," bitmaps_text "${GM_BITMAPS}")
-    set(imports "")
-    if(GM_SOUND)
-        set(imports "FSSound.dll")
-    endif()
-    if(GM_LIBRARY_LOADER)
-        set(imports "KERNEL32.dll")
-    endif()
+    string(REPLACE ";" "," imports "${GM_IMPORTS}")
     # Last field: TRUE for a fixture, empty for a shipped module (the checker
     # skips a module whose field is not empty).
     set(test_only "")
@@ -216,11 +241,14 @@ macro(_gauge_module_win32 name)
     # third of what a module carries beside its bitmaps.
     target_link_options(${name} PRIVATE -nostdlib -Wl,-e,_GaugeModuleEntry@12
                         -Wl,--no-insert-timestamp -s)
-    if(GM_SOUND)
+    if("FSSOUND.DLL" IN_LIST import_libraries)
         target_link_libraries(${name} PRIVATE fssound_import)
     endif()
-    if(GM_LIBRARY_LOADER)
+    if("KERNEL32.DLL" IN_LIST import_libraries)
         target_link_libraries(${name} PRIVATE kernel32)
+    endif()
+    if("WS2_32.DLL" IN_LIST import_libraries)
+        target_link_libraries(${name} PRIVATE ws2_32)
     endif()
     add_custom_command(TARGET ${name} POST_BUILD
         COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DMODULE=$<TARGET_FILE:${name}>
@@ -245,10 +273,10 @@ macro(_gauge_module_native name)
         # A sanitized module takes its runtime from the program that loads it.
         target_link_options(${name} PRIVATE -Wl,--no-undefined)
     endif()
-    if(GM_SOUND)
+    if("FSSOUND.DLL" IN_LIST import_libraries)
         target_link_libraries(${name} PRIVATE FSSound)
     endif()
-    if(GM_LIBRARY_LOADER)
+    if("KERNEL32.DLL" IN_LIST import_libraries)
         target_link_libraries(${name} PRIVATE ${CMAKE_DL_LIBS})
     endif()
     if(GM_BITMAPS)

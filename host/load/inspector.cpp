@@ -102,6 +102,47 @@ bool bitmap_form(const std::string& item) {
            all_of_kind(size[1], isdigit, 9) && all_of_kind(parts[2], isdigit, 2);
 }
 
+// The declared imports, "LIBRARY.dll(ENTRY ...)" apart by commas; none
+// for an empty field.
+std::vector<std::string> declared_imports(const std::string& field) {
+    return field.empty() ? std::vector<std::string>{} : split(field, ',');
+}
+
+// "KERNEL32.dll(ENTRY ...)" of one library: its ordinals in rising order,
+// then its names alphabetically. The reader writes an ordinal as "#" and at
+// most five digits; a name may begin with "#" too.
+std::string import_item(const std::string& library, std::vector<std::string> entries) {
+    auto ordinal = [](const std::string& entry) {
+        return entry.size() > 1 && entry[0] == '#' && all_of_kind(entry.substr(1), isdigit, 5);
+    };
+    std::sort(entries.begin(), entries.end(), [&](const std::string& a, const std::string& b) {
+        if (ordinal(a) != ordinal(b)) return ordinal(a);
+        if (ordinal(a)) return std::stoul(a.substr(1)) < std::stoul(b.substr(1));
+        return a < b;
+    });
+    return printable(library) + "(" + escaped_list(entries, " ") + ")";
+}
+
+// One declared import: a library file name ending in .dll, then in
+// parentheses one or more entries apart by single spaces, none holding a
+// bracket, a comma or a bar.
+bool import_form(const std::string& item) {
+    auto open = item.find('(');
+    if (open == std::string::npos || open < 5 || item.back() != ')') return false;
+    std::string library = item.substr(0, open);
+    if (lower(library.substr(library.size() - 4)) != ".dll") return false;
+    for (char c : library)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '.' && c != '-') return false;
+    std::string inside = item.substr(open + 1, item.size() - open - 2);
+    if (inside.empty()) return false;
+    for (const auto& entry : split(inside, ' ')) {
+        if (entry.empty()) return false;
+        for (char c : entry)
+            if (c == '(' || c == ')' || c == ',' || c == '|' || static_cast<unsigned char>(c) <= ' ') return false;
+    }
+    return true;
+}
+
 // The problems of one module against its declaration, one line each.
 std::vector<std::string> check(const Declared& declared, const PeImage& image) {
     std::vector<std::string> problems;
@@ -114,32 +155,28 @@ std::vector<std::string> check(const Declared& declared, const PeImage& image) {
         problem("exports " + escaped_list(image.exports, ",") + " instead of exactly ImportTable,Linkage");
     if (!image.export_ordinals_without_name.empty()) problem("exports entries by ordinal alone");
 
-    std::string expected_imports;
-    if (declared.imports == "FSSound.dll") expected_imports = "FSSound.dll(#1 #7 #11 #14)";
-    if (declared.imports == "KERNEL32.dll")
-        expected_imports = "KERNEL32.dll(FreeLibrary GetModuleHandleA GetProcAddress LoadLibraryA)";
+    // Both sides in one order: libraries by name without regard to case, as
+    // the loader compares them, each library's entries sorted.
+    std::vector<std::string> expected;
+    for (const auto& item : declared_imports(declared.imports)) {
+        std::string library = item.substr(0, item.find('('));
+        auto entries = split(item.substr(library.size() + 1, item.size() - library.size() - 2), ' ');
+        expected.push_back(import_item(library, entries));
+    }
     std::vector<std::string> actual;
     for (const auto& import : image.imports) {
-        // Ordinals in rising order, names alphabetically; library names
-        // compare without regard to case, as the loader does. The reader
-        // writes an ordinal as "#" and at most five digits; a name may begin
-        // with "#" too.
-        auto ordinal = [](const std::string& entry) {
-            return entry.size() > 1 && entry[0] == '#' && all_of_kind(entry.substr(1), isdigit, 5);
-        };
-        std::vector<std::string> entries = import.entries;
-        std::sort(entries.begin(), entries.end(), [&](const std::string& a, const std::string& b) {
-            if (ordinal(a) && ordinal(b)) return std::stoul(a.substr(1)) < std::stoul(b.substr(1));
-            return a < b;
-        });
+        // A library the declaration names is written in its spelling.
         std::string library = import.library;
-        if (lower(library) == "fssound.dll") library = "FSSound.dll";
-        if (lower(library) == "kernel32.dll") library = "KERNEL32.dll";
-        actual.push_back(printable(library) + "(" + escaped_list(entries, " ") + ")");
+        for (const auto& item : declared_imports(declared.imports))
+            if (lower(item.substr(0, item.find('('))) == lower(library)) library = item.substr(0, item.find('('));
+        actual.push_back(import_item(library, import.entries));
     }
-    if (join(actual, ",") != expected_imports)
+    auto by_library = [](const std::string& a, const std::string& b) { return lower(a) < lower(b); };
+    std::sort(expected.begin(), expected.end(), by_library);
+    std::sort(actual.begin(), actual.end(), by_library);
+    if (actual != expected)
         problem("imports " + (actual.empty() ? std::string("nothing") : join(actual, ",")) + " instead of " +
-                (expected_imports.empty() ? std::string("nothing") : expected_imports));
+                (expected.empty() ? std::string("nothing") : join(expected, ",")));
 
     if (bitmap_text(image) != declared.bitmaps)
         problem("carries bitmaps " + bitmap_text(image) + " instead of " + declared.bitmaps);
@@ -201,9 +238,14 @@ ManifestRead read_manifest(const std::string& path) {
         if (!parse_version(declared.file_version, words))
             return fail(number, "file version \"" + printable(declared.file_version) +
                                     "\" is not one to four numbers from 0 to 65535 separated by dots");
-        if (declared.imports != "" && declared.imports != "FSSound.dll" && declared.imports != "KERNEL32.dll")
-            return fail(number, "imports \"" + printable(declared.imports) +
-                                    "\" are neither nothing, FSSound.dll nor KERNEL32.dll");
+        std::set<std::string> libraries;
+        for (const auto& item : declared_imports(declared.imports)) {
+            if (!import_form(item))
+                return fail(number, "import \"" + printable(item) +
+                                        "\" is not of the form <library>.dll(<entry> ...), entries apart by spaces");
+            if (!libraries.insert(lower(item.substr(0, item.find('(')))).second)
+                return fail(number, "library \"" + printable(item.substr(0, item.find('('))) + "\" is imported twice");
+        }
         if (!declared.bitmaps.empty())
             for (const auto& item : split(declared.bitmaps, ','))
                 if (!bitmap_form(item))

@@ -48,12 +48,14 @@ listed=$(sed 's/^[0-9a-f]*  //' "$release/SHA256SUMS" | LC_ALL=C sort)
 present=$(cd "$release" && find . -type f ! -name SHA256SUMS -printf '%P\n' | LC_ALL=C sort)
 [ "$listed" = "$present" ] || fail "SHA256SUMS does not list exactly the release's files:
 $(diff <(echo "$listed") <(echo "$present"))"
-for part in Gauges/Kesk_Ravik_spd_100.gau Gauges/Zo_Compass.gau SOUND/Kesk_Ravik_sw1.wav panel/panel.cfg \
+for part in Gauges/Kesk_Ravik_spd_100.gau Gauges/Zo_Compass.gau Gauges/Kesk_Ravik_link_100.gau \
+            SOUND/Kesk_Ravik_sw1.wav panel/panel.cfg \
             panel/Kesk_Ravik_panel.bmp gauge-install.exe gauge-doctor.exe live/gauge-host.exe live/FSSound.dll \
             serve.cmd README.txt CHANGELOG.txt; do
     [ -f "$release/$part" ] || fail "the release holds no $part"
 done
-[ "$(ls "$release/Gauges" | wc -l)" = 17 ] || fail "the release's Gauges holds $(ls "$release/Gauges" | wc -l) files, not the 17 modules"
+[ "$(ls "$release/Gauges" | wc -l)" = 18 ] ||
+    fail "the release's Gauges holds $(ls "$release/Gauges" | wc -l) files, not the 17 instruments and the link"
 
 # Each module's version resource names the release as its product's version.
 python3 - "$version" "$release"/Gauges/*.gau <<'PY' || fail "a module does not carry the release's version"

@@ -33,7 +33,7 @@ std::string write_file(const std::string& name, const std::string& text) {
     return path;
 }
 
-const char* kLine = "probe_sound|Flight Simulator 2000/2002 Gauge|1.0.0|FSSound.dll|0x1000:40x40:8|\n";
+const char* kLine = "probe_sound|Flight Simulator 2000/2002 Gauge|1.0.0|FSSound.dll(#1 #7 #11 #14)|0x1000:40x40:8|\n";
 
 TEST(Inspector, UnreadableInputIsOneLineAndStatusTwo) {
     const std::string dir = GAUGE_TEST_WORK_DIR;
@@ -94,8 +94,18 @@ TEST(Inspector, MalformedManifestLinesAreNamed) {
          "bitmap \"0x10z0:40x40:8\" is not of the form 0x<hex id>:<width>x<height>:<depth>"},
         {"probe_sound|d|1.0||0x1000:40x40:8,0x1001:4-0x40:8|",
          "bitmap \"0x1001:4-0x40:8\" is not of the form 0x<hex id>:<width>x<height>:<depth>"},
-        {"probe_sound|d|1.0|FSSound|0x1000:40x40:8|",
-         "imports \"FSSound\" are neither nothing, FSSound.dll nor KERNEL32.dll"},
+        {"probe_sound|d|1.0|FSSound.dll|0x1000:40x40:8|",
+         "import \"FSSound.dll\" is not of the form <library>.dll(<entry> ...), entries apart by spaces"},
+        {"probe_sound|d|1.0|FSSound(#1)|0x1000:40x40:8|",
+         "import \"FSSound(#1)\" is not of the form <library>.dll(<entry> ...), entries apart by spaces"},
+        {"probe_sound|d|1.0|FSSound.dll()|0x1000:40x40:8|",
+         "import \"FSSound.dll()\" is not of the form <library>.dll(<entry> ...), entries apart by spaces"},
+        {"probe_sound|d|1.0|FSSound.dll(#1  #7)|0x1000:40x40:8|",
+         "import \"FSSound.dll(#1  #7)\" is not of the form <library>.dll(<entry> ...), entries apart by spaces"},
+        {"probe_sound|d|1.0|FSSound.dll(#1),,KERNEL32.dll(ReadFile)|0x1000:40x40:8|",
+         "import \"\" is not of the form <library>.dll(<entry> ...), entries apart by spaces"},
+        {"probe_sound|d|1.0|FSSound.dll(#1),fssound.DLL(#7)|0x1000:40x40:8|",
+         "library \"fssound.DLL\" is imported twice"},
         {"probe_sound|d|1.\x1b[2J0||0x1000:40x40:8|",
          "file version \"1.\\x1B[2J0\" is not one to four numbers from 0 to 65535 separated by dots"},
         {"probe_sound|d|1.0|", "expected 6 fields, found 4"},

@@ -289,7 +289,7 @@ TEST(PeImage, ModuleTextsPrintEscaped) {
         EXPECT_NE(listing.find(text), std::string::npos) << text << " in " << listing;
 
     std::ofstream(std::string(GAUGE_TEST_WORK_DIR) + "/fixtures/probe_sound.manifest")
-        << "probe_sound|Flight Simulator 2000/2002 Gauge|1.0.0|FSSound.dll|"
+        << "probe_sound|Flight Simulator 2000/2002 Gauge|1.0.0|FSSound.dll(#1 #7 #11 #14)|"
            "0x1000:40x40:8,0x1001:20x5:8,0x1002:8x8:24,0x1003:8x8:24|\n";
     std::ostringstream checked, check_err;
     EXPECT_EQ(panel_host::check_modules(std::string(GAUGE_TEST_WORK_DIR) + "/fixtures/probe_sound.manifest",

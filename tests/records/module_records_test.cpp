@@ -1,6 +1,6 @@
-// The seventeen shipped modules' records, written out here as the gauges
-// are defined and read back from the built files through the host's loader
-// (on win32 the real .gau files): module and gauge names, header and module
+// The shipped modules' records (the seventeen instruments and the link),
+// written out here as the gauges are defined and read back from the built
+// files through the host's loader (on win32 the real .gau files): module and gauge names, header and module
 // versions, default width, help ids, every bitmap with its size and depth,
 // every element with its kind, bitmap, position, pivot, flags, failure
 // table, token and routine, every calibration row and every mouse row. None
@@ -347,6 +347,16 @@ const std::vector<Module>& modules() {
          mouse_table(0xAB2D, {child({191, 5, 85, 170}, kUp, kClick), child({106, 5, 85, 170}, kDown, kClick)})},
         fuel_quantity("Kesk_Ravik_fuelanr_100"),
         fuel_quantity("Kesk_Ravik_fuelanl_100"),
+        // The link, no instrument: one transparent pixel, no click areas.
+        {"Kesk_Ravik_link_100",
+         "link",
+         700,
+         0,
+         1,
+         true,
+         {{0x100, 1, 1, 8}},
+         {{.kind = kStatic, .bitmap = 0x100, .flags = kFace, .failures = Failures::EndOnly}},
+         mouse_table(0)},
     };
     return all;
 }
@@ -542,7 +552,7 @@ TEST(ModuleRecordsTable, NamesEveryShippedModule) {
     std::sort(table.begin(), table.end());
     std::sort(shipped.begin(), shipped.end());
     EXPECT_EQ(table, shipped);
-    EXPECT_EQ(table.size(), 17u);
+    EXPECT_EQ(table.size(), 18u) << "the seventeen instruments and the link";
 }
 
 }  // namespace
