@@ -277,10 +277,10 @@ export async function openPanel(context, server, path = "/") {
 // reaches it, through that address first when there is one; this test's own
 // requests to the server carry the cookie from then on.
 export async function pairedPanel(context, server, path = "/") {
-  const pairing = server.output().match(/pair a device: (http:\/\/\S+)/);
+  const pairing = server.pairingUrl || server.output().match(/^pair a device: (http:\/\/\S+)$/m)?.[1];
   if (pairing) {
     const page = await context.newPage();
-    await page.goto(pairing[1]);
+    await page.goto(pairing);
     await page.close();
     const cookies = await context.cookies(server.url);
     server.cookie = cookies.map((cookie) => `${cookie.name}=${cookie.value}`).join("; ");
