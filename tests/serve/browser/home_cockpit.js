@@ -97,7 +97,9 @@ export async function startHomeCockpit(options = kTabletOptions) {
     },
   };
   try {
-    // B first, so that its feed is listening when A's first line goes.
+    // B first, so that its feed is listening when A's first line goes. On a
+    // tablet's network B listens there (--listen) and pairs the tablet,
+    // which tabletPage() does when B prints its pairing address.
     cockpit.b = await startServer([
       "--feed", `udp:127.0.0.1:${feedPort}`,
       "--map", hostPath(join(sourceDir, "panel", "feeds", "link.cfg")),
