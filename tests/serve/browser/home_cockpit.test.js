@@ -91,13 +91,13 @@ test("a finger on B's throttle, magneto switch and crank moves A's model through
   // The throttle's upper area: a step open on A.
   await tap("Kesk_Ravik_thr_100", 30, 20);
   await until("A's throttle opened by B's", async () => (await state(a)).tokens["392"] > before["392"]);
-  assert.ok((await logOfA(`${kLinkModule} key 65598:0`)).length > 0, "the throttle's event in A's log");
+  await until("the throttle's event in A's log", async () => (await logOfA(`${kLinkModule} key 65598:0`)).length > 0);
 
   // The magneto switch's right half: from off to M1 on A, and B shows A's.
   assert.equal(before["400"], 0);
   await tap("Kesk_Ravik_magsw_100", 250, 150);
   await until("A's magneto M1 on by B's switch", async () => (await state(a)).tokens["400"] === 1);
-  assert.ok((await logOfA(`${kLinkModule} key 65635:0`)).length > 0, "the magneto's event in A's log");
+  await until("the magneto's event in A's log", async () => (await logOfA(`${kLinkModule} key 65635:0`)).length > 0);
   await until("B's magneto M1 as A's", async () => (await state(b)).tokens["400"] === 1);
 
   // The crank held: it turns a step each repeat until its starting phase
