@@ -24,19 +24,27 @@ constexpr int kTilesPerRow = 4;
 
 }  // namespace
 
-BenchPanel::BenchPanel(int tile_count) : tiles(tile_count) {
+namespace {
+
+std::string module_file(const std::string& module, int tile) {
+    return tile == 0 ? paths().modules + "/" + module + module_suffix()
+                     : paths().copies + "/" + module + "_" + std::to_string(tile) + module_suffix();
+}
+
+}  // namespace
+
+BenchPanel::BenchPanel(int tile_count, int first, const std::vector<std::string>& extra_modules)
+    : tiles(tile_count), first_tile(first) {
     PanelRead read = read_panel(paths().panel_file);
     if (!read.ok()) fail(read.error);
     layout = read.layout;
     const PanelWindow& window = layout.windows.front();
     std::vector<PlacedGauge> placed;
-    for (int tile = 0; tile < tiles; ++tile) {
-        int dx = (tile % kTilesPerRow) * window.width, dy = (tile / kTilesPerRow) * window.height;
+    for (int tile = first_tile; tile < first_tile + tiles; ++tile) {
+        const int at = tile - first_tile;
+        int dx = (at % kTilesPerRow) * window.width, dy = (at / kTilesPerRow) * window.height;
         for (const PanelGauge& line : window.gauges) {
-            std::string path = tile == 0
-                                   ? paths().modules + "/" + line.module + module_suffix()
-                                   : paths().copies + "/" + line.module + "_" + std::to_string(tile) + module_suffix();
-            LoadOutcome outcome = host.load(path);
+            LoadOutcome outcome = host.load(module_file(line.module, tile));
             if (!outcome.ok()) fail(outcome.error);
             PanelGauge moved = line;
             moved.x += dx;
@@ -44,6 +52,11 @@ BenchPanel::BenchPanel(int tile_count) : tiles(tile_count) {
             placed.push_back(PlacedGauge{outcome.gauge, 0, moved});
             gauges.push_back(PanelGaugeInfo{outcome.gauge, line.module, tile});
         }
+    }
+    for (const std::string& module : extra_modules) {
+        LoadOutcome outcome = host.load(module_file(module, first_tile));
+        if (!outcome.ok()) fail(outcome.error);
+        gauges.push_back(PanelGaugeInfo{outcome.gauge, module, first_tile});
     }
     // The demo's scene: on the ground at 17:40:00, heading 270, both tanks
     // at 40 US gallons, mixture rich, throttle closed, daylight.
@@ -75,13 +88,14 @@ void BenchPanel::step(int count) {
 }
 
 int BenchPanel::gauge_of(const std::string& module, int tile) const {
+    if (tile < 0) tile = first_tile;
     for (const auto& g : gauges)
         if (g.module == module && g.tile == tile) return g.gauge;
     fail("no gauge " + module + " in tile " + std::to_string(tile));
 }
 
 void BenchPanel::click_all(const std::string& module, int x, int y) {
-    for (int tile = 0; tile < tiles; ++tile) host.click(gauge_of(module, tile), x, y);
+    for (int tile = first_tile; tile < first_tile + tiles; ++tile) host.click(gauge_of(module, tile), x, y);
 }
 
 // The demo's own clicks, in gauge background pixels, made on every tile;

@@ -33,10 +33,12 @@ struct PanelGaugeInfo {
 // One panel of `tiles` copies of the demo panel, side by side in rows of at
 // most four (17, 68 = 4 tiles, 272 = 16 tiles). Tile 0 uses the built
 // modules, tile k their copies named <module>_<k>.so: a module file loads
-// once per process.
+// once per process. A panel from `first_tile` on stands beside one of tile
+// 0 in the same process; `extra_modules` are loaded after the panel file's
+// gauges (from the first tile's folder) and not placed on the frame.
 class BenchPanel {
   public:
-    explicit BenchPanel(int tiles);
+    explicit BenchPanel(int tiles, int first_tile = 0, const std::vector<std::string>& extra_modules = {});
     ~BenchPanel();
 
     panel_host::PanelHost host;
@@ -45,6 +47,7 @@ class BenchPanel {
     std::vector<panel_host::Placement> placements;
     std::unique_ptr<panel_host::AircraftModel> aircraft;
     int tiles = 1;
+    int first_tile = 0;
     int width = 0;  // the frame the renderer draws: just large enough for the gauges
     int height = 0;
 
@@ -54,8 +57,8 @@ class BenchPanel {
     // The demo up to its climb: fuel open, magnetos on, the engine cranked
     // into life, the flight begun and the throttle opened fully.
     void fly_into_climb();
-    // The gauge of `module` in tile `tile`.
-    int gauge_of(const std::string& module, int tile = 0) const;
+    // The gauge of `module` in tile `tile` (-1: the first).
+    int gauge_of(const std::string& module, int tile = -1) const;
 
   private:
     void click_all(const std::string& module, int x, int y);

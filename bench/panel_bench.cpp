@@ -3,6 +3,8 @@
 // so that both see the same machine (the report takes the ratio of the
 // two, repetition by repetition):
 //   update: host.update() against the gauges' own routines called bare;
+//   the link's cost: the demo panel's update with the link module added,
+//     against the same panel without it;
 //   full frame: every pixel of the panel repainted, against a memcpy of as
 //     many pixels in cache, and against the same frame composed by two
 //     Cairo hosts (checked once to be the same picture before timing);
@@ -24,6 +26,7 @@
 
 #include "cairo_frame.h"
 #include "demo_panel.h"
+#include "feed/feed_socket.h"
 #include "panel/gauge_view.h"
 #include "render/needle_rotate.h"
 #include "render/png_file.h"
@@ -226,6 +229,27 @@ void BM_Update(benchmark::State& state) {
     report_panel(state, panel);
 }
 BENCHMARK(BM_Update)->Apply(scale_args)->MinTime(0.3);
+
+// The demo panel's update with the link module added (its line built and
+// sent, its port looked at: where it talks by default, as no file is beside
+// the built module), against the same panel without it: the demo panel's
+// copies of tile 1, flown alike, beside it in the process. A socket stands
+// at the link's default peer, as a live panel's feed would (one already
+// there does as well).
+void BM_UpdateWithLink(benchmark::State& state) {
+    FeedAddress live_feed;
+    live_feed.port = 5520;
+    FeedSocketOpen live_panel = FeedSocket::open(live_feed, std::nullopt);
+    bench::drop_panel();
+    bench::BenchPanel with_link(1, 0, {"Kesk_Ravik_link_100"});
+    bench::BenchPanel without(1, 1);
+    with_link.fly_into_climb();
+    without.fly_into_climb();
+    constexpr int block = 100;
+    by_turns(state, Work{[&] { with_link.host.update(); }, {}, block}, Work{[&] { without.host.update(); }, {}, block});
+    report_panel(state, without);
+}
+BENCHMARK(BM_UpdateWithLink)->MinTime(0.3);
 
 // --- Frames -----------------------------------------------------------------
 

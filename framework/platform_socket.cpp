@@ -53,8 +53,8 @@ __declspec(dllimport) PLATFORM_SOCKET __stdcall socket(int family, int type, int
 __declspec(dllimport) int __stdcall bind(PLATFORM_SOCKET socket, const void* address, int length);
 __declspec(dllimport) int __stdcall sendto(PLATFORM_SOCKET socket, const char* bytes, int length, int flags,
                                            const void* address, int address_length);
-__declspec(dllimport) int __stdcall recvfrom(PLATFORM_SOCKET socket, char* bytes, int length, int flags,
-                                             void* address, int* address_length);
+__declspec(dllimport) int __stdcall recvfrom(PLATFORM_SOCKET socket, char* bytes, int length, int flags, void* address,
+                                             int* address_length);
 __declspec(dllimport) int __stdcall closesocket(PLATFORM_SOCKET socket);
 __declspec(dllimport) int __stdcall ioctlsocket(PLATFORM_SOCKET socket, long command, unsigned long* argument);
 
@@ -74,13 +74,13 @@ extern char __ImageBase;
 
 namespace {
 
-constexpr int SocketDatagram = 2;                // SOCK_DGRAM
-constexpr long NonBlockingIo = 0x8004667EL;      // FIONBIO
-constexpr int MessageTooLong = 10040;            // WSAEMSGSIZE
+constexpr int SocketDatagram = 2;            // SOCK_DGRAM
+constexpr long NonBlockingIo = 0x8004667EL;  // FIONBIO
+constexpr int MessageTooLong = 10040;        // WSAEMSGSIZE
 constexpr unsigned long GenericRead = 0x80000000UL;
-constexpr unsigned long ShareReadWrite = 0x3;    // FILE_SHARE_READ | FILE_SHARE_WRITE
+constexpr unsigned long ShareReadWrite = 0x3;  // FILE_SHARE_READ | FILE_SHARE_WRITE
 constexpr unsigned long OpenExisting = 3;
-constexpr unsigned long FileTypeDisk = 1;        // FILE_TYPE_DISK
+constexpr unsigned long FileTypeDisk = 1;  // FILE_TYPE_DISK
 void* const InvalidHandle = reinterpret_cast<void*>(~static_cast<uintptr_t>(0));
 
 // WSADATA is 400 bytes on win32; room to spare.
@@ -173,9 +173,7 @@ static_assert(sizeof(sockaddr_in) == sizeof(SocketAddress), "one IPv4 address la
 bool PlatformNetworkStart(void) { return true; }
 void PlatformNetworkStop(void) {}
 
-PLATFORM_SOCKET PlatformUdpSocket(void) {
-    return socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-}
+PLATFORM_SOCKET PlatformUdpSocket(void) { return socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0); }
 
 bool PlatformUdpBind(PLATFORM_SOCKET socket, uint32_t address, uint16_t port) {
     SocketAddress at = MakeAddress(address, port);

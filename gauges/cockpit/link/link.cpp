@@ -52,15 +52,15 @@ bool IsOurEvent(UINT32 event) {
 // the largest 32-bit value rather than turning over.
 // ---------------------------------------------------------------------------
 
-SINT32 LinkSent = 0;            // lines sent
-SINT32 LinkSendFailed = 0;      // lines that could not go (no socket, the system refused)
-SINT32 LinkTaken = 0;           // datagrams taken, whatever became of them
-SINT32 LinkTriggered = 0;       // key events triggered
-SINT32 LinkIgnored = 0;         // sound lines and empty lines: not for the link
-SINT32 LinkDropped = 0;         // every datagram dropped, the four below together
-SINT32 LinkDroppedSender = 0;   // from another address than the peer fed
-SINT32 LinkDroppedNotEvent = 0; // a line without an event field
-SINT32 LinkDroppedNotOurs = 0;  // an event our gauges do not send
+SINT32 LinkSent = 0;              // lines sent
+SINT32 LinkSendFailed = 0;        // lines that could not go (no socket, the system refused)
+SINT32 LinkTaken = 0;             // datagrams taken, whatever became of them
+SINT32 LinkTriggered = 0;         // key events triggered
+SINT32 LinkIgnored = 0;           // sound lines and empty lines: not for the link
+SINT32 LinkDropped = 0;           // every datagram dropped, the four below together
+SINT32 LinkDroppedSender = 0;     // from another address than the peer fed
+SINT32 LinkDroppedNotEvent = 0;   // a line without an event field
+SINT32 LinkDroppedNotOurs = 0;    // an event our gauges do not send
 SINT32 LinkDroppedMalformed = 0;  // control bytes, too long, a bad or repeated number
 
 struct LinkCount {
@@ -170,8 +170,7 @@ bool ReadAddress(const char* text, int length, UINT32* address, UINT32* port) {
     UINT32 host = 0x7F000001;
     if (colon >= 0 && !ReadHost(text, colon, &host)) return false;
     UINT32 read_port = 0;
-    if (length - colon - 1 > 5 || !ReadWhole(text + colon + 1, length - colon - 1, 65535, &read_port) ||
-        read_port == 0)
+    if (length - colon - 1 > 5 || !ReadWhole(text + colon + 1, length - colon - 1, 65535, &read_port) || read_port == 0)
         return false;
     *address = host;
     *port = read_port;
@@ -209,7 +208,8 @@ void ReadConfigLine(const char* line, int length) {
     }
 }
 
-char LinkConfigPath[600] = {};
+// The module's folder and the file's name; a longer path finds no file.
+char LinkConfigPath[1024] = {};
 char LinkConfigText[LinkConfigBytes] = {};
 
 // The defaults, then every line of the file beside the module that reads.

@@ -16,36 +16,46 @@ constexpr int LinkBitmapHeight = 1;
 // LINK_FIELDS(FIELD): FIELD(name, token) for each field of the line sent
 // once per update, in the line's order. Each carries the token's value as
 // LookupVar gives it, in the token's own unit.
-#define LINK_FIELDS(FIELD)                                           \
-    FIELD("hour", 3)              /* clock hour */                   \
-    FIELD("minute", 4)            /* clock minute */                 \
-    FIELD("second", 5)            /* clock second */                 \
-    FIELD("panel-light", 10)      /* 0 or 1 */                       \
-    FIELD("airspeed-kt", 61)      /* knots */                        \
-    FIELD("altitude-ft", 74)      /* feet */                         \
-    FIELD("heading-deg", 83)      /* degrees */                      \
-    FIELD("right-tank-gal", 303)  /* US gallons */                   \
-    FIELD("left-tank-gal", 304)   /* US gallons */                   \
-    FIELD("rpm", 390)             /* engine speed, rpm */            \
-    FIELD("throttle", 392)        /* 0 to 1 */                       \
-    FIELD("mixture", 393)         /* 0 to 1 */                       \
-    FIELD("magneto-m2", 399)      /* 0 or 1 */                       \
-    FIELD("magneto-m1", 400)      /* 0 or 1 */                       \
-    FIELD("start-position", 401)  /* non-zero while starting */     \
-    FIELD("oil-pressure", 418)    /* 1/2048 kg/cm2 */                \
-    FIELD("fuel-pressure", 425)   /* 1/2048 of 0.1 kg/cm2 */
+#define LINK_FIELDS(FIELD)                                     \
+    FIELD("hour", 3)             /* clock hour */              \
+    FIELD("minute", 4)           /* clock minute */            \
+    FIELD("second", 5)           /* clock second */            \
+    FIELD("panel-light", 10)     /* 0 or 1 */                  \
+    FIELD("airspeed-kt", 61)     /* knots */                   \
+    FIELD("altitude-ft", 74)     /* feet */                    \
+    FIELD("heading-deg", 83)     /* degrees */                 \
+    FIELD("right-tank-gal", 303) /* US gallons */              \
+    FIELD("left-tank-gal", 304)  /* US gallons */              \
+    FIELD("rpm", 390)            /* engine speed, rpm */       \
+    FIELD("throttle", 392)       /* 0 to 1 */                  \
+    FIELD("mixture", 393)        /* 0 to 1 */                  \
+    FIELD("magneto-m2", 399)     /* 0 or 1 */                  \
+    FIELD("magneto-m1", 400)     /* 0 or 1 */                  \
+    FIELD("start-position", 401) /* non-zero while starting */ \
+    FIELD("oil-pressure", 418)   /* 1/2048 kg/cm2 */           \
+    FIELD("fuel-pressure", 425)  /* 1/2048 of 0.1 kg/cm2 */
 constexpr unsigned LinkFieldCount = 17;
 
 // LINK_EVENTS(EVENT): EVENT(id) for each key event our gauges send, the
 // only ones a line back may trigger.
-#define LINK_EVENTS(EVENT)                                    \
-    EVENT(65598) EVENT(65602)              /* throttle */     \
-    EVENT(65775) EVENT(65777)              /* mixture */      \
-    EVENT(65634) EVENT(65635)              /* magnetos */     \
-    EVENT(65931) EVENT(65932)              /* starter crank */ \
-    EVENT(65955) EVENT(65957) EVENT(65958) /* fuel cock and tank */ \
-    EVENT(65883) EVENT(65884)              /* altimeter knob */ \
-    EVENT(65657) EVENT(65658) EVENT(65659) EVENT(65660) /* clock */
+#define LINK_EVENTS(EVENT)              \
+    EVENT(65598) /* throttle */         \
+    EVENT(65602) /* throttle */         \
+    EVENT(65775) /* mixture */          \
+    EVENT(65777) /* mixture */          \
+    EVENT(65634) /* magnetos */         \
+    EVENT(65635) /* magnetos */         \
+    EVENT(65931) /* starter crank */    \
+    EVENT(65932) /* starter crank */    \
+    EVENT(65955) /* fuel cock closed */ \
+    EVENT(65957) /* left tank */        \
+    EVENT(65958) /* right tank */       \
+    EVENT(65883) /* altimeter knob */   \
+    EVENT(65884) /* altimeter knob */   \
+    EVENT(65657) /* clock hour */       \
+    EVENT(65658) /* clock hour */       \
+    EVENT(65659) /* clock minute */     \
+    EVENT(65660) /* clock minute */
 constexpr unsigned LinkEventCount = 17;
 
 // The file beside the module that says where it talks, read once at

@@ -40,11 +40,12 @@ struct Field {
     SINT32 token;
 };
 const Field Fields[] = {
-    {"hour", 3},           {"minute", 4},         {"second", 5},          {"panel-light", 10},
-    {"airspeed-kt", 61},   {"altitude-ft", 74},   {"heading-deg", 83},    {"right-tank-gal", 303},
-    {"left-tank-gal", 304}, {"rpm", 390},         {"throttle", 392},      {"mixture", 393},
-    {"magneto-m2", 399},   {"magneto-m1", 400},   {"start-position", 401}, {"oil-pressure", 418},
-    {"fuel-pressure", 425},
+    {"hour", 3},           {"minute", 4},           {"second", 5},
+    {"panel-light", 10},   {"airspeed-kt", 61},     {"altitude-ft", 74},
+    {"heading-deg", 83},   {"right-tank-gal", 303}, {"left-tank-gal", 304},
+    {"rpm", 390},          {"throttle", 392},       {"mixture", 393},
+    {"magneto-m2", 399},   {"magneto-m1", 400},     {"start-position", 401},
+    {"oil-pressure", 418}, {"fuel-pressure", 425},
 };
 
 // The key events our gauges send: throttle, mixture, magnetos, starter
@@ -85,15 +86,13 @@ int free_port() {
 // where it talks (none when `config` is not given; a folder in its place
 // when `folder_in_place`), loaded on a panel of its own and started.
 struct LinkPanel {
-    LinkPanel(const std::string& folder_name, const std::optional<std::string>& config,
-              bool folder_in_place = false) {
+    LinkPanel(const std::string& folder_name, const std::optional<std::string>& config, bool folder_in_place = false) {
         folder = test_support::fresh_folder(folder_name);
         const std::string module = test_support::module_path(LinkModule);
         const std::string copy = folder + "/" + std::filesystem::path(module).filename().string();
         std::filesystem::copy_file(module, copy);
         const std::string bitmaps = std::string(GAUGE_MODULE_DIR) + "/" + LinkModule + ".bitmaps";
-        if (std::filesystem::exists(bitmaps))
-            std::filesystem::copy(bitmaps, folder + "/" + LinkModule + ".bitmaps");
+        if (std::filesystem::exists(bitmaps)) std::filesystem::copy(bitmaps, folder + "/" + LinkModule + ".bitmaps");
         if (config) std::ofstream(folder + "/Kesk_Ravik_link_100.cfg", std::ios::binary) << *config;
         if (folder_in_place) std::filesystem::create_directory(folder + "/Kesk_Ravik_link_100.cfg");
         auto loaded = panel.host.load(copy);
@@ -120,8 +119,8 @@ struct LinkPanel {
 };
 
 std::string config_text(int send_port, int listen_port, const char* send_host = "127.0.0.1") {
-    return "send udp:" + std::string(send_host) + ":" + std::to_string(send_port) + "\nlisten udp:127.0.0.1:" +
-           std::to_string(listen_port) + "\n";
+    return "send udp:" + std::string(send_host) + ":" + std::to_string(send_port) +
+           "\nlisten udp:127.0.0.1:" + std::to_string(listen_port) + "\n";
 }
 
 // The lines a socket has received by the time `count` have come.
@@ -398,8 +397,8 @@ TEST(LinkConfig, TheFileSaysWhereItTalksAndTheDefaultsStandForTheRest) {
     const Case cases[] = {
         {"no_file", std::nullopt, false, false, false},
         {"a_folder", std::nullopt, true, false, false},
-        {"both", "# the live panel\n\nsend udp:127.0.0.1:" + s + "   # its --feed\n\tlisten  udp:localhost:" + l,
-         false, true, true},
+        {"both", "# the live panel\n\nsend udp:127.0.0.1:" + s + "   # its --feed\n\tlisten  udp:localhost:" + l, false,
+         true, true},
         {"bad_listen", "send udp:" + s + "\nlisten udp:127.0.0.1\nlisten nowhere\nfly udp:1\n", false, true, false},
         {"bad_send",
          "send tcp:127.0.0.1:" + s + "\nsend udp:127.0.0.1:65536\nsend udp:127.0.0.256:" + s + "\nsend udp:127.0.0:" +
@@ -441,8 +440,8 @@ TEST(LinkFeed, TheLiveMapReadsTheModulesLineIntoTheSameTokens) {
 
     LinkPanel link("feed", config_text(feed_port, listen_port));
     // Values as a flight gives them: each in its token's own unit.
-    const double values[] = {14, 35, 12, 1, 104.25, 3280.5, 271.125, 20.5, 18.75, 1523.5,
-                             0.75, 0.875, 1, 1, 0, 1835.5, 614.25};
+    const double values[] = {14,     35,   12,    1, 104.25, 3280.5, 271.125, 20.5,  18.75,
+                             1523.5, 0.75, 0.875, 1, 1,      0,      1835.5,  614.25};
     static_assert(std::size(values) == std::size(Fields));
     for (std::size_t i = 0; i < std::size(Fields); ++i) link.host.set_token(Fields[i].token, values[i]);
     link.host.update();
