@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds both targets and runs the benchmarks (bench/): the panel
 # update and the frames against their references, memory and module sizes,
-# and the live panel's latency and traffic.
+# the live panel's latency and traffic, and the home cockpit's two hosts.
 # Writes build/bench/results.md (the table, with every goal's verdict) and
 # build/bench/results.png (the plot); each figure is a ratio against a
 # reference timed by turns with it in the same run. Benchmarks only
@@ -32,5 +32,12 @@ echo "== live panel (latency, bytes and CPU a second)"
 for target in native win32; do
     GAUGE_SERVE_TARGET=$target node bench/live_panel/live_panel_bench.mjs build/bench/live_panel_$target.md
     cat build/bench/live_panel_$target.md >>build/bench/results.md
+done
+# Two hosts as a home cockpit: a value on the simulator's host to the
+# tablet's picture, and a flood of lines back into the link module.
+echo "== home cockpit (latency host to host, a flood of lines back)"
+for target in native win32; do
+    GAUGE_SERVE_TARGET=$target node bench/live_panel/home_cockpit_bench.mjs build/bench/home_cockpit_$target.md
+    cat build/bench/home_cockpit_$target.md >>build/bench/results.md
 done
 echo "wrote build/bench/results.md and build/bench/results.png"

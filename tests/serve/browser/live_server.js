@@ -155,8 +155,14 @@ export async function until(what, check, timeoutMs = kWaitBoundMs) {
   }
 }
 
+// A request to the server, with the pairing's cookie once a device has
+// been paired with it (pairedPanel).
+function get(server, path) {
+  return fetch(server.url + path, server.cookie ? { headers: { cookie: server.cookie } } : {});
+}
+
 export async function state(server) {
-  const response = await fetch(server.url + "/state");
+  const response = await get(server, "/state");
   return response.json();
 }
 
@@ -241,7 +247,7 @@ export async function restoreSession(server, page) {
 }
 
 export async function pictureOf(server, query = "") {
-  const response = await fetch(server.url + "/picture.png" + query);
+  const response = await get(server, "/picture.png" + query);
   if (response.status !== 200) throw new Error(`/picture.png${query}: ${response.status}`);
   return PNG.sync.read(Buffer.from(await response.arrayBuffer()));
 }
@@ -278,6 +284,44 @@ export async function openPanel(context, server, path = "/") {
   await page.goto(server.url + path);
   await page.waitForFunction(() => window.live && window.live.frames > 0 && window.live.gauges);
   return page;
+}
+
+// A server listening on a network (`--listen`) pairs a device first: its
+// output names the address that does (`pair a device: URL`), whose page
+// leaves the token in a cookie. The page of the whole panel as such a device
+// reaches it, through that address first when there is one; this test's own
+// requests to the server carry the cookie from then on.
+export async function pairedPanel(context, server, path = "/") {
+  const pairing = server.pairingUrl || server.output().match(/^pair a device: (http:\/\/\S+)$/m)?.[1];
+  if (pairing) {
+    const page = await context.newPage();
+    await page.goto(pairing);
+    await page.close();
+    const cookies = await context.cookies(server.url);
+    server.cookie = cookies.map((cookie) => `${cookie.name}=${cookie.value}`).join("; ");
+  }
+  return openPanel(context, server, path);
+}
+
+// The page's picture as its canvas holds it, at the canvas's own size
+// whatever size the page shows it at (a tablet's screen scales it), over
+// `under` where it is not opaque: the frames' pixels, comparable with the
+// renderer's picture by pixelsOff.
+export async function canvasPixels(page, under = [0, 0, 0]) {
+  const { width, height, base64 } = await page.evaluate(() => {
+    const canvas = document.getElementById("view");
+    const { data } = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height);
+    let text = "";
+    for (let i = 0; i < data.length; i += 0x8000) text += String.fromCharCode(...data.subarray(i, i + 0x8000));
+    return { width: canvas.width, height: canvas.height, base64: btoa(text) };
+  });
+  const data = Buffer.from(base64, "base64");
+  for (let i = 0; i < data.length; i += 4) {
+    const alpha = data[i + 3] / 255;
+    for (let c = 0; c < 3; ++c) data[i + c] = Math.round(data[i + c] * alpha + under[c] * (1 - alpha));
+    data[i + 3] = 255;
+  }
+  return { width, height, data };
 }
 
 // A screenshot of the picture alone, without what lies over it (the
