@@ -97,14 +97,15 @@ export async function startHomeCockpit(options = kTabletOptions) {
     },
   };
   try {
-    // B first, so that its feed is listening when A's first line goes. On a
-    // tablet's network B listens there (--listen) and pairs the tablet,
-    // which tabletPage() does when B prints its pairing address.
+    // B first, so that its feed is listening when A's first line goes. B
+    // listens as on a tablet's network (--listen, here on the loopback) and
+    // so pairs the tablet by its token, which tabletPage() opens first.
     cockpit.b = await startServer([
+      "--listen", "127.0.0.1",
       "--feed", `udp:127.0.0.1:${feedPort}`,
       "--map", hostPath(join(sourceDir, "panel", "feeds", "link.cfg")),
       "--send", `udp:127.0.0.1:${linkPort}`,
-    ]);
+    ], { pairing: true });
     started.push(cockpit.b);
     cockpit.a = await startServer([
       "--panel", hostPath(tree.panelFile), "--modules", hostPath(tree.modules), "--sounds", hostPath(join(kDist, "SOUND")),
