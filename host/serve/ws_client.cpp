@@ -12,6 +12,22 @@ namespace {
 // let go when it has not answered by the end of it.
 constexpr auto kIdleTimeout = std::chrono::seconds(20);
 
+// Every message deflated on the wire (permessage-deflate, which browsers
+// offer): a difference's runs of zeros cost next to nothing. This Beast
+// ends each message with a full flush, so a message is deflated on its own,
+// nothing carried from the one before: a window of 2^kDeflateWindowBits
+// bytes reaches far enough within a frame. Per client the deflate holds
+// the window twice over (the bytes and their chain), a hash of
+// 2^(kDeflateMemLevel + 7) entries and a buffer of 2^(kDeflateMemLevel + 6)
+// symbols: 40 KiB; the inflate of the page's short commands a window of 32
+// KiB, the most a browser asks for (a lower bound would refuse a browser
+// that offers none). At most kMaxClients clients: 4.5 MiB.
+constexpr int kDeflateWindowBits = 13;
+constexpr int kDeflateMemLevel = 4;
+// A fast level: the frames' zeros compress at any level, and the panel's
+// one thread deflates every message once per client.
+constexpr int kDeflateLevel = 3;
+
 }  // namespace
 
 void WsClient::accept(Request request) {
@@ -20,6 +36,13 @@ void WsClient::accept(Request request) {
     timeouts.keep_alive_pings = true;
     ws_.set_option(timeouts);
     ws_.read_message_max(kMaxWebSocketMessage);
+    websocket::permessage_deflate deflate;
+    deflate.server_enable = true;
+    deflate.server_max_window_bits = kDeflateWindowBits;
+    deflate.client_max_window_bits = 15;
+    deflate.memLevel = kDeflateMemLevel;
+    deflate.compLevel = kDeflateLevel;
+    ws_.set_option(deflate);
     ws_.async_accept(request, [self = shared_from_this()](beast::error_code error) {
         if (error) return;
         self->server_.add(self);
