@@ -4,7 +4,8 @@
 // phone, held touches against held mouse presses, median of 50 each), bytes a
 // second sent to one client at rest and in the climb (on the wire, as the
 // server wrote them to the socket, and as the page took them in,
-// decompressed), and the server's CPU time a second with one client. Writes a table (markdown) to the file given.
+// decompressed), and the server's CPU time a second with one client and
+// the panel's updates a second with four. Writes a table (markdown) to the file given.
 // GAUGE_SERVE_TARGET=win32 measures the Windows program under Wine (its own
 // process's CPU; Wine's server is not counted).
 //
@@ -108,6 +109,20 @@ try {
   await page.waitForTimeout(25000);  // the take-off roll; then the climb
   const climb = await windowFigures(page, server);
 
+  // Three more pages in the climb: each message is deflated once for each,
+  // on the server's one thread; the panel's updates a second meanwhile.
+  const others = [];
+  for (let i = 0; i < 3; ++i) others.push(await openPanel(browser.context, server));
+  await page.waitForTimeout(2000);
+  const update0 = (await state(server)).update, cpuFour0 = cpuSeconds(server.pid), tFour = Date.now();
+  await page.waitForTimeout(kWindowS * 1000);
+  const fourSeconds = (Date.now() - tFour) / 1000;
+  const four = {
+    updatesPerSecond: ((await state(server)).update - update0) / fourSeconds,
+    cpuPerSecond: (cpuSeconds(server.pid) - cpuFour0) / fourSeconds,
+  };
+  for (const other of others) await other.close();
+
   const ms = (v) => `${v.toFixed(1)} ms`;
   const rate = (v) => (v >= 1 << 20 ? `${(v / (1 << 20)).toFixed(2)} MiB/s` : v >= 1024 ? `${(v / 1024).toFixed(1)} KiB/s` : `${v.toFixed(0)} B/s`);
   const median = percentile(latencies, 50), p99 = percentile(latencies, 99);
@@ -123,6 +138,8 @@ try {
   rows.push(["... the same messages uncompressed (as the page takes them in)", rate(climb.bytesPerSecond), "", null]);
   rows.push(["Live panel: server CPU a second, one client at rest", `${(rest.cpuPerSecond * 1000).toFixed(1)} ms`, "", null]);
   rows.push(["Live panel: server CPU a second, one client in the climb", `${(climb.cpuPerSecond * 1000).toFixed(1)} ms`, "", null]);
+  rows.push(["Live panel: server CPU a second, four clients in the climb", `${(four.cpuPerSecond * 1000).toFixed(1)} ms`, "", null]);
+  rows.push(["Live panel: updates a second, four clients in the climb", four.updatesPerSecond.toFixed(1), "18", four.updatesPerSecond >= 17.5]);
 } finally {
   await browser.close();
   await server.stop();
