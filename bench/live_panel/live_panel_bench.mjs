@@ -2,8 +2,10 @@
 // click-to-picture latency (from the pointer event to the page having drawn
 // the frame that repaints the pressed gauge, measured in the page; and on a
 // phone, held touches against held mouse presses, median of 50 each), bytes a
-// second sent to one client at rest and in the climb, and the server's CPU
-// time a second with one client. Writes a table (markdown) to the file given.
+// second sent to one client at rest and in the climb (on the wire, as the
+// server wrote them to the socket, and as the page took them in,
+// decompressed), and the server's CPU time a second with one client and
+// the panel's updates a second with four. Writes a table (markdown) to the file given.
 // GAUGE_SERVE_TARGET=win32 measures the Windows program under Wine (its own
 // process's CPU; Wine's server is not counted).
 //
@@ -34,16 +36,22 @@ function percentile(values, p) {
   return sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))];
 }
 
-// Bytes the page received and the server's CPU over a window.
+// Over a window: the bytes the page took in (its messages as they were
+// sent, decompressed), the bytes on the wire (what the server wrote to the
+// WebSockets' sockets, compressed and framed: /state's "wire_bytes"; one
+// page is open), and the server's CPU.
 async function windowFigures(page, server) {
   const bytes0 = await page.evaluate(() => window.live.bytes);
+  const wire0 = (await state(server)).wire_bytes;
   const cpu0 = cpuSeconds(server.pid);
   const t0 = Date.now();
   await page.waitForTimeout(kWindowS * 1000);
   const seconds = (Date.now() - t0) / 1000;
+  const cpu = cpuSeconds(server.pid);
   return {
     bytesPerSecond: ((await page.evaluate(() => window.live.bytes)) - bytes0) / seconds,
-    cpuPerSecond: (cpuSeconds(server.pid) - cpu0) / seconds,
+    wirePerSecond: ((await state(server)).wire_bytes - wire0) / seconds,
+    cpuPerSecond: (cpu - cpu0) / seconds,
   };
 }
 
@@ -101,6 +109,20 @@ try {
   await page.waitForTimeout(25000);  // the take-off roll; then the climb
   const climb = await windowFigures(page, server);
 
+  // Three more pages in the climb: each message is deflated once for each,
+  // on the server's one thread; the panel's updates a second meanwhile.
+  const others = [];
+  for (let i = 0; i < 3; ++i) others.push(await openPanel(browser.context, server));
+  await page.waitForTimeout(2000);
+  const update0 = (await state(server)).update, cpuFour0 = cpuSeconds(server.pid), tFour = Date.now();
+  await page.waitForTimeout(kWindowS * 1000);
+  const fourSeconds = (Date.now() - tFour) / 1000;
+  const four = {
+    updatesPerSecond: ((await state(server)).update - update0) / fourSeconds,
+    cpuPerSecond: (cpuSeconds(server.pid) - cpuFour0) / fourSeconds,
+  };
+  for (const other of others) await other.close();
+
   const ms = (v) => `${v.toFixed(1)} ms`;
   const rate = (v) => (v >= 1 << 20 ? `${(v / (1 << 20)).toFixed(2)} MiB/s` : v >= 1024 ? `${(v / 1024).toFixed(1)} KiB/s` : `${v.toFixed(0)} B/s`);
   const median = percentile(latencies, 50), p99 = percentile(latencies, 99);
@@ -109,11 +131,15 @@ try {
   rows.push(["Live panel: click to the answering frame's arrival in the page (before it is drawn), median", ms(percentile(arrivals, 50)), "", null]);
   rows.push([`Live panel on a phone (844 x 390, touch): touch-to-picture latency, a touch held, median of ${touch.length}`, ms(medianOf(touch)), "under 40 ms", medianOf(touch) < 40]);
   rows.push([`Live panel on a phone: mouse-to-picture latency, a press held, median of ${mouse.length}`, ms(medianOf(mouse)), "under 40 ms", medianOf(mouse) < 40]);
-  rows.push(["Live panel: bytes a second to one client at rest (engine off: the clock's hands)", rate(rest.bytesPerSecond), "a heartbeat", null]);
-  rows.push(["Live panel: bytes a second to one client, paused (the heartbeat alone)", rate(paused.bytesPerSecond), "a heartbeat", paused.bytesPerSecond < 64]);
-  rows.push(["Live panel: bytes a second to one client in the climb", rate(climb.bytesPerSecond), "", null]);
+  rows.push(["Live panel: bytes a second on the wire to one client at rest (engine off: the clock's hands)", rate(rest.wirePerSecond), "at most 2 KiB/s", rest.wirePerSecond <= 2048]);
+  rows.push(["... the same messages uncompressed (as the page takes them in)", rate(rest.bytesPerSecond), "", null]);
+  rows.push(["Live panel: bytes a second on the wire to one client, paused (the heartbeat alone)", rate(paused.wirePerSecond), "a heartbeat", paused.wirePerSecond < 64]);
+  rows.push(["Live panel: bytes a second on the wire to one client in the climb", rate(climb.wirePerSecond), "at most 100 KiB/s", climb.wirePerSecond <= 100 * 1024]);
+  rows.push(["... the same messages uncompressed (as the page takes them in)", rate(climb.bytesPerSecond), "", null]);
   rows.push(["Live panel: server CPU a second, one client at rest", `${(rest.cpuPerSecond * 1000).toFixed(1)} ms`, "", null]);
   rows.push(["Live panel: server CPU a second, one client in the climb", `${(climb.cpuPerSecond * 1000).toFixed(1)} ms`, "", null]);
+  rows.push(["Live panel: server CPU a second, four clients in the climb", `${(four.cpuPerSecond * 1000).toFixed(1)} ms`, "", null]);
+  rows.push(["Live panel: updates a second, four clients in the climb", four.updatesPerSecond.toFixed(1), "18", four.updatesPerSecond >= 17.5]);
 } finally {
   await browser.close();
   await server.stop();

@@ -71,13 +71,19 @@ void copy_rects(Image& into, const Image& from, const std::vector<PixelBox>& rec
                                  r.height);
 }
 
-std::string frame_message(const Image& picture, const std::vector<PixelBox>& rects, std::uint32_t update, bool full) {
+namespace {
+
+// The message's header and each rectangle's header, with room for its
+// pixels; `pixels(rect, out)` writes a rectangle's.
+template <class Pixels>
+std::string frame_bytes(const Image& picture, const std::vector<PixelBox>& rects, std::uint32_t update,
+                        std::uint8_t flags, Pixels pixels) {
     std::size_t bytes = kFrameHeaderBytes;
     for (const auto& r : rects) bytes += kRectHeaderBytes + static_cast<std::size_t>(r.width) * r.height * 4;
     std::string out;
     out.reserve(bytes);
     out += static_cast<char>(kFrameMagic);
-    out += static_cast<char>(full ? kFrameFull : 0);
+    out += static_cast<char>(flags);
     put16(out, picture.width());
     put16(out, picture.height());
     put16(out, static_cast<int>(rects.size()));
@@ -89,13 +95,40 @@ std::string frame_message(const Image& picture, const std::vector<PixelBox>& rec
         put16(out, r.height);
         std::size_t at = out.size();
         out.resize(at + static_cast<std::size_t>(r.width) * r.height * 4);
-        char* pixel = &out[at];
+        pixels(r, &out[at]);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string frame_message(const Image& picture, const std::vector<PixelBox>& rects, std::uint32_t update, bool full) {
+    return frame_bytes(picture, rects, update, full ? kFrameFull : 0, [&](const PixelBox& r, char* pixel) {
         for (int y = r.y; y < r.y + r.height; ++y) {
             const std::uint32_t* row = row_of(picture, y);
             for (int x = r.x; x < r.x + r.width; ++x, pixel += 4) straight(row[x], pixel);
         }
-    }
-    return out;
+    });
+}
+
+std::string difference_message(const Image& shown, const Image& picture, const std::vector<PixelBox>& rects,
+                               std::uint32_t update) {
+    return frame_bytes(picture, rects, update, kFrameDifference, [&](const PixelBox& r, char* pixel) {
+        for (int y = r.y; y < r.y + r.height; ++y) {
+            const std::uint32_t* was = row_of(shown, y);
+            const std::uint32_t* row = row_of(picture, y);
+            for (int x = r.x; x < r.x + r.width; ++x, pixel += 4) {
+                if (was[x] == row[x]) {
+                    std::memset(pixel, 0, 4);
+                    continue;
+                }
+                char before[4];
+                straight(was[x], before);
+                straight(row[x], pixel);
+                for (int i = 0; i < 4; ++i) pixel[i] ^= before[i];
+            }
+        }
+    });
 }
 
 }  // namespace panel_host

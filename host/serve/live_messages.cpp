@@ -131,6 +131,7 @@ std::string state_message(const LivePanel& panel, const ServerCounts& counts) {
     json.key("dropped_inputs").integer(panel.dropped_inputs());
     json.key("refused").integer(counts.refused);
     json.key("malformed").integer(counts.malformed);
+    if (counts.wire_bytes >= 0) json.key("wire_bytes").integer(counts.wire_bytes);
     json.key("running").boolean(panel.aircraft().state().running);
     json.key("session").string(panel.session());
     json.key("phase").string(panel.phase());

@@ -16,8 +16,9 @@ namespace panel_host {
 struct ServerCounts {
     double updates_per_second = 18.0;
     std::size_t clients = 0;
-    long long refused = 0;    // WebSockets refused
-    long long malformed = 0;  // client messages refused
+    long long refused = 0;      // WebSockets refused
+    long long malformed = 0;    // client messages refused
+    long long wire_bytes = -1;  // written to the WebSockets' sockets; -1: not told
 };
 
 // A new client's greeting: its id and view, every placed gauge's box and

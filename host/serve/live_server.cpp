@@ -249,7 +249,7 @@ void Server::upgrade(tcp::socket socket, Request request) {
         on_accept_refused("already " + std::to_string(kMaxClients) + " clients");
         return;
     }
-    std::make_shared<WsClient>(std::move(socket), *this, ++last_client_)->accept(std::move(request));
+    std::make_shared<WsClient>(std::move(socket), *this, ++last_client_, wire_bytes_)->accept(std::move(request));
 }
 
 void Server::remove(const std::shared_ptr<WsClient>& client) {
@@ -405,10 +405,14 @@ void Server::send_frames() {
         std::vector<PixelBox> rects;
         if (changes != sent.changes) rects = changed_rects(sent.picture, picture);
         sent.changes = changes;
+        // A picture of another size is new to every page: each is sent it whole.
+        const bool resized = sent.picture.empty() || sent.picture.width() != picture.width() ||
+                             sent.picture.height() != picture.height();
         auto update = static_cast<std::uint32_t>(panel_.update_number());
         std::shared_ptr<const std::string> change, full;
         for (const auto& client : clients_) {
             if (!client->greeted || !(client->view == view)) continue;
+            if (resized && !rects.empty()) client->needs_full = true;
             if (client->needs_full) {
                 if (!full)
                     full = std::make_shared<const std::string>(
@@ -416,12 +420,15 @@ void Server::send_frames() {
                 client->needs_full = false;
                 client->send(full, true, true);
             } else if (!rects.empty()) {
-                if (!change) change = std::make_shared<const std::string>(frame_message(picture, rects, update, false));
+                // Every page of the view that was sent each frame shows
+                // what the view was last sent: it gets the difference.
+                if (!change)
+                    change =
+                        std::make_shared<const std::string>(difference_message(sent.picture, picture, rects, update));
                 client->send(change, true, true);
             }
         }
-        if (sent.picture.empty() || sent.picture.width() != picture.width() ||
-            sent.picture.height() != picture.height())
+        if (resized)
             sent.picture = picture.copy();
         else
             copy_rects(sent.picture, picture, rects);

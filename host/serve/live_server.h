@@ -18,6 +18,7 @@
 #include <boost/beast/http.hpp>
 
 #include <chrono>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -127,8 +128,11 @@ class Server {
     void tick();
     void broadcast_text(const std::string& message);
     void send_frames();
-    std::string state_json() const {
-        return state_message(panel_, ServerCounts{options_.updates_per_second, clients_.size(), refused_, malformed_});
+    // The state the pages are sent; /state's adds the bytes written to
+    // the WebSockets, which change with every message.
+    std::string state_json(bool with_wire_bytes = false) const {
+        return state_message(panel_, ServerCounts{options_.updates_per_second, clients_.size(), refused_, malformed_,
+                                                  with_wire_bytes ? static_cast<long long>(wire_bytes_) : -1});
     }
     // False, said on `out`, when it could not be written.
     bool save_record();
@@ -151,6 +155,9 @@ class Server {
     std::optional<Pairing> pairing_;
 
     std::set<std::shared_ptr<WsClient>> clients_;
+    // Bytes written to every client's socket, compressed and framed as
+    // they went on the wire.
+    std::uint64_t wire_bytes_ = 0;
     int last_client_ = 0;
     // What each view's clients were last sent, and the view's picture count then.
     struct Sent {

@@ -288,7 +288,7 @@ Response Server::answer(const Request& request) {
         std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         return reply(http::status::ok, "audio/wav", std::move(body));
     }
-    if (path == "/state") return reply(http::status::ok, "application/json", state_json());
+    if (path == "/state") return reply(http::status::ok, "application/json", state_json(true));
     return text(http::status::not_found, "no such page");
 }
 

@@ -6,11 +6,97 @@
 
 namespace panel_host::serving {
 
+// A message's bytes, as the one buffer of a type of this file's own: the
+// deflate of the messages written as it is the one below.
+struct MessageBytes {
+    using value_type = asio::const_buffer;
+    using const_iterator = const asio::const_buffer*;
+    asio::const_buffer bytes;
+    const_iterator begin() const { return &bytes; }
+    const_iterator end() const { return &bytes + 1; }
+};
+
+}  // namespace panel_host::serving
+
+// Beast's deflate of a message, as it stands in this Boost, but for the
+// flush that ends a message: Beast's full flush forgets everything before
+// it, so that no message could refer back to the one before although the
+// page keeps its inflate's window from message to message (the extension's
+// context takeover, which Beast offers). A sync flush ends the message as
+// the extension asks, its marker dropped, and keeps the window: the event
+// log's line of every update and a state much like the last one cost a few
+// bytes, not the fifty to two hundred each costs deflated alone.
+namespace boost::beast::websocket::detail {
+
+template <>
+inline bool impl_base<true>::deflate<panel_host::serving::MessageBytes>(
+    net::mutable_buffer& out, buffers_suffix<panel_host::serving::MessageBytes>& cb, bool fin, std::size_t& total_in,
+    error_code& ec) {
+    BOOST_ASSERT(out.size() >= 6);
+    auto& zo = this->pmd_->zo;
+    zlib::z_params zs;
+    zs.avail_in = 0;
+    zs.next_in = nullptr;
+    zs.avail_out = out.size();
+    zs.next_out = out.data();
+    for (auto in : beast::buffers_range_ref(cb)) {
+        zs.avail_in = in.size();
+        if (zs.avail_in == 0) continue;
+        zs.next_in = in.data();
+        zo.write(zs, zlib::Flush::none, ec);
+        if (ec) {
+            if (ec != zlib::error::need_buffers) return false;
+            ec = {};
+            break;
+        }
+        if (zs.avail_out == 0) break;
+    }
+    total_in = zs.total_in;
+    cb.consume(zs.total_in);
+    if (zs.avail_out > 0 && fin && buffer_bytes(cb) == 0) {
+        // The pending block first, so that the sync flush's empty block
+        // alone needs the room left (at most 6 bytes).
+        zo.write(zs, zlib::Flush::block, ec);
+        if (ec == zlib::error::need_buffers) ec = {};
+        if (ec) return false;
+        if (zs.avail_out >= 6) {
+            zo.write(zs, zlib::Flush::sync, ec);
+            if (ec) return false;
+            zs.total_out -= 4;  // the flush's 00 00 FF FF, which the page adds back
+            out = net::buffer(out.data(), zs.total_out);
+            return false;
+        }
+    }
+    ec = {};
+    out = net::buffer(out.data(), zs.total_out);
+    return true;
+}
+
+}  // namespace boost::beast::websocket::detail
+
+namespace panel_host::serving {
+
 namespace {
 
 // The WebSocket's heartbeat: a ping after half of this idle, and the client
 // let go when it has not answered by the end of it.
 constexpr auto kIdleTimeout = std::chrono::seconds(20);
+
+// Every message deflated on the wire (permessage-deflate, which browsers
+// offer), each client's deflate carrying its window from message to message
+// (MessageBytes above): a difference's runs of zeros and a text much like
+// one before cost next to nothing. Per client the deflate holds the window
+// of 2^kDeflateWindowBits bytes twice over (the bytes and their chain), a
+// hash of 2^(kDeflateMemLevel + 7) entries and a buffer of
+// 2^(kDeflateMemLevel + 6) symbols: 40 KiB; the inflate of the page's short
+// commands a window of 32 KiB, the most a browser asks for (a lower bound
+// would refuse a browser that offers none). At most kMaxClients clients:
+// 4.5 MiB. At rest 8 KiB reach back over the updates since the last state.
+constexpr int kDeflateWindowBits = 13;
+constexpr int kDeflateMemLevel = 4;
+// A fast level: the frames' zeros compress at any level, and the panel's
+// one thread deflates every message once per client.
+constexpr int kDeflateLevel = 3;
 
 }  // namespace
 
@@ -20,6 +106,13 @@ void WsClient::accept(Request request) {
     timeouts.keep_alive_pings = true;
     ws_.set_option(timeouts);
     ws_.read_message_max(kMaxWebSocketMessage);
+    websocket::permessage_deflate deflate;
+    deflate.server_enable = true;
+    deflate.server_max_window_bits = kDeflateWindowBits;
+    deflate.client_max_window_bits = 15;
+    deflate.memLevel = kDeflateMemLevel;
+    deflate.compLevel = kDeflateLevel;
+    ws_.set_option(deflate);
     ws_.async_accept(request, [self = shared_from_this()](beast::error_code error) {
         if (error) return;
         self->server_.add(self);
@@ -90,7 +183,7 @@ void WsClient::write_next() {
     }
     writing_ = true;
     ws_.binary(queue_.front().binary);
-    ws_.async_write(asio::buffer(*queue_.front().bytes),
+    ws_.async_write(MessageBytes{asio::buffer(*queue_.front().bytes)},
                     [self = shared_from_this()](beast::error_code error, std::size_t) {
                         const Out& sent = self->queue_.front();
                         self->queued_bytes_ -= sent.bytes->size();

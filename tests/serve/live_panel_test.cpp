@@ -187,6 +187,106 @@ TEST(FrameStream, MessageCarriesStraightPixelsOfEachRectangle) {
     EXPECT_EQ(byte(pixels + 3), 0u);  // transparent stays transparent
 }
 
+// A page's side of the frames, as the format reads: the straight RGBA it
+// shows, a full or plain frame's rectangles copied in, a difference's XORed
+// in. False for a message that is not one whole, or a difference at a size
+// the page does not show.
+struct PageCopy {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;
+
+    bool take(const std::string& m) {
+        auto at = [&](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(m[i])); };
+        auto u16 = [&](std::size_t i) { return static_cast<int>(at(i) | at(i + 1) << 8); };
+        if (m.size() < kFrameHeaderBytes || at(0) != 'F') return false;
+        const bool difference = (at(1) & kFrameDifference) != 0;
+        const int w = u16(2), h = u16(4);
+        if (w != width || h != height) {
+            if (difference) return false;
+            width = w;
+            height = h;
+            rgba.assign(static_cast<std::size_t>(w) * h * 4, 0);
+        }
+        std::size_t i = kFrameHeaderBytes;
+        for (int r = 0; r < u16(6); ++r) {
+            if (i + kRectHeaderBytes > m.size()) return false;
+            const int x = u16(i), y = u16(i + 2), rw = u16(i + 4), rh = u16(i + 6);
+            i += kRectHeaderBytes;
+            if (x + rw > width || y + rh > height || i + static_cast<std::size_t>(rw) * rh * 4 > m.size()) return false;
+            for (int row = y; row < y + rh; ++row)
+                for (int b = 0; b < rw * 4; ++b, ++i) {
+                    std::uint8_t& shown = rgba[(static_cast<std::size_t>(row) * width + x) * 4 + b];
+                    shown = difference ? shown ^ static_cast<std::uint8_t>(m[i]) : static_cast<std::uint8_t>(m[i]);
+                }
+        }
+        return i == m.size();
+    }
+};
+
+// The straight RGBA of a picture, from the plain frame of it whole.
+std::vector<std::uint8_t> straight_pixels(const Image& picture) {
+    PageCopy page;
+    EXPECT_TRUE(page.take(frame_message(picture, {PixelBox{0, 0, picture.width(), picture.height()}}, 0, true)));
+    return page.rgba;
+}
+
+TEST(FrameStream, ADifferenceBringsThePageFromThePictureItShowsToTheNewOneExactly) {
+    // 100 x 70: tiles of 32 and the cut ones at the right and bottom edges.
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> pixels;  // changed to `colour`
+        std::uint32_t colour;
+        bool all;             // every pixel changed
+        std::size_t nonzero;  // bytes of the difference that are not zero: R, G, B and A of each pixel that differ
+    };
+    const Case cases[] = {
+        {"unchanged", {}, 0, false, 0},
+        {"one pixel, opaque", {{5, 5}}, 0xFF102030, false, 3},
+        {"one pixel, half covered", {{40, 31}}, 0x80400000, false, 3},
+        {"the edge tiles' last pixels", {{99, 0}, {0, 69}, {99, 69}}, 0xFF0A0B0C, false, 9},
+        {"every pixel", {}, 0xFF204060, true, 0},
+    };
+    Image before(100, 70);
+    for (int y = 0; y < 70; ++y)
+        for (int x = 0; x < 100; ++x) set_pixel(before, x, y, 0xFF000000u | static_cast<std::uint32_t>(x * 2 + y));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Image after = before.copy();
+        for (auto [x, y] : c.pixels) set_pixel(after, x, y, c.colour);
+        if (c.all)
+            for (int y = 0; y < 70; ++y)
+                for (int x = 0; x < 100; ++x) set_pixel(after, x, y, c.colour);
+        PageCopy page;
+        ASSERT_TRUE(page.take(frame_message(before, {PixelBox{0, 0, 100, 70}}, 1, true)));
+        std::vector<PixelBox> rects = changed_rects(before, after);
+        std::string m = difference_message(before, after, rects, 2);
+        EXPECT_EQ(static_cast<unsigned char>(m[1]), kFrameDifference);
+        ASSERT_TRUE(page.take(m));
+        EXPECT_EQ(page.rgba, straight_pixels(after));
+        std::size_t nonzero = 0, at = kFrameHeaderBytes;
+        for (const PixelBox& r : rects) {
+            at += kRectHeaderBytes;
+            for (std::size_t end = at + static_cast<std::size_t>(r.width) * r.height * 4; at < end; ++at)
+                nonzero += m[at] != 0;
+        }
+        // Headers aside, a difference is zero wherever a pixel stayed.
+        if (!c.all) {
+            EXPECT_EQ(nonzero, c.nonzero);
+        }
+    }
+}
+
+TEST(FrameStream, ADifferenceHoldsOnlyAtTheSizeThePageShows) {
+    Image small(40, 30), large(50, 30);
+    set_pixel(large, 45, 3, 0xFF112233);
+    PageCopy page;
+    ASSERT_TRUE(page.take(frame_message(small, {PixelBox{0, 0, 40, 30}}, 1, true)));
+    EXPECT_FALSE(page.take(difference_message(large, large, {PixelBox{32, 0, 18, 30}}, 2)));
+    // The full frame of the new size is taken whatever the page showed.
+    ASSERT_TRUE(page.take(frame_message(large, {PixelBox{0, 0, 50, 30}}, 3, true)));
+    EXPECT_EQ(page.rgba, straight_pixels(large));
+}
+
 // ---------------------------------------------------------------------------
 // Sound calls
 // ---------------------------------------------------------------------------

@@ -37,7 +37,7 @@
   // answers in order, so once they are equal everything it sent before the
   // last answer has been drawn.
   const live = (window.live = {
-    connected: false, update: -1, frames: 0, bytes: 0, log: [], errors: [], sounds: [], state: null,
+    connected: false, update: -1, frames: 0, differences: 0, bytes: 0, log: [], errors: [], sounds: [], state: null,
     hover: null, latencies: [], arrivals: [], pendingDown: null, laidOut: "", hoversAsked: 0, hoversAnswered: 0,
     onHello: [],
   });
@@ -111,14 +111,17 @@
   }
 
   // A frame message (the server's serve/frame_stream.h), little-endian:
-  // u8 'F', u8 flags, u16 width, u16 height, u16 rectangles, u32 update;
-  // then per rectangle u16 x, y, width, height and its RGBA pixels. Null
+  // u8 'F', u8 flags (1: full, 2: a difference), u16 width, u16 height,
+  // u16 rectangles, u32 update; then per rectangle u16 x, y, width, height
+  // and its RGBA pixels (a difference's: XOR with the pixels shown). Null
   // for a message that is not one whole.
   function parseFrame(buffer) {
     const view = new DataView(buffer);
     if (view.byteLength < 12 || view.getUint8(0) !== 0x46) return null;
+    const flags = view.getUint8(1);
     const frame = {
       width: view.getUint16(2, true), height: view.getUint16(4, true), update: view.getUint32(8, true), rects: [],
+      difference: (flags & 2) !== 0,
     };
     const count = view.getUint16(6, true);
     let at = 12;
@@ -129,25 +132,64 @@
         w: view.getUint16(at + 4, true), h: view.getUint16(at + 6, true), at: at + 8,
       };
       at = rect.at + rect.w * rect.h * 4;
-      if (at > view.byteLength || rect.w === 0 || rect.h === 0) return null;
+      if (at > view.byteLength || rect.w === 0 || rect.h === 0 ||
+          rect.x + rect.w > frame.width || rect.y + rect.h > frame.height) return null;
       frame.rects.push(rect);
     }
     return frame;
   }
 
-  function drawFrame(buffer) {
-    const frame = parseFrame(buffer);
-    if (!frame) return;
-    if (frame.width !== width || frame.height !== height) {
+  // The page's own copy of the view's pixels, straight RGBA, as the server
+  // last sent them: a difference applies to it, never to the canvas (whose
+  // pixels need not read back as they were put).
+  let shown = null;
+
+  // A frame's rectangles into the copy, then onto the canvas. False for a
+  // difference the page has no picture of that size for (the server sends
+  // one only after a full frame of the size).
+  function applyFrame(frame, buffer) {
+    if (frame.width !== width || frame.height !== height || !shown) {
+      if (frame.difference) return false;
       width = frame.width;
       height = frame.height;
       canvas.width = width;
       canvas.height = height;
+      shown = new ImageData(width, height);
       layout();
     }
-    for (const r of frame.rects)
-      context.putImageData(new ImageData(new Uint8ClampedArray(buffer, r.at, r.w * r.h * 4), r.w, r.h), r.x, r.y);
+    const pixels = shown.data, bytes = new Uint8Array(buffer);
+    // Every rectangle's pixels start on a whole word of the message (a
+    // header of 12 bytes, 8 a rectangle, 4 a pixel): a difference is applied
+    // a word at a time, the unchanged pixels' zeros skipped.
+    const words = new Uint32Array(buffer, 0, buffer.byteLength >> 2), shownWords = new Uint32Array(pixels.buffer);
+    for (const r of frame.rects) {
+      const rowBytes = r.w * 4;
+      for (let y = 0; y < r.h; ++y) {
+        const from = r.at + y * rowBytes, to = ((r.y + y) * width + r.x) * 4;
+        if (!frame.difference) {
+          pixels.set(bytes.subarray(from, from + rowBytes), to);
+          continue;
+        }
+        const a = from >> 2, b = to >> 2;
+        for (let i = 0; i < r.w; ++i) {
+          const d = words[a + i];
+          if (d !== 0) shownWords[b + i] ^= d;
+        }
+      }
+      context.putImageData(shown, 0, 0, r.x, r.y, r.w, r.h);
+    }
+    return true;
+  }
+
+  function drawFrame(buffer) {
+    const frame = parseFrame(buffer);
+    if (!frame) return;
+    if (!applyFrame(frame, buffer)) {
+      live.errors.push("a difference frame of " + frame.width + "x" + frame.height + " without its picture");
+      return;
+    }
     live.frames += 1;
+    if (frame.difference) live.differences += 1;
     live.update = frame.update;
     // Click-to-picture latency: from the pointer event to the first frame
     // that repaints the pressed gauge, once drawn.
@@ -237,6 +279,8 @@
       // loaded again): it is asked for again.
       natural = null;
       askedSize = "";
+      // The server begins each connection with a full frame.
+      shown = null;
       emit("open");
       send(hello);
     };
