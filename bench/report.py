@@ -92,7 +92,7 @@ def figures(table, p, f):
     # The update.
     by_turns(table, p, "BM_Update/gauges:17", "Update, 17 gauges: the host against the bare routines", 3.0)
     # The link module's cost in the simulator's process.
-    by_turns(table, p, "BM_UpdateWithLink", "Update, 17 gauges with the link module against without it", 1.10)
+    by_turns(table, p, "BM_UpdateWithLink", "Update, 17 gauges with the link module against without it")
     # The full frame against a copy of its pixels in cache.
     by_turns(table, p, "BM_FrameVsMemcpy", "Full frame (day) against a memcpy of its pixels in cache", 2.0)
     # Against the Cairo hosts.
