@@ -139,7 +139,10 @@ std::string state_message(const LivePanel& panel, const ServerCounts& counts) {
     for (std::size_t i = 0; i < panel.layout().windows.size(); ++i)
         if (panel.window_open(static_cast<int>(i))) json.integer(static_cast<long long>(i));
     json.end();
+    // Each token as the gauges read it: the model's, or what a feed or a
+    // hand brought over it.
     std::map<SINT32, double> tokens = panel.aircraft().tokens();
+    for (auto& [token, value] : tokens) value = panel.host().token(token);
     for (const auto& slider : sliders()) tokens[slider.token] = panel.host().token(slider.token);
     tokens[sim_token::PanelLight] = panel.host().token(sim_token::PanelLight);
     json.key("tokens");
