@@ -411,9 +411,19 @@ def off_by(actual, expected, round_at):
 def compare(samples):
     problems = []
     largest = {}
+    stale = 0
     for number, sample in enumerate(samples):
         when = f"sample {number} ({number * SAMPLE_UPDATES // UPDATES_PER_SECOND} s)"
-        if sample.state != "live":
+        # FlightGear renders without a graphics card here, and on a loaded
+        # machine it may send no line for more than the map's stale time. The
+        # panel then keeps the last values, which its gauges must still show;
+        # only FlightGear's properties have moved on. A feed that is mostly
+        # stale, or never came, is a fault.
+        if sample.state == "stale" and (stale + 1) * 3 <= len(samples):
+            stale += 1
+            say(f"{when}: FlightGear sent no line for its stale time (it stalled); "
+                "the gauges are compared with the last line, its properties are not")
+        elif sample.state != "live":
             problems.append(f"{when}: the feed is {sample.state}")
         for module, index, shown, field, expected_of in GAUGES:
             if field not in sample.fields:
@@ -425,7 +435,7 @@ def compare(samples):
                 problems.append(f"{when}: {module} element {index} {shown} is {actual}, expected {expected} "
                                 f"from {field}={sample.fields[field]}")
         for field, (tolerance, round_at) in PROPERTY_TOLERANCE.items():
-            if field not in sample.fields:
+            if field not in sample.fields or sample.state != "live":
                 continue
             difference = off_by(sample.fields[field], sample.properties[field], round_at)
             largest[field] = max(largest.get(field, 0.0), difference)
