@@ -17,9 +17,9 @@
 // measures the Windows programs under Wine.
 //
 //   node bench/live_panel/home_cockpit_bench.mjs OUT.md
-import { writeFileSync } from "node:fs";
 import dgram from "node:dgram";
 import { state, until, target } from "../../tests/serve/browser/live_server.js";
+import { percentile, ms, writeTable } from "./figures.js";
 import {
   startHomeCockpit, tabletPage, simulatorPage, kLinkModule,
 } from "../../tests/serve/browser/home_cockpit.js";
@@ -32,11 +32,6 @@ if (!out) {
 const kChanges = 50;
 const kFloodS = 4;
 const kRate = 18;
-
-function percentile(values, p) {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))];
-}
 
 const cockpit = await startHomeCockpit();
 const rows = [];
@@ -126,7 +121,6 @@ try {
   const perUpdate = await pageA.evaluate(() => Object.values(window.floodCounts));
   const updateRate = (last.update - first.update) / seconds;
 
-  const ms = (v) => `${v.toFixed(1)} ms`;
   rows.push([`Home cockpit: a value held on A to B's page having drawn it, median of ${latencies.length}`, ms(percentile(latencies, 50)), "", null]);
   rows.push(["Home cockpit: the same, 95th percentile", ms(percentile(latencies, 95)), "", null]);
   rows.push([`Home cockpit: A's updates a second while ${kFloodS} s of event datagrams flood the module`, updateRate.toFixed(1), `${kRate}`, updateRate >= kRate * 0.9]);
@@ -137,9 +131,4 @@ try {
   await cockpit.close();
 }
 const programs = target === "win32" ? "both Windows servers under Wine, on the real .gau files" : "both native servers";
-let table = `\nThe home cockpit (\`bench/live_panel/home_cockpit_bench.mjs\`: ${programs}, host A with the link module, host B fed by it, B's page at a tablet's size in chromium on the loopback):\n\n`;
-table += "| figure | measured | goal | met |\n|---|---|---|---|\n";
-for (const [figure, measured, goal, met] of rows)
-  table += `| ${figure} | ${measured} | ${goal} | ${met === null ? "" : met ? "yes" : "no"} |\n`;
-writeFileSync(out, table);
-process.stdout.write(table);
+writeTable(out, `The home cockpit (\`bench/live_panel/home_cockpit_bench.mjs\`: ${programs}, host A with the link module, host B fed by it, B's page at a tablet's size in chromium on the loopback):`, rows);

@@ -10,7 +10,8 @@
 // process's CPU; Wine's server is not counted).
 //
 //   node bench/live_panel/live_panel_bench.mjs OUT.md
-import { readFileSync, writeFileSync } from "node:fs";
+import { readFileSync } from "node:fs";
+import { percentile, ms, writeTable } from "./figures.js";
 import {
   startServer, startBrowser, openPanel, pagePoint, clickGauge, until, state, target,
 } from "../../tests/serve/browser/live_server.js";
@@ -29,11 +30,6 @@ const kPhonePresses = 50;
 function cpuSeconds(pid) {
   const fields = readFileSync(`/proc/${pid}/stat`, "utf8").split(") ")[1].split(" ");
   return (Number(fields[11]) + Number(fields[12])) / 100;  // utime, stime in clock ticks of 1/100 s
-}
-
-function percentile(values, p) {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))];
 }
 
 // Over a window: the bytes the page took in (its messages as they were
@@ -123,7 +119,6 @@ try {
   };
   for (const other of others) await other.close();
 
-  const ms = (v) => `${v.toFixed(1)} ms`;
   const rate = (v) => (v >= 1 << 20 ? `${(v / (1 << 20)).toFixed(2)} MiB/s` : v >= 1024 ? `${(v / 1024).toFixed(1)} KiB/s` : `${v.toFixed(0)} B/s`);
   const median = percentile(latencies, 50), p99 = percentile(latencies, 99);
   rows.push([`Live panel: click-to-picture latency, median of ${latencies.length} clicks`, ms(median), "under 30 ms", median < 30]);
@@ -145,9 +140,4 @@ try {
   await server.stop();
 }
 const program = target === "win32" ? "the Windows server under Wine, on the real .gau files" : "the native server";
-let table = `\nThe live panel (\`bench/live_panel/live_panel_bench.mjs\`: ${program} and one chromium page on the loopback, 18 updates a second):\n\n`;
-table += "| figure | measured | goal | met |\n|---|---|---|---|\n";
-for (const [figure, measured, goal, met] of rows)
-  table += `| ${figure} | ${measured} | ${goal} | ${met === null ? "" : met ? "yes" : "no"} |\n`;
-writeFileSync(out, table);
-process.stdout.write(table);
+writeTable(out, `The live panel (\`bench/live_panel/live_panel_bench.mjs\`: ${program} and one chromium page on the loopback, 18 updates a second):`, rows);
