@@ -22,6 +22,8 @@
 #include <unistd.h>
 #endif
 
+#include "serve/request_target.h"
+
 namespace panel_host {
 
 namespace {
@@ -67,31 +69,11 @@ std::string random_bytes(unsigned char* bytes, std::size_t size) {
 // The query's parameters but `token`, in their order, joined again.
 std::string query_without_token(std::string_view query) {
     std::string kept;
-    while (!query.empty()) {
-        auto amp = query.find('&');
-        std::string_view parameter = query.substr(0, amp);
-        if (parameter.substr(0, parameter.find('=')) != "token" && !parameter.empty()) {
-            if (!kept.empty()) kept += '&';
-            kept += parameter;
-        }
-        if (amp == std::string_view::npos) break;
-        query.remove_prefix(amp + 1);
-    }
+    serving::for_each_parameter(query, [&](std::string_view parameter, std::string_view key) {
+        if (key != "token") kept += (kept.empty() ? "" : "&") + std::string(parameter);
+        return true;
+    });
     return kept;
-}
-
-// The first `token=` parameter's value, if any.
-std::optional<std::string_view> query_token(std::string_view query) {
-    while (!query.empty()) {
-        auto amp = query.find('&');
-        std::string_view parameter = query.substr(0, amp);
-        auto equals = parameter.find('=');
-        if (equals != std::string_view::npos && parameter.substr(0, equals) == "token")
-            return parameter.substr(equals + 1);
-        if (amp == std::string_view::npos) break;
-        query.remove_prefix(amp + 1);
-    }
-    return std::nullopt;
 }
 
 std::string_view trimmed(std::string_view text) {
@@ -141,12 +123,11 @@ bool Pairing::cookie_holds_token(const std::vector<std::string_view>& cookies) c
 }
 
 PairingAnswer Pairing::check(std::string_view target, const std::vector<std::string_view>& cookies) const {
-    auto question = target.find('?');
-    std::string_view path = target.substr(0, question);
-    std::string_view query = question == std::string_view::npos ? std::string_view() : target.substr(question + 1);
+    serving::RequestTarget split = serving::split_target(target);
+    std::string_view path = split.path, query = split.query;
     bool page = path == "/" || path.rfind("/gauge/", 0) == 0;
     if (page) {
-        if (auto token = query_token(query); token && same_secret(*token, token_)) {
+        if (auto token = serving::query_value(query, "token"); token && same_secret(*token, token_)) {
             PairingAnswer answer{PairingAnswer::Verdict::paired, std::string(path), {}};
             if (std::string kept = query_without_token(query); !kept.empty()) answer.location += "?" + kept;
             answer.set_cookie = cookie_name_ + "=" + token_ +

@@ -41,6 +41,7 @@ host_layer(serve BELOW scenario SOURCES
     serve/web_server.cpp
     serve/live_server.cpp
     serve/ws_client.cpp
+    serve/request_target.cpp
     serve/pairing.cpp
     serve/qr_code.cpp
     ${CMAKE_CURRENT_BINARY_DIR}/web_pages.cpp)

@@ -19,6 +19,7 @@
 #include "render/png_file.h"
 #include "serve/client_message.h"
 #include "serve/live_server.h"
+#include "serve/request_target.h"
 #include "serve/web_pages.h"
 
 namespace panel_host {
@@ -127,38 +128,12 @@ void HttpSession::write(Response response) {
     });
 }
 
-// The query's value of `key` ("gauge=X&size=WxH"), or empty.
-std::string query_value(std::string_view query, std::string_view key) {
-    while (!query.empty()) {
-        auto amp = query.find('&');
-        std::string_view pair = query.substr(0, amp);
-        auto equals = pair.find('=');
-        if (equals != std::string_view::npos && pair.substr(0, equals) == key)
-            return std::string(pair.substr(equals + 1));
-        if (amp == std::string_view::npos) break;
-        query.remove_prefix(amp + 1);
-    }
-    return {};
-}
-
-// Whether the query names `key`, with a value or without ("mm", "mm=82").
-bool query_has(std::string_view query, std::string_view key) {
-    while (!query.empty()) {
-        auto amp = query.find('&');
-        std::string_view pair = query.substr(0, amp);
-        if (pair.substr(0, pair.find('=')) == key) return true;
-        if (amp == std::string_view::npos) break;
-        query.remove_prefix(amp + 1);
-    }
-    return false;
-}
-
 // A gauge's width on the screen in millimetres, as ?mm= gives it.
 constexpr double kLeastWidthMm = 1.0;
 constexpr double kMostWidthMm = 1000.0;
 
 // WxH within the renderer's side, or nothing; empty is 0x0 (the panel's size).
-std::optional<std::pair<int, int>> parse_size(const std::string& text) {
+std::optional<std::pair<int, int>> parse_size(std::string_view text) {
     if (text.empty()) return std::make_pair(0, 0);
     auto size = pixel_size(text, kMaxImageSide);
     if (!size) return std::nullopt;
@@ -193,7 +168,7 @@ void serve_http(tcp::socket socket, Server& server) {
 
 void Server::handle(const Request& request, std::function<void(Response)> done) {
     std::string_view target = request.target();
-    if (target.substr(0, target.find('?')) == "/picture.png") return picture(request, std::move(done));
+    if (split_target(target).path == "/picture.png") return picture(request, std::move(done));
     done(answer(request));
 }
 
@@ -234,10 +209,8 @@ Response Server::answer(const Request& request) {
     };
     auto text = [&](http::status status, const std::string& why) { return reply(status, "text/plain", why + "\n"); };
     if (auto refused = refusal(request)) return std::move(*refused);
-    std::string_view target = request.target();
-    auto question = target.find('?');
-    std::string_view path = target.substr(0, question);
-    std::string_view query = question == std::string_view::npos ? std::string_view() : target.substr(question + 1);
+    RequestTarget target = split_target(request.target());
+    std::string_view path = target.path, query = target.query;
     auto page = [&](std::string_view name) {
         const WebPage* found = find_web_page(name);
         if (found == nullptr) return text(http::status::not_found, "no such page");
@@ -245,7 +218,7 @@ Response Server::answer(const Request& request) {
     };
     if (path == "/") {
         // The whole panel at true size takes its sizes from the panel file.
-        if (query_has(query, "mm") && !query_value(query, "mm").empty())
+        if (!query_value(query, "mm").value_or("").empty())
             return text(http::status::bad_request,
                         "the whole panel's ?mm takes no value: each window is drawn at the panel file's size, "
                         "a panel unit a millimetre");
@@ -257,7 +230,7 @@ Response Server::answer(const Request& request) {
         (path.ends_with(".js") || path.ends_with(".css")))
         return page(path.substr(1));
     if (path.rfind("/gauge/", 0) == 0) {
-        auto size = parse_size(query_value(query, "size"));
+        auto size = parse_size(query_value(query, "size").value_or(""));
         std::string name(path.substr(7));
         if (!plain_name(name) || !size)
             return text(http::status::bad_request, "expected /gauge/MODULE[?size=WxH] or /gauge/MODULE?mm=WIDTH");
@@ -265,7 +238,7 @@ Response Server::answer(const Request& request) {
         if (query_has(query, "mm")) {
             if (query_has(query, "size"))
                 return text(http::status::bad_request, "a gauge's page takes ?size=WxH or ?mm=WIDTH, not both");
-            if (!decimal_number(query_value(query, "mm"), kLeastWidthMm, kMostWidthMm))
+            if (!decimal_number(query_value(query, "mm").value_or(""), kLeastWidthMm, kMostWidthMm))
                 return text(http::status::bad_request,
                             "?mm= is the gauge's width on the screen in millimetres, a decimal number from 1 to 1000");
         }
@@ -297,13 +270,11 @@ void Server::picture(const Request& request, std::function<void(Response)> done)
         return make_reply(request, status, "text/plain", why + "\n");
     };
     if (auto refused = refusal(request)) return done(std::move(*refused));
-    std::string_view target = request.target();
-    auto question = target.find('?');
-    std::string_view query = question == std::string_view::npos ? std::string_view() : target.substr(question + 1);
+    std::string_view query = split_target(request.target()).query;
     ViewKey view = panel_.panel_view();
-    std::string gauge = query_value(query, "gauge");
+    std::string gauge(query_value(query, "gauge").value_or(""));
     if (!gauge.empty()) {
-        auto size = parse_size(query_value(query, "size"));
+        auto size = parse_size(query_value(query, "size").value_or(""));
         auto found = plain_name(gauge) && size ? panel_.gauge_view(gauge, size->first, size->second) : std::nullopt;
         if (!found) return done(text(http::status::not_found, "no such gauge or size"));
         if (view_pixels(*found) > kMaxViewPixels) return done(text(http::status::payload_too_large, too_large(*found)));
